@@ -1,0 +1,29 @@
+// Program start of the configurator: the main window, the hidden debug window, start-up.
+//   welkor-zidav-rs              talk to real stations over hidapi
+//   welkor-zidav-rs --simulate   talk to the built-in simulated station
+//   --sim-faults=LIST            faults of the simulated station (see --help)
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/Startup.h"
+
+int main(int argc, char* argv[]) {
+    // Without a display Qt would abort with a message about the platform plugin; say what to do.
+    if (!welkor::HasDisplay()) {
+        std::fprintf(
+            stderr,
+            "welkor-zidav-rs: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+            "Run it on a desktop, or in a virtual display:\n"
+            "  xvfb-run -a %s%s\n"
+            "or without any window system: QT_QPA_PLATFORM=offscreen %s%s\n",
+            argv[0], argc > 1 ? " ..." : "", argv[0], argc > 1 ? " ..." : "");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    return welkor::RunProgram(app);
+}

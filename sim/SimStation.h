@@ -1,0 +1,207 @@
+#pragma once
+// The simulated Welkor Zidav RS station and its HID bus: a protocol-complete station behind the
+// platform interface, so that the program runs and is tested without hardware. Everything runs on
+// the injectable clock: a reply becomes readable at request time + latency, detection and
+// calibration finish after their delays, live values follow the clock.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/Clock.h"
+#include "link/uQuelto97.h"
+#include "platform/HidPlatform.h"
+
+namespace sim {
+
+// Faults a station can be told to show, named as a reader of a test understands them.
+enum class TFault {
+    LateReply,    // the reply comes after TFaults::LatencyMs (default beyond the 600 ms wait)
+    NoReply,      // requests are taken, nothing is answered
+    SplitReply,   // the reply is cut into reports of TFaults::SplitBytes payload bytes
+    Garbage,      // the reply is preceded by bytes that are no frame
+    BadCountByte, // the reply's first report carries count byte 0 (a malformed report)
+    WrongLength,  // the reply's DATA loses its last byte
+    ErrorAck,     // the reply carries acknowledge code 1 (s97_ACK_Error) and no DATA
+    Unplug,       // the station unplugs after UnplugAfterMs and plugs back after ReplugAfterMs
+};
+
+struct TFaults {
+    std::vector<TFault> Active;
+    int LatencyMs = 900;       // with LateReply
+    int SplitBytes = 5;        // with SplitReply
+    int UnplugAfterMs = 10000; // with Unplug
+    int ReplugAfterMs = 3000;  // with Unplug: time unplugged
+    bool Has(TFault F) const;
+};
+
+// Parses the command-line form, e.g. "late:900,split:5,noreply,unplug:10000:3000". Names:
+// late[:ms], noreply, split[:bytes], garbage, badcount, wronglength, errorack,
+// unplug[:after[:back]]. Returns nullopt and sets Error on an unknown name or a bad number.
+std::optional<TFaults> ParseFaults(const std::string& Text, std::string& Error);
+
+// A device on the simulated bus. As a plain device it takes reports and never answers.
+class TSimDevice : public platform::TJvHidDevice {
+public:
+    TSimDevice(wlink::TClock& Clock, std::wstring Vendor, std::wstring Product, std::wstring Serial,
+               std::uint16_t Vid, std::uint16_t Pid, std::string Path);
+
+    std::wstring VendorName() const override { return FVendor; }
+    std::wstring ProductName() const override { return FProduct; }
+    std::wstring SerialNumber() const override { return FSerial; }
+    platform::THidAttributes Attributes() const override { return {FVid, FPid}; }
+    platform::THidCaps Caps() const override { return FCaps; }
+    std::string DevicePath() const override { return FPath; }
+    bool WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
+                   std::uint32_t& BytesWritten) override;
+    bool ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead,
+                    platform::TReadCompletion CallBack) override;
+    std::uint32_t GetOverlappedReadResult() override;
+    void CancelIo() override;
+    std::string LastError() const override { return FLastError; }
+
+    void SetCaps(platform::THidCaps Caps) { FCaps = Caps; }
+    bool Plugged() const { return FPlugged; }
+    void SetPlugged(bool Plugged);
+    bool Claimed() const { return FClaimed; }
+    void SetClaimed(bool Claimed) { FClaimed = Claimed; }
+    // Every output report written, whole, in order.
+    const std::vector<std::string>& WrittenReports() const { return FWritten; }
+    // Queues one raw input report (as the platform presents it) readable from Now() + DelayMs.
+    void QueueInputReport(const std::string& Report, int DelayMs = 0);
+    std::size_t QueuedReports() const { return FInput.size(); }
+
+protected:
+    // Receives the payload of each output report (count byte applied).
+    virtual void OnPayload(const std::string& Payload);
+    wlink::TClock& FClock;
+
+private:
+    struct TQueued {
+        wlink::TClock::time_point Due;
+        std::string Report;
+    };
+    std::wstring FVendor, FProduct, FSerial;
+    std::uint16_t FVid, FPid;
+    std::string FPath;
+    platform::THidCaps FCaps{65, 65};
+    bool FPlugged = true;
+    bool FClaimed = false;
+    std::vector<std::string> FWritten;
+    std::vector<TQueued> FInput;
+    std::uint32_t FLastRead = 0;
+    std::string FLastError;
+};
+
+// One measured value record as the station sends it.
+struct TSimValue {
+    std::uint8_t Typ = 0;
+    std::uint8_t Status = 0x80;
+    std::string Unit;  // 8-bit, up to 10 bytes; sent right-aligned (leading spaces)
+    std::string Value; // 8-bit, up to 10 bytes; sent right-aligned
+};
+
+// The station: answers info (0xF3), serial number (0xFA), read/write of the four settings blocks
+// (0xF7/0xE7, 0x30/0x31) and measured values (0x58) with the station's payload layouts.
+class TSimStation final : public TSimDevice {
+public:
+    TSimStation(wlink::TClock& Clock, std::wstring Serial, std::string Path);
+
+    // Every request frame received, whole, in order; and the same decoded.
+    const std::vector<std::string>& Requests() const { return FRequests; }
+    std::vector<wlink::TQueltoFormat97> DecodedRequests() const;
+    void ClearRequests() { FRequests.clear(); }
+
+    TFaults& Faults() { return FFaults; }
+    void SetFaults(TFaults Faults) { FFaults = std::move(Faults); }
+    int ReplyLatencyMs = 40; // ordinary answer time, well inside the 600 ms wait
+
+    std::string InfoText = "Welkor Zidav RS, fw 2.14";
+    std::string SerialBytes = std::string("\x04\xD2\x02\x37\x00\x00\x00\x00", 8); // 1234/567
+
+    // Settings blocks 0 (6 bytes) and 1 to 3 (23 bytes) as stored.
+    std::string Block(int Id) const;
+    void SetBlock(int Id, const std::string& Bytes);
+    // The validation a write must pass; false for a block the station refuses.
+    static bool BlockValid(int Id, const std::string& Bytes);
+
+    // The sensor that detection finds on channel 1 or 2 (a type code 0..7).
+    std::uint8_t AttachedSensor[2] = {3, 7};
+    int DetectDelayMs = 3000;    // detection takes this long (under the window's 6 s)
+    int CalibrateDelayMs = 2000; // north calibration too
+    // Current wind direction in tenths of a degree (0..3599), before the stored north.
+    int WindDirectionTenths() const;
+    // Channel connected state for measured values; a channel not connected sends status 0x00.
+    bool ChannelConnected[3] = {true, true, true};
+    // The value records the station would send now for a channel (1..3).
+    std::vector<TSimValue> Values(int Channel) const;
+    // Sensor fault: now and then a value carries status 0x81 instead of 0x80.
+    bool SensorFault = false;
+
+    // A test may answer a request itself: return the reply (ack, DATA) or nullopt for the
+    // station's own answer.
+    struct TReply {
+        std::uint8_t Ack = 0;
+        std::string Data;
+    };
+    std::function<std::optional<TReply>(const wlink::TQueltoFormat97& Request)> ReplyOverride;
+
+protected:
+    void OnPayload(const std::string& Payload) override;
+
+private:
+    void Answer(const wlink::TQueltoFormat97& Request);
+    void SendReply(std::uint8_t Ack, const std::string& Data);
+    void FinishPendingJobs();
+
+    TFaults FFaults;
+    std::string FAssembly; // request bytes gathered across reports
+    std::vector<std::string> FRequests;
+    std::string FBlocks[4];
+    struct TJob {
+        wlink::TClock::time_point Due;
+        int Id;         // block whose detection or calibration is pending
+        bool Calibrate; // else detection
+    };
+    std::vector<TJob> FJobs;
+    wlink::TClock::time_point FStart;
+};
+
+// The simulated bus: a controller over simulated devices.
+class TSimBus final : public platform::TJvHidDeviceController {
+public:
+    explicit TSimBus(wlink::TClock& Clock);
+
+    // Adds devices; the bus owns them. Adding does not notify; Plug/Unplug do.
+    TSimStation& AddStation(std::wstring Serial = L"WZ-0001");
+    TSimDevice& AddDevice(std::wstring Vendor, std::wstring Product, std::wstring Serial,
+                          std::uint16_t Vid, std::uint16_t Pid);
+    // The demo bus of --simulate: the station, another device of the maker that is no station,
+    // and devices of other vendors.
+    static std::unique_ptr<TSimBus> MakeDemo(wlink::TClock& Clock, const TFaults& Faults);
+
+    void Unplug(TSimDevice& Device); // notifies the device-change handler
+    void Plug(TSimDevice& Device);   // notifies the device-change handler
+    std::vector<TSimDevice*> Devices() const;
+    TSimStation* FirstStation() const;
+
+    bool CheckOutByIndex(platform::TJvHidDevice*& HidDev, int Index) override;
+    int PollIntervalMs() const override { return 100; }
+    // Runs timed plug and unplug events (the Unplug fault) that are due.
+    void CheckForChanges() override;
+
+protected:
+    void RefreshDeviceList() override;
+    std::vector<platform::TJvHidDevice*> PluggedDevices() const override;
+
+private:
+    wlink::TClock& FClock;
+    std::vector<std::unique_ptr<TSimDevice>> FDevices;
+    std::vector<platform::TJvHidDevice*> FList; // plugged devices at the last refresh
+    int FNextPath = 0;
+};
+
+} // namespace sim

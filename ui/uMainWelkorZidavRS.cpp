@@ -1,0 +1,378 @@
+#include "ui/uMainWelkorZidavRS.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "support/uDebug.h"
+
+TWelkorZidavRS* WelkorZidavRS = nullptr;
+
+namespace {
+
+// Design sizes of the window's areas, in pixels.
+constexpr int kClientWidth = 594;
+constexpr int kClientHeight = 478;
+constexpr int kPnl2Height = 41;
+constexpr int kPgc1Height = 234;
+constexpr int kPnl1Height = 41;
+
+template <typename T> T* Named(T* Widget, const char* Name) {
+    Widget->setObjectName(Name);
+    return Widget;
+}
+
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, int Left, int Top) {
+    auto* label = Named(new QLabel(Text, Parent), Name);
+    // Device texts reach labels too: never interpret them as rich text.
+    label->setTextFormat(Qt::PlainText);
+    label->move(Left, Top);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit* MakeEdit(QWidget* Parent, const char* Name, QLabel* Caption, QRect Place) {
+    auto* edit = Named(new QLineEdit("---", Parent), Name);
+    edit->setGeometry(Place);
+    if (Caption != nullptr) {
+        Caption->setBuddy(edit); // read out with the field by screen readers
+    }
+    return edit;
+}
+
+QComboBox* MakeCombo(QWidget* Parent, const char* Name, QLabel* Caption, QRect Place,
+                     const QStringList& Items) {
+    auto* combo = Named(new QComboBox(Parent), Name);
+    combo->setEditable(false); // pick only
+    combo->addItems(Items);
+    combo->setCurrentIndex(-1);
+    combo->setGeometry(Place);
+    if (Caption != nullptr) {
+        Caption->setBuddy(combo);
+    }
+    return combo;
+}
+
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect Place) {
+    auto* button = Named(new QPushButton(Text, Parent), Name);
+    button->setGeometry(Place);
+    return button;
+}
+
+} // namespace
+
+TWelkorZidavRS::TWelkorZidavRS(TControllerFactory ControllerFactory, QWidget* Parent)
+    : QMainWindow(Parent), MeasureFuncTime(NeverTime),
+      FControllerFactory(std::move(ControllerFactory)) {
+    BuildWindow();
+    ConnectHandlers();
+    FormCreate();
+    tmr1->start();
+}
+
+TWelkorZidavRS::~TWelkorZidavRS() {
+    tmr1->stop();
+    // The exchange hooks point into this window; no trace or event pumping after it is gone.
+    wlink::SetExchangeHooks({});
+    if (WelkorZidavRS == this) {
+        WelkorZidavRS = nullptr;
+    }
+}
+
+void TWelkorZidavRS::BuildWindow() {
+    setObjectName("WelkorZidavRS");
+    setWindowTitle("Welkor Zidav RS configurator");
+    // System menu and close button only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont font("Tahoma");
+    font.setPixelSize(11);
+    setFont(font);
+    setBackgroundRole(QPalette::Button);
+
+    il1 = new TImageList(24, ButtonImagesSvg());
+    il2 = new TImageList(24, QuantityIconsSvg());
+
+    auto* central = Named(new QWidget(this), "client");
+    setCentralWidget(central);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Upper panel: device grid, Refresh, device status, language. Takes the height left over.
+    pnl3 = Named(new QFrame(central), "pnl3");
+    pnl3->setMinimumHeight(162);
+    SG1 = Named(new QTableWidget(1, 4, pnl3), "SG1");
+    SG1->setGeometry(4, 5, 586, 117);
+    SG1->horizontalHeader()->hide();
+    SG1->verticalHeader()->hide();
+    SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SG1->setSelectionMode(QAbstractItemView::SingleSelection);
+    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SG1->horizontalHeader()->setDefaultSectionSize(140);
+    SG1->verticalHeader()->setDefaultSectionSize(20);
+    SG1->verticalHeader()->setMinimumSectionSize(0);
+    const QStringList titles = {"Vendor Name", "Product Name", "VID / PID", "USB device id"};
+    for (int c = 0; c < 4; ++c) {
+        auto* cell = new QTableWidgetItem(titles[c]);
+        cell->setFlags(Qt::ItemIsEnabled);
+        cell->setBackground(palette().button());
+        SG1->setItem(0, c, cell);
+    }
+    btnScan = MakeButton(pnl3, "btnScan", "Refresh", {4, 128, 75, 28});
+    btnScan->setIcon(il1->Icon(2));
+    lbl5 = MakeLabel(pnl3, "lbl5", "---", 90, 135);
+    QFont bold = font;
+    bold.setBold(true);
+    lbl5->setFont(bold);
+    cbb7 = MakeCombo(pnl3, "cbb7", nullptr, {544, 131, 41, 22}, {"EN", "CZ"});
+    pnl3->installEventFilter(this);
+    column->addWidget(pnl3, 1);
+
+    // Identity bar.
+    pnl2 = Named(new QFrame(central), "pnl2");
+    pnl2->setFixedHeight(kPnl2Height);
+    btnInfo = MakeButton(pnl2, "btnInfo", "Info", {4, 6, 75, 28});
+    btnInfo->setIcon(il1->Icon(0));
+    lbl2 = MakeLabel(pnl2, "lbl2", "---", 90, 14);
+    btn3 = MakeButton(pnl2, "btn3", "S/N", {368, 6, 65, 28});
+    btn3->setIcon(il1->Icon(3));
+    lbl15 = MakeLabel(pnl2, "lbl15", "---", 439, 14);
+    column->addWidget(pnl2);
+
+    pgc1 = Named(new QTabWidget(central), "pgc1");
+    pgc1->setFixedHeight(kPgc1Height);
+    BuildPages();
+    column->addWidget(pgc1);
+
+    // Bottom panel: Read, Write, status, debug-window opener.
+    pnl1 = Named(new QFrame(central), "pnl1");
+    pnl1->setFixedHeight(kPnl1Height);
+    btnRead = MakeButton(pnl1, "btnRead", "Read", {9, 6, 75, 28});
+    btnRead->setIcon(il1->Icon(1));
+    btnWrite = MakeButton(pnl1, "btnWrite", "Write", {90, 6, 75, 28});
+    btnWrite->setIcon(il1->Icon(4));
+    lbl12 = MakeLabel(pnl1, "lbl12", "---", 200, 13);
+    pnl4 = MakeLabel(pnl1, "pnl4", "*", kClientWidth - 17, 1);
+    pnl4->setFixedSize(17, 39);
+    pnl4->setAlignment(Qt::AlignCenter);
+    pnl4->setFont(bold);
+    pnl4->setStyleSheet("color: white;");
+    pnl4->installEventFilter(this);
+    column->addWidget(pnl1);
+
+    // Only the height may change; the device grid takes what is added.
+    setFixedWidth(kClientWidth);
+    setMinimumHeight(kClientHeight);
+    resize(kClientWidth, kClientHeight);
+
+    tmr1 = Named(new QTimer(this), "tmr1");
+    tmr1->setInterval(300);
+}
+
+void TWelkorZidavRS::BuildPages() {
+    // Communication.
+    ts1 = Named(new QWidget, "ts1");
+    lbl6 = MakeLabel(ts1, "lbl6", "Address", 16, 35);
+    edt1 = MakeEdit(ts1, "edt1", lbl6, {136, 32, 161, 21});
+    lbl17 = MakeLabel(ts1, "lbl17", "1 - 250", 320, 35);
+    lbl7 = MakeLabel(ts1, "lbl7", "Baudrate", 16, 62);
+    cbb1 = MakeCombo(ts1, "cbb1", lbl7, {136, 59, 161, 22},
+                     {"110", "300", "600", "1200", "2400", "4800", "9600", "19200", "38400",
+                      "57600", "115200", "230400"});
+    lbl8 = MakeLabel(ts1, "lbl8", "Communication word", 16, 89);
+    cbb2 = MakeCombo(ts1, "cbb2", lbl8, {136, 86, 161, 22},
+                     {"8 data bits, none, 1 stop bit", "8 data bits, even, 1 stop bit",
+                      "8 data bits, odd, 1 stop bit", "8 data bits, none, 2 stop bits",
+                      "8 data bits, even, 2 stop bits", "8 data bits, odd, 2 stop bits"});
+    lbl9 = MakeLabel(ts1, "lbl9", "Protocol", 16, 117);
+    cbb3 = MakeCombo(ts1, "cbb3", lbl9, {136, 113, 161, 22}, {"Quelto", "Modbus RTU"});
+    lbl10 = MakeLabel(ts1, "lbl10", "Quelto timeout", 16, 143);
+    edt5 = MakeEdit(ts1, "edt5", lbl10, {136, 140, 161, 21});
+    lbl25 = MakeLabel(ts1, "lbl25", "1 - 255 (10ms - 2,55s)", 320, 143);
+    lbl11 = MakeLabel(ts1, "lbl11", "Modbus RTU termination", 16, 170);
+    edt6 = MakeEdit(ts1, "edt6", lbl11, {136, 167, 161, 21});
+    lbl21 = MakeLabel(ts1, "lbl21", "4 - 100 byte", 320, 170);
+    pgc1->addTab(ts1, "Communication");
+
+    // Sensor A and Sensor B share one layout; their texts start as the window's built-in ones.
+    const QStringList sensorItems = {"NONE",   "SHT_15", "DALLAS",   "SHT_3X",
+                                     "TMP112", "CO2",    "MPL3115A2"};
+    ts2 = Named(new QWidget, "ts2");
+    lbl14 = MakeLabel(ts2, "lbl14", "Sensor type", 16, 35);
+    cbb4 = MakeCombo(ts2, "cbb4", lbl14, {120, 31, 185, 22}, sensorItems);
+    btn1 = MakeButton(ts2, "btn1", "Autodetection", {324, 29, 89, 25});
+    lbl16 = MakeLabel(ts2, "lbl16", "Sensor name", 16, 68);
+    edt7 = MakeEdit(ts2, "edt7", lbl16, {120, 64, 185, 21});
+    lbl26 = MakeLabel(ts2, "lbl26", "Max. 16 characters", 324, 68);
+    lbl13 = MakeLabel(ts2, "lbl13", "Measurement speed", 16, 150);
+    edt4 = MakeEdit(ts2, "edt4", lbl13, {120, 144, 101, 21});
+    lbl13->hide();
+    edt4->hide();
+    pgc1->addTab(ts2, "Sensor A");
+
+    ts3 = Named(new QWidget, "ts3");
+    lbl18 = MakeLabel(ts3, "lbl18", "Sensor type", 16, 35);
+    cbb5 = MakeCombo(ts3, "cbb5", lbl18, {120, 31, 185, 22}, sensorItems);
+    btn2 = MakeButton(ts3, "btn2", "Autodetection", {324, 29, 89, 25});
+    lbl20 = MakeLabel(ts3, "lbl20", "Sensor name", 16, 68);
+    edt9 = MakeEdit(ts3, "edt9", lbl20, {120, 64, 185, 21});
+    lbl27 = MakeLabel(ts3, "lbl27", "Max. 16 characters", 324, 68);
+    lbl19 = MakeLabel(ts3, "lbl19", "Measurement speed", 16, 150);
+    edt8 = MakeEdit(ts3, "edt8", lbl19, {120, 146, 101, 21});
+    lbl19->hide();
+    edt8->hide();
+    pgc1->addTab(ts3, "Sensor B");
+
+    // Sensor C: the wind sensor.
+    ts4 = Named(new QWidget, "ts4");
+    lbl22 = MakeLabel(ts4, "lbl22", "Sensor type", 16, 35);
+    cbb6 = MakeCombo(ts4, "cbb6", lbl22, {120, 31, 161, 22}, {"NONE", "DAVIS"});
+    lbl24 = MakeLabel(ts4, "lbl24", "Sensor name", 16, 68);
+    edt12 = MakeEdit(ts4, "edt12", lbl24, {120, 64, 161, 21});
+    lbl28 = MakeLabel(ts4, "lbl28", "Max. 16 characters", 312, 68);
+    lbl1 = MakeLabel(ts4, "lbl1", "North calibration", 16, 100);
+    edt2 = MakeEdit(ts4, "edt2", lbl1, {120, 96, 161, 21});
+    lbl3 = MakeLabel(ts4, "lbl3", QString::fromUtf8("0.0°  -  360.0°"), 312, 100);
+    btn4 = MakeButton(ts4, "btn4", "Set current direction as North", {120, 126, 161, 25});
+    lbl23 = MakeLabel(ts4, "lbl23", "Measurement speed", 16, 166);
+    edt11 = MakeEdit(ts4, "edt11", lbl23, {120, 162, 101, 21});
+    lbl23->hide();
+    edt11->hide();
+    pgc1->addTab(ts4, "Sensor C");
+
+    // Actual values: the values grid, a panel below it, the poll progress at the bottom.
+    ts5 = Named(new QWidget, "ts5");
+    auto* values = new QVBoxLayout(ts5);
+    values->setContentsMargins(0, 0, 0, 0);
+    values->setSpacing(0);
+    DG1 = Named(new TDrawGrid(ts5), "DG1");
+    DG1->setFixedHeight(97);
+    values->addWidget(DG1);
+    pnl5 = Named(new QFrame(ts5), "pnl5");
+    pnl5->setToolTip("hint pnl5");
+    values->addWidget(pnl5, 1);
+    pb1 = Named(new QProgressBar(ts5), "pb1");
+    pb1->setRange(0, 3);
+    pb1->setValue(0);
+    pb1->setTextVisible(false);
+    pb1->setFixedHeight(10);
+    values->addWidget(pb1);
+    pgc1->addTab(ts5, "Actual values");
+
+    for (QLineEdit* edit : {edt1, edt5, edt6, edt2, edt7, edt9, edt12}) {
+        edit->installEventFilter(this);
+    }
+}
+
+void TWelkorZidavRS::FormCreate() {
+    for (auto& slot : MeVal) {
+        for (TValRec& value : slot) {
+            value = TValRec{0, 0xFF, QStringLiteral("    - X - "), QString()};
+        }
+    }
+}
+
+void TWelkorZidavRS::pnl4MouseUp() {
+    if (fDebug == nullptr) {
+        return;
+    }
+    fDebug->show();
+    // Beside this window on the right, top edges level; placed anew on every release.
+    const QRect outer = frameGeometry();
+    fDebug->move(outer.left() + outer.width(), outer.top());
+    fDebug->raise();
+}
+
+double TWelkorZidavRS::NowDateTime() {
+    using namespace std::chrono;
+    // Days since 1899-12-30, the date-time epoch, with the fraction of the day.
+    constexpr auto epochOffset = sys_days{year{1970} / 1 / 1} - sys_days{year{1899} / 12 / 30};
+    const auto sinceEpoch = wlink::ProgramClock().Now().time_since_epoch() + epochOffset;
+    return duration<double, std::ratio<86400>>(sinceEpoch).count();
+}
+
+bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
+    const QEvent::Type type = Event->type();
+    if (Watched == pnl4 && type == QEvent::MouseButtonRelease) {
+        pnl4MouseUp(); // any button, any modifier
+        return true;
+    }
+    if (Watched == pnl3 && type == QEvent::Resize) {
+        // Grid anchored on all sides; Refresh and status at the bottom left, language bottom right.
+        const int h = pnl3->height();
+        SG1->setGeometry(4, 5, 586, h - 45);
+        btnScan->move(4, h - 34);
+        lbl5->move(90, h - 27);
+        cbb7->move(544, h - 31);
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TWelkorZidavRS::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TWelkorZidavRS::ConnectHandlers() {
+    // The link traces through the debug window and runs our pending events while it waits.
+    wlink::SetExchangeHooks(
+        {[](const std::string& Line) {
+             if (fDebug != nullptr) {
+                 fDebug->Add(QString::fromLatin1(Line.data(), static_cast<qsizetype>(Line.size())));
+             }
+         },
+         [] { QCoreApplication::processEvents(); }});
+
+    // Program start and window.
+    // (pnl4 is handled in eventFilter.)
+
+    // Discovery and start-up.
+
+    // Identity.
+
+    // Settings editor.
+
+    // Live values.
+
+    // Languages.
+}
+
+void TWelkorZidavRS::WatchDeviceChanges() {
+    delete FDeviceWatch;
+    FDeviceWatch = nullptr;
+    if (!HidCtl) {
+        return;
+    }
+    // Device-change notices reach us through the event loop: a readable descriptor where the
+    // controller has one (udev), else a timer.
+    const int fd = HidCtl->NotificationFd();
+    if (fd >= 0) {
+        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] { HidCtl->CheckForChanges(); });
+        FDeviceWatch = notifier;
+    } else if (HidCtl->PollIntervalMs() > 0) {
+        auto* timer = new QTimer(this);
+        timer->setInterval(HidCtl->PollIntervalMs());
+        connect(timer, &QTimer::timeout, this, [this] { HidCtl->CheckForChanges(); });
+        timer->start();
+        FDeviceWatch = timer;
+    }
+}

@@ -1,0 +1,222 @@
+#pragma once
+// The main window of the configurator. Its methods are spread over files by subject:
+//   uMainWelkorZidavRS.cpp  window structure, program start hooks, debug-window opener
+//   Discovery.cpp           device list, station test, grid selection, start-up and Refresh
+//   Identity.cpp            info text and serial number
+//   SettingsEditor.cpp      reading, writing, field checks, detection and north calibration
+//   LiveValues.cpp          measurement polling and the values grid
+//   Languages.cpp           English and Czech texts
+// GUI thread only. Every exchange with the station lets pending events run while it waits, so
+// any handler below may run in the middle of another one's exchange.
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "link/uWelkorCommands.h"
+#include "platform/HidPlatform.h"
+#include "ui/TDrawGrid.h"
+#include "ui/TImageList.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QWidget;
+
+// One measured value of a channel.
+struct TValRec {
+    std::uint8_t Typ = 0;       // quantity 1..7 (temperature .. wind speed); 0 = no value
+    std::uint8_t Status = 0xFF; // bit 7 set: show the text; exactly 0x80: normal (black)
+    QString ValASCII;           // the station's 10 characters, spaces kept
+    QString Unita;              // unit, leading spaces removed
+};
+
+// Creates the HID controller when Init runs; may throw (reported as "e1:").
+using TControllerFactory = std::function<std::unique_ptr<platform::TJvHidDeviceController>()>;
+
+class TWelkorZidavRS : public QMainWindow {
+public:
+    explicit TWelkorZidavRS(TControllerFactory ControllerFactory, QWidget* Parent = nullptr);
+    ~TWelkorZidavRS() override;
+
+    // --- Program start and window (main window) ---
+    void FormCreate();  // puts MeVal in its reset state
+    void pnl4MouseUp(); // shows the debug window beside this one
+
+    // --- Start-up ---
+    void FormShow(); // puts the version into the title
+    void Init();     // controller, English texts, scan, identity, settings of the tab in front
+    void btnScanClick();
+
+    // --- Device discovery and selection ---
+    bool HidCtlEnumerate(platform::TJvHidDevice& HidDev, int Idx);
+    void HidCtlDeviceChange();
+    bool WelHidTestFunc(int I);   // station test on list entry I
+    bool SelWelHidTest(int ARow); // station test on grid row ARow, with status
+    bool BtnScanFunc();           // enumerate, fill the grid, select the station
+    void SG1SelectCell(int ACol, int ARow, bool& CanSelect);
+    void SG1MouseUp();
+    // The device the user selected (grid row SRowNo), or null when it is absent.
+    wlink::TDevicePtr SelectedDevice() const;
+
+    // --- Identity ---
+    bool BtnInfoFunc();
+    bool BtnSNFunc();
+    void btnInfoClick();
+    void btn3Click();
+
+    // --- Settings editor ---
+    QString BtnReadFunc();
+    void btnReadClick();
+    QString BtnWriteFunc();
+    void btnWriteClick();
+    static bool EdtTextBoxTest(const QString& S); // sensor name: <= 16 UTF-16 units, codes <= 128
+    void edt1KeyUp();
+    void edt5KeyUp();
+    void edt6KeyUp();
+    void edt2KeyUp();
+    void edt7KeyUp();
+    void edt9KeyUp();
+    void edt12KeyUp();
+    void btnReadWriteEnabled();
+    void BtnAutoDetekceProc();
+    void BtnAutoKalibraceProc();
+    void btn1Click();
+    void btn2Click();
+    void btn4Click();
+
+    // --- Live values ---
+    void BtnMeasureFunc();
+    void tmr1Timer();
+    void pgc1Change();
+    void DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
+    void DG1MouseMove(int X, int Y);
+
+    // --- Languages ---
+    void SetLang();
+    void SetLangStat();
+    void cbb7Change();
+
+    // --- Shared state (one window's worth; GUI thread only) ---
+    std::vector<wlink::TDevicePtr> HidDevArr; // the device list, in enumeration order
+    int SRowNo = -1;                          // selected grid row; device HidDevArr[SRowNo - 1]
+    bool ScanFuncRes = false;                 // the last scan found and selected a station
+    int lbl5_lng = 0;                         // message number shown in lbl5 (9..12), 0 = none
+    bool btnReadRun = false;                  // a Read-button read is running
+    bool btnWriteRun = false;                 // a Write-button write is running
+    bool AutoDetectRun = false;               // sensor autodetection running
+    bool AutoCalibrRun = false;               // north calibration running
+    double MeasureFuncTime;                   // next poll due (date-time, days); never = NeverTime
+    std::array<std::array<TValRec, 3>, 3> MeVal; // [slot][channel]
+    std::array<QString, 15> lng;        // messages 1..14 of the current language ([0] unused)
+    std::array<QString, 8> ValTypeName; // quantity names 1..7 ([0] unused)
+    bool DG1AnyChange = false;          // tooltip state of the values grid
+    bool DG1RectOK = false;
+    QString DG1HintText1;
+    QString DG1HintText2;
+
+    std::unique_ptr<platform::TJvHidDeviceController> HidCtl; // created by Init
+
+    // The largest date-time: 9999-12-31 23:59:59.999; "no poll due".
+    static constexpr double NeverTime = 2958465.99999999;
+    // The program clock's present moment as a date-time (days since 1899-12-30).
+    static double NowDateTime();
+
+    // --- Controls, named as the window definition names them (also their objectName) ---
+    QFrame* pnl3;         // upper panel: device grid, Refresh, device status, language
+    QTableWidget* SG1;    // device grid
+    QPushButton* btnScan; // Refresh
+    QLabel* lbl5;         // device status
+    QComboBox* cbb7;      // language: EN, CZ
+    QFrame* pnl2;         // identity bar
+    QPushButton* btnInfo;
+    QLabel* lbl2;      // info text
+    QPushButton* btn3; // S/N
+    QLabel* lbl15;     // serial number
+    QTabWidget* pgc1;  // settings and live values
+    QWidget* ts1;      // Communication
+    QLabel* lbl6;
+    QLineEdit* edt1; // device address 1..250
+    QLabel* lbl17;
+    QLabel* lbl7;
+    QComboBox* cbb1; // baud rate code 0..11
+    QLabel* lbl8;
+    QComboBox* cbb2; // communication word code 0..5
+    QLabel* lbl9;
+    QComboBox* cbb3; // protocol: item 0 Quelto (code 1), item 1 Modbus RTU (code 2)
+    QLabel* lbl10;
+    QLineEdit* edt5; // Quelto timeout 1..255 (x 10 ms)
+    QLabel* lbl25;
+    QLabel* lbl11;
+    QLineEdit* edt6; // Modbus RTU termination 4..100
+    QLabel* lbl21;
+    QWidget* ts2; // Sensor A
+    QLabel* lbl14;
+    QComboBox* cbb4; // sensor type of channel A
+    QPushButton* btn1;
+    QLabel* lbl16;
+    QLineEdit* edt7; // name of sensor A
+    QLabel* lbl26;
+    QLabel* lbl13;
+    QLineEdit* edt4; // hidden: measurement speed of A
+    QWidget* ts3;    // Sensor B
+    QLabel* lbl18;
+    QComboBox* cbb5;
+    QPushButton* btn2;
+    QLabel* lbl20;
+    QLineEdit* edt9;
+    QLabel* lbl27;
+    QLabel* lbl19;
+    QLineEdit* edt8;
+    QWidget* ts4; // Sensor C (wind)
+    QLabel* lbl22;
+    QComboBox* cbb6; // wind sensor: item 0 none, item 1 Davis
+    QLabel* lbl24;
+    QLineEdit* edt12;
+    QLabel* lbl28;
+    QLabel* lbl1;
+    QLineEdit* edt2; // north calibration, degrees 0..360
+    QLabel* lbl3;
+    QPushButton* btn4; // set current direction as north
+    QLabel* lbl23;
+    QLineEdit* edt11;
+    QWidget* ts5;   // Actual values
+    TDrawGrid* DG1; // values grid
+    QFrame* pnl5;
+    QProgressBar* pb1; // poll progress 0..3
+    QFrame* pnl1;      // bottom panel
+    QPushButton* btnRead;
+    QPushButton* btnWrite;
+    QLabel* lbl12;   // read/write status
+    QLabel* pnl4;    // "*": opens the debug window
+    TImageList* il1; // button images
+    TImageList* il2; // quantity icons, indexed by Typ
+    QTimer* tmr1;    // 300 ms poll rhythm
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void BuildWindow();
+    void BuildPages();
+    void ConnectHandlers();
+    void WatchDeviceChanges(); // hooks the controller's notices into the event loop
+
+    TControllerFactory FControllerFactory;
+    bool FShown = false;
+    QObject* FDeviceWatch = nullptr;
+};
+
+// The one main window of the program (set by the program start; tests set their own).
+extern TWelkorZidavRS* WelkorZidavRS;
