@@ -1,11 +1,14 @@
 #pragma once
 // The main window of the configurator. Its methods are spread over files by subject:
-//   uMainWelkorZidavRS.cpp  window structure, program start hooks, debug-window opener
-//   Discovery.cpp           device list, station test, grid selection, start-up and Refresh
+//   uMainWelkorZidavRS.cpp  window structure, debug-window opener, device-change watch
+//   StartupSequence.cpp     FormShow, Init, Refresh
+//   Discovery.cpp           device list, station test, grid selection
 //   Identity.cpp            info text and serial number
-//   SettingsEditor.cpp      reading, writing, field checks, detection and north calibration
-//   LiveValues.cpp          measurement polling and the values grid
 //   Languages.cpp           English and Czech texts
+//   SettingsBlocks.h/.cpp   the settings blocks: parse and build, without widgets
+//   SettingsRead.cpp        reading settings, field checks, Read/Write button state
+//   SettingsWrite.cpp       writing settings, sensor detection and north calibration
+//   LiveValues.cpp          measurement polling and the values grid
 // GUI thread only. Every exchange with the station lets pending events run while it waits, so
 // any handler below may run in the middle of another one's exchange.
 

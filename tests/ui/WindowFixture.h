@@ -1,0 +1,72 @@
+#pragma once
+// The real main window against the simulated station, on simulated time. Each test gets a fresh
+// bus, station, debug window and main window; nothing sleeps: the clock advances when the program
+// pauses, and the test advances it further where it needs to.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "link/Clock.h"
+#include "sim/SimStation.h"
+#include "support/uDebug.h"
+#include "ui/uMainWelkorZidavRS.h"
+
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wlink::SetProgramClock(&Clock);
+        Bus = std::make_unique<sim::TSimBus>(Clock);
+        BusPtr = Bus.get();
+        Debug = std::make_unique<TfDebug>();
+        Debug->resize(356, 13 * 200); // room for a long trace
+        fDebug = Debug.get();
+    }
+
+    void TearDown() override {
+        Window.reset();
+        fDebug = nullptr;
+        Debug.reset();
+        Bus.reset();
+        wlink::SetProgramClock(nullptr);
+    }
+
+    // The window takes the bus as its controller when Init runs; the fixture keeps a pointer.
+    TWelkorZidavRS& MakeWindow() {
+        Window = std::make_unique<TWelkorZidavRS>([this] {
+            return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus));
+        });
+        Window->tmr1->stop(); // tests drive tmr1Timer themselves
+        return *Window;
+    }
+
+    // Adds the station (vendor "Korvant s.r.o.", product "Welkor Zidav RS") to the bus.
+    sim::TSimStation& AddStation(const std::wstring& Serial = L"WZ-0001") {
+        return Bus->AddStation(Serial);
+    }
+
+    template <typename T> T* Find(const char* Name) const {
+        return Window->findChild<T*>(QString::fromLatin1(Name));
+    }
+
+    // All lines the debug window holds now.
+    QStringList TraceLines() const {
+        QStringList lines;
+        for (int i = 0; i < Debug->lst1->count(); ++i) {
+            lines << Debug->lst1->item(i)->text();
+        }
+        return lines;
+    }
+
+    wlink::TManualClock Clock;
+    std::unique_ptr<sim::TSimBus> Bus; // moved into the window when Init runs
+    sim::TSimBus* BusPtr = nullptr;    // the same bus, before and after it moved
+    std::unique_ptr<TfDebug> Debug;
+    std::unique_ptr<TWelkorZidavRS> Window;
+};
