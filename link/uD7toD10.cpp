@@ -1,0 +1,125 @@
+#include "link/uD7toD10.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "link/CodePages.h"
+
+namespace wlink {
+
+namespace {
+
+int chosenCodePage = 0; // 0: not chosen yet
+
+const std::array<char16_t, 128>& HighHalf(int CodePage) {
+    switch (CodePage) {
+    case 1250:
+        return kCodePage1250High;
+    case 1251:
+        return kCodePage1251High;
+    default:
+        return kCodePage1252High;
+    }
+}
+
+bool KnownCodePage(int CodePage) {
+    return CodePage == 1250 || CodePage == 1251 || CodePage == 1252;
+}
+
+std::string Env(const char* Name) {
+    const char* value = std::getenv(Name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+int ChooseFromEnvironment() {
+    const std::string forced = Env("WELKOR_CODEPAGE");
+    if (forced == "1250" || forced == "1251" || forced == "1252") {
+        return std::atoi(forced.c_str());
+    }
+    // The locale in force for character types: the first of these that is set, as POSIX orders
+    // them.
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const std::string locale = Env(name);
+        if (!locale.empty()) {
+            return CodePageForLocale(locale);
+        }
+    }
+    return 1252;
+}
+
+} // namespace
+
+int CodePageForLocale(const std::string& Locale) {
+    // "ll_CC.charset@modifier": the language is everything before the first '_', '.' or '@'.
+    const std::string_view name(Locale);
+    const std::string_view language = name.substr(0, name.find_first_of("_.@"));
+    const std::size_t at = name.find('@');
+    const std::string_view modifier = at == std::string_view::npos ? "" : name.substr(at + 1);
+
+    static constexpr std::array<std::string_view, 9> central = {"cs", "sk", "pl", "hu", "sl",
+                                                                "hr", "ro", "sq", "bs"};
+    static constexpr std::array<std::string_view, 10> cyrillic = {"ru", "uk", "be", "bg", "mk",
+                                                                  "sr", "kk", "ky", "tt", "mn"};
+    // Serbian is written in Cyrillic unless the locale says Latin.
+    if (language == "sr" && modifier == "latin") {
+        return 1250;
+    }
+    if (std::find(central.begin(), central.end(), language) != central.end()) {
+        return 1250;
+    }
+    if (std::find(cyrillic.begin(), cyrillic.end(), language) != cyrillic.end()) {
+        return 1251;
+    }
+    return 1252;
+}
+
+int AnsiCodePage() {
+    if (chosenCodePage == 0) {
+        chosenCodePage = ChooseFromEnvironment();
+    }
+    return chosenCodePage;
+}
+
+void SetAnsiCodePage(int CodePage) {
+    chosenCodePage = KnownCodePage(CodePage) ? CodePage : 0;
+}
+
+std::u16string Wi(const std::string& S) {
+    const auto& high = HighHalf(AnsiCodePage());
+    std::u16string result;
+    result.reserve(S.size());
+    for (const char c : S) {
+        const auto byte = static_cast<unsigned char>(c);
+        result += byte < 0x80 ? static_cast<char16_t>(byte) : high[byte - 0x80u];
+    }
+    return result;
+}
+
+std::string An(const std::u16string& S) {
+    const auto& high = HighHalf(AnsiCodePage());
+    std::string result;
+    result.reserve(S.size());
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        const char16_t ch = S[i];
+        if (ch < 0x80) {
+            result += static_cast<char>(ch);
+            continue;
+        }
+        const auto found = std::find(high.begin(), high.end(), ch);
+        if (found != high.end()) {
+            result += static_cast<char>(0x80 + (found - high.begin()));
+            continue;
+        }
+        // A character outside the code page, one '?' each; a surrogate pair is one character.
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < S.size() && S[i + 1] >= 0xDC00 &&
+            S[i + 1] <= 0xDFFF) {
+            ++i;
+        }
+        result += '?';
+    }
+    return result;
+}
+
+} // namespace wlink

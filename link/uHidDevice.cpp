@@ -1,0 +1,123 @@
+#include "link/uHidDevice.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace wlink {
+
+std::string StrFillRightToLength(const std::string& Str, char Ch, int Len, bool CutIfLonger) {
+    if (Len <= 0) {
+        return CutIfLonger ? std::string() : Str;
+    }
+    const auto len = static_cast<std::size_t>(Len);
+    if (Str.size() < len) {
+        return Str + std::string(len - Str.size(), Ch);
+    }
+    return CutIfLonger ? Str.substr(0, len) : Str;
+}
+
+THidDevice::~THidDevice() {
+    SetCore(nullptr);
+}
+
+void THidDevice::SetCore(platform::TJvHidDevice* Value) {
+    if (FCore != nullptr) {
+        FCore->OnData = nullptr;
+        FCore->OnDataError = nullptr;
+        FCore->OnUnplug = nullptr;
+    }
+    FCore = Value;
+}
+
+bool THidDevice::InternalWrite(const std::string& Chunk, int L) {
+    const int n = std::min(static_cast<int>(Chunk.size()), L - 2);
+    std::string report;
+    report.reserve(static_cast<std::size_t>(L));
+    report += static_cast<char>((L - 1) & 0xFF); // taken as the report id by the HID layer
+    report += static_cast<char>(n);
+    report += StrFillRightToLength(Chunk, '\0', L - 2, true);
+
+    std::uint32_t written = 0;
+    const auto toWrite = static_cast<std::uint32_t>(L);
+    const bool ok =
+        FCore->WriteFile(reinterpret_cast<const std::uint8_t*>(report.data()), toWrite, written);
+    if (ok && written == toWrite) {
+        return true;
+    }
+    FLastWriteError = FCore->LastError();
+    if (FLastWriteError.empty()) {
+        FLastWriteError =
+            ok ? "wrote " + std::to_string(written) + " of " + std::to_string(toWrite) + " bytes"
+               : "report write refused";
+    }
+    return false;
+}
+
+bool THidDevice::Write(const std::string& Data) {
+    FLastWriteError.clear();
+    if (FCore == nullptr) {
+        FLastWriteError = "no device attached";
+        return false;
+    }
+    const int L = FCore->Caps().OutputReportByteLength;
+    if (L < 3) {
+        // Report id and count byte leave no room for a payload: nothing could ever cross.
+        FLastWriteError = "output report length " + std::to_string(L) + " holds no payload";
+        return false;
+    }
+    const std::size_t chunk = std::min(static_cast<std::size_t>(L - 2), kMaxReportPayload);
+    std::size_t pos = 0;
+    while (Data.size() - pos > chunk) {
+        if (!InternalWrite(Data.substr(pos, chunk), L)) {
+            return false;
+        }
+        pos += chunk;
+    }
+    return InternalWrite(Data.substr(pos), L);
+}
+
+std::string THidDevice::InternalRead(std::uint32_t M) {
+    // A report shorter than report id and count byte carries nothing.
+    if (M < 2) {
+        return {};
+    }
+    std::vector<std::uint8_t> buffer(M, 0);
+    if (!FCore->ReadFileEx(buffer.data(), M, [] {})) {
+        return {};
+    }
+    // Completion is asked at once; a read still pending is cancelled so that it cannot land in
+    // the buffer later.
+    std::uint32_t r = FCore->GetOverlappedReadResult();
+    if (r == 0) {
+        FCore->CancelIo();
+        return {};
+    }
+    r = std::min(r, M); // never trust a count beyond the buffer
+    if (r == 1) {
+        return {};
+    }
+    const std::uint32_t dataSize = buffer[1];
+    if (dataSize == 0 || dataSize >= r) {
+        return {};
+    }
+    const std::uint32_t take = std::min(dataSize, M - 2);
+    return std::string(reinterpret_cast<const char*>(buffer.data()) + 2, take);
+}
+
+std::string THidDevice::Read() {
+    std::string result;
+    if (FCore == nullptr) {
+        return result;
+    }
+    const std::uint32_t M = FCore->Caps().InputReportByteLength;
+    for (int i = 0; i < kMaxReportsPerRead; ++i) {
+        const std::string piece = InternalRead(M);
+        if (piece.empty()) {
+            break;
+        }
+        result += piece;
+    }
+    return result;
+}
+
+} // namespace wlink
