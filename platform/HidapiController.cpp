@@ -1,0 +1,436 @@
+#include "platform/HidapiController.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <hidapi/hidapi.h>
+#include <libudev.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Lengths assumed when the report descriptor cannot be read: a 64-byte report plus the id byte.
+constexpr std::uint16_t fallbackReportByteLength = 65;
+// How often the owner polls when there is no udev monitor.
+constexpr int fallbackPollIntervalMs = 1000;
+// Events taken per CheckForChanges; the rest keep the monitor's fd readable for the next call.
+constexpr int maxEventsPerCheck = 256;
+
+std::wstring wideOrEmpty(const wchar_t* text) {
+    return text == nullptr ? std::wstring() : text;
+}
+
+// hidapi's texts are wide; the trace takes UTF-8.
+std::string utf8(const wchar_t* text) {
+    std::string out;
+    for (; text != nullptr && *text != L'\0'; ++text) {
+        const auto c = static_cast<std::uint32_t>(*text);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x110000) {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool sameDevice(const HidEntry& a, const HidEntry& b) {
+    return a.path == b.path && a.vendorId == b.vendorId && a.productId == b.productId &&
+           a.vendorName == b.vendorName && a.productName == b.productName &&
+           a.serialNumber == b.serialNumber;
+}
+
+// Keeps the first entry of each path.
+std::vector<HidEntry> distinctPaths(std::vector<HidEntry> entries) {
+    std::vector<HidEntry> out;
+    std::set<std::string> seen;
+    for (HidEntry& entry : entries) {
+        if (seen.insert(entry.path).second) {
+            out.push_back(std::move(entry));
+        }
+    }
+    return out;
+}
+
+// Write errors that mean the device has left; others (a stalled endpoint, a timeout) fail only
+// that write.
+bool meansUnplugged(int errorNumber) {
+    return errorNumber == ENODEV || errorNumber == ENXIO || errorNumber == ESHUTDOWN;
+}
+
+class HidapiHandle final : public HidHandle {
+public:
+    explicit HidapiHandle(hid_device* device) : FDevice(device) {}
+    ~HidapiHandle() override { hid_close(FDevice); }
+    HidapiHandle(const HidapiHandle&) = delete;
+    HidapiHandle& operator=(const HidapiHandle&) = delete;
+
+    int write(const std::uint8_t* data, std::size_t length) override {
+        errno = 0;
+        const int result = hid_write(FDevice, data, length);
+        FErrno = errno;
+        return result;
+    }
+    int read(std::uint8_t* data, std::size_t length) override {
+        errno = 0;
+        const int result = hid_read_timeout(FDevice, data, length, 0);
+        FErrno = errno;
+        return result;
+    }
+    int errorNumber() const override { return FErrno; }
+    std::string errorText() const override { return utf8(hid_error(FDevice)); }
+
+private:
+    hid_device* FDevice;
+    int FErrno = 0;
+};
+
+// hid_init and hid_exit are process-wide; the user-interface thread is the only caller.
+int hidapiUsers = 0;
+
+class HidapiSystem final : public HidSystem {
+public:
+    HidapiSystem() {
+        // hidraw's hid_init only checks the locale; enumeration calls it again if it failed.
+        if (hidapiUsers++ == 0) {
+            hid_init();
+        }
+    }
+    ~HidapiSystem() override {
+        if (--hidapiUsers == 0) {
+            hid_exit();
+        }
+    }
+    HidapiSystem(const HidapiSystem&) = delete;
+    HidapiSystem& operator=(const HidapiSystem&) = delete;
+
+    std::vector<HidEntry> enumerate() override {
+        std::vector<HidEntry> entries;
+        hid_device_info* list = hid_enumerate(0, 0);
+        for (const hid_device_info* info = list; info != nullptr; info = info->next) {
+            if (info->path == nullptr) {
+                continue;
+            }
+            entries.push_back({info->path, info->vendor_id, info->product_id,
+                               wideOrEmpty(info->manufacturer_string),
+                               wideOrEmpty(info->product_string),
+                               wideOrEmpty(info->serial_number)});
+        }
+        hid_free_enumeration(list);
+        return entries;
+    }
+
+    HidOpenResult open(const std::string& path) override {
+        errno = 0;
+        hid_device* device = hid_open_path(path.c_str());
+        const int openErrno = errno;
+        if (device == nullptr) {
+            std::string text = utf8(hid_error(nullptr));
+            if (text.empty()) {
+                text = std::strerror(openErrno);
+            }
+            return {nullptr, openErrno, text};
+        }
+        return {std::make_unique<HidapiHandle>(device), 0, {}};
+    }
+
+    std::optional<std::vector<std::uint8_t>> reportDescriptor(const std::string& path) override {
+        const std::string file = reportDescriptorPath(path);
+        if (file.empty()) {
+            return std::nullopt;
+        }
+        return readReportDescriptor(file);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<HidSystem> makeHidapiSystem() {
+    return std::make_unique<HidapiSystem>();
+}
+
+// ---- THidapiDevice ----
+
+THidapiDevice::THidapiDevice(HidEntry entry, std::optional<std::vector<std::uint8_t>> descriptor)
+    : FEntry(std::move(entry)) {
+    if (descriptor && !descriptor->empty()) {
+        const ReportLayout layout = parseReportDescriptor(*descriptor);
+        FCaps = {layout.inputReportByteLength, layout.outputReportByteLength};
+        FUsesReportIds = layout.usesReportIds;
+    } else {
+        FCaps = {fallbackReportByteLength, fallbackReportByteLength};
+        FLengthsNote = aboutDevice("report descriptor unreadable") + ", lengths 65/65 assumed";
+        FLastError = FLengthsNote;
+    }
+}
+
+bool THidapiDevice::open(HidSystem& system) {
+    if (FUnplugged) {
+        FLastError = aboutDevice("device unplugged");
+        return false;
+    }
+    if (FHandle) {
+        FLastError = aboutDevice("already claimed");
+        return false;
+    }
+    HidOpenResult result = system.open(FEntry.path);
+    if (!result.handle) {
+        if (result.errorNumber == EACCES || result.errorNumber == EPERM) {
+            FLastError = aboutDevice("permission denied");
+        } else {
+            FLastError = aboutDevice("cannot open") + ": " + result.errorText;
+        }
+        return false;
+    }
+    FHandle = std::move(result.handle);
+    FLastError.clear();
+    return true;
+}
+
+void THidapiDevice::markUnplugged() {
+    FUnplugged = true;
+    FHandle.reset();
+    FDelivered = 0;
+}
+
+void THidapiDevice::failUnplugged() {
+    markUnplugged();
+    FLastError = aboutDevice("device unplugged");
+}
+
+std::string THidapiDevice::aboutDevice(const char* what) const {
+    return std::string(what) + " (" + FEntry.path + ")";
+}
+
+bool THidapiDevice::usable() {
+    if (FUnplugged) {
+        FLastError = aboutDevice("device unplugged");
+        return false;
+    }
+    if (!FHandle) {
+        FLastError = aboutDevice("device not claimed");
+        return false;
+    }
+    return true;
+}
+
+bool THidapiDevice::WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
+                              std::uint32_t& BytesWritten) {
+    BytesWritten = 0;
+    if (!usable()) {
+        return false;
+    }
+    if (Report == nullptr || ToWrite == 0) {
+        FLastError = "empty report";
+        return false;
+    }
+    const int written = FHandle->write(Report, ToWrite);
+    if (written < 0) {
+        const int errorNumber = FHandle->errorNumber();
+        if (meansUnplugged(errorNumber)) {
+            failUnplugged();
+        } else {
+            FLastError = aboutDevice("write failed") + ": " + FHandle->errorText();
+        }
+        return false;
+    }
+    BytesWritten = static_cast<std::uint32_t>(written);
+    FLastError.clear();
+    return true;
+}
+
+bool THidapiDevice::ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead,
+                               TReadCompletion /*CallBack*/) {
+    FDelivered = 0;
+    if (!usable()) {
+        return false;
+    }
+    if (Report == nullptr || ToRead == 0) {
+        FLastError = "empty read buffer";
+        return false;
+    }
+    // Without report ids hidraw gives the report without an id byte: read it behind byte 0.
+    // A read always takes one whole report off the kernel's queue, so it never gets less than
+    // one byte of room.
+    const std::size_t offset = FUsesReportIds ? 0 : 1;
+    const std::size_t room = std::max<std::size_t>(ToRead - offset, 1);
+    FReadBuffer.assign(room, 0);
+    const int got = FHandle->read(FReadBuffer.data(), room);
+    if (got < 0) {
+        // hidapi reports a hang-up of the node, which is what an unplug looks like, as -1.
+        failUnplugged();
+        return false;
+    }
+    FLastError.clear();
+    if (got == 0) {
+        return true;
+    }
+    const std::size_t copied =
+        std::min<std::size_t>(static_cast<std::size_t>(got), ToRead - offset);
+    if (offset == 1) {
+        Report[0] = 0;
+    }
+    std::memcpy(Report + offset, FReadBuffer.data(), copied);
+    FDelivered = static_cast<std::uint32_t>(offset + copied);
+    return true;
+}
+
+// ---- THidapiController ----
+
+THidapiController::THidapiController() : FSystem(makeHidapiSystem()) {
+    openMonitor();
+    RefreshDeviceList();
+}
+
+THidapiController::THidapiController(std::unique_ptr<HidSystem> system)
+    : FSystem(std::move(system)) {
+    RefreshDeviceList();
+}
+
+THidapiController::~THidapiController() {
+    closeMonitor();
+}
+
+bool THidapiController::openMonitor() {
+    // Without a running udev daemon the "udev" netlink group stays silent: poll instead.
+    if (::access("/run/udev/control", F_OK) != 0) {
+        return false;
+    }
+    FUdev = udev_new();
+    if (FUdev != nullptr) {
+        FMonitor = udev_monitor_new_from_netlink(FUdev, "udev");
+    }
+    if (FMonitor == nullptr ||
+        udev_monitor_filter_add_match_subsystem_devtype(FMonitor, "hidraw", nullptr) < 0 ||
+        udev_monitor_enable_receiving(FMonitor) < 0) {
+        closeMonitor();
+        return false;
+    }
+    const int fd = udev_monitor_get_fd(FMonitor);
+    const int flags = fd < 0 ? -1 : ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) {
+        closeMonitor();
+        return false;
+    }
+    return true;
+}
+
+void THidapiController::closeMonitor() {
+    if (FMonitor != nullptr) {
+        udev_monitor_unref(FMonitor);
+        FMonitor = nullptr;
+    }
+    if (FUdev != nullptr) {
+        udev_unref(FUdev);
+        FUdev = nullptr;
+    }
+}
+
+int THidapiController::NotificationFd() const {
+    return FMonitor == nullptr ? -1 : udev_monitor_get_fd(FMonitor);
+}
+
+int THidapiController::PollIntervalMs() const {
+    return FMonitor == nullptr ? fallbackPollIntervalMs : 0;
+}
+
+bool THidapiController::CheckOutByIndex(TJvHidDevice*& HidDev, int Index) {
+    HidDev = nullptr;
+    if (Index < 0 || static_cast<std::size_t>(Index) >= FPlugged.size()) {
+        return false;
+    }
+    THidapiDevice* device = FPlugged[static_cast<std::size_t>(Index)];
+    if (!device->open(*FSystem)) {
+        return false;
+    }
+    HidDev = device;
+    return true;
+}
+
+bool THidapiController::listDiffers(const std::vector<HidEntry>& entries) const {
+    if (entries.size() != FPlugged.size()) {
+        return true;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (FPlugged[i]->isUnplugged() || !sameDevice(entries[i], FPlugged[i]->entry())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void THidapiController::CheckForChanges() {
+    if (FMonitor == nullptr) {
+        if (listDiffers(distinctPaths(FSystem->enumerate()))) {
+            NotifyDeviceChange();
+        }
+        return;
+    }
+    bool changed = false;
+    for (int i = 0; i < maxEventsPerCheck; ++i) {
+        udev_device* event = udev_monitor_receive_device(FMonitor);
+        if (event == nullptr) {
+            break;
+        }
+        changed = true;
+        const char* action = udev_device_get_action(event);
+        const char* node = udev_device_get_devnode(event);
+        // The node may be back already when several events are taken at once; it is a new
+        // device all the same.
+        if (action != nullptr && node != nullptr && std::strcmp(action, "remove") == 0) {
+            FRemovedPaths.insert(node);
+        }
+        udev_device_unref(event);
+    }
+    if (changed) {
+        NotifyDeviceChange();
+    }
+}
+
+void THidapiController::RefreshDeviceList() {
+    std::vector<THidapiDevice*> next;
+    for (HidEntry& entry : distinctPaths(FSystem->enumerate())) {
+        THidapiDevice* known = nullptr;
+        for (THidapiDevice* device : FPlugged) {
+            if (!device->isUnplugged() && sameDevice(device->entry(), entry) &&
+                FRemovedPaths.count(entry.path) == 0) {
+                known = device;
+                break;
+            }
+        }
+        if (known == nullptr) {
+            auto descriptor = FSystem->reportDescriptor(entry.path);
+            FDevices.push_back(
+                std::make_unique<THidapiDevice>(std::move(entry), std::move(descriptor)));
+            known = FDevices.back().get();
+        }
+        next.push_back(known);
+    }
+    for (THidapiDevice* device : FPlugged) {
+        if (std::find(next.begin(), next.end(), device) == next.end()) {
+            device->markUnplugged();
+        }
+    }
+    FPlugged = std::move(next);
+    FRemovedPaths.clear();
+}
+
+std::vector<TJvHidDevice*> THidapiController::PluggedDevices() const {
+    return {FPlugged.begin(), FPlugged.end()};
+}
+
+} // namespace platform

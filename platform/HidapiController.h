@@ -1,0 +1,155 @@
+#pragma once
+// The HID platform layer over hidapi (Linux hidraw backend) with device-change notices from a
+// udev monitor. Plain C++; no thread of its own: the owner's event loop watches NotificationFd()
+// or calls CheckForChanges() every PollIntervalMs().
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/HidPlatform.h"
+#include "platform/ReportDescriptor.h"
+
+struct udev;
+struct udev_monitor;
+
+namespace platform {
+
+// One device as the system lists it; strings the device does not give are empty.
+struct HidEntry {
+    std::string path;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::wstring vendorName;
+    std::wstring productName;
+    std::wstring serialNumber;
+};
+
+// An open device (hid_device). Both calls return the bytes moved, or -1 on failure; read never
+// waits and returns 0 when no report is waiting.
+class HidHandle {
+public:
+    virtual ~HidHandle() = default;
+    virtual int write(const std::uint8_t* data, std::size_t length) = 0;
+    virtual int read(std::uint8_t* data, std::size_t length) = 0;
+    // errno and text of the last failed call.
+    virtual int errorNumber() const = 0;
+    virtual std::string errorText() const = 0;
+};
+
+struct HidOpenResult {
+    std::unique_ptr<HidHandle> handle; // none when the open failed
+    int errorNumber = 0;
+    std::string errorText;
+};
+
+// The calls the controller makes of the system: hidapi and sysfs on Linux.
+class HidSystem {
+public:
+    virtual ~HidSystem() = default;
+    // The devices in the system's order; a path may be listed more than once (hidapi gives one
+    // entry per top-level usage).
+    virtual std::vector<HidEntry> enumerate() = 0;
+    virtual HidOpenResult open(const std::string& path) = 0;
+    // The device's HID report descriptor; nothing when it cannot be read.
+    virtual std::optional<std::vector<std::uint8_t>> reportDescriptor(const std::string& path) = 0;
+};
+
+// hid_init on first use, hid_exit when the last instance goes.
+std::unique_ptr<HidSystem> makeHidapiSystem();
+
+// A device object of THidapiController.
+class THidapiDevice final : public TJvHidDevice {
+public:
+    // Report lengths come from the report descriptor; when it cannot be read they are taken as
+    // 65/65 without report ids, the size of most vendor-defined devices, and lengthsNote() says so.
+    THidapiDevice(HidEntry entry, std::optional<std::vector<std::uint8_t>> descriptor);
+
+    std::wstring VendorName() const override { return FEntry.vendorName; }
+    std::wstring ProductName() const override { return FEntry.productName; }
+    std::wstring SerialNumber() const override { return FEntry.serialNumber; }
+    THidAttributes Attributes() const override { return {FEntry.vendorId, FEntry.productId}; }
+    THidCaps Caps() const override { return FCaps; }
+    std::string DevicePath() const override { return FEntry.path; }
+
+    // Sends the report as given (byte 0 included) with hid_write.
+    bool WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
+                   std::uint32_t& BytesWritten) override;
+    // Takes a waiting input report at once, or none. For a device without report ids a 0 byte
+    // is put in front, so the caller always sees the report id first.
+    bool ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead, TReadCompletion CallBack) override;
+    std::uint32_t GetOverlappedReadResult() override { return FDelivered; }
+    void CancelIo() override { FDelivered = 0; }
+    // Cleared by each successful open, write or read.
+    std::string LastError() const override { return FLastError; }
+
+    const HidEntry& entry() const { return FEntry; }
+    bool usesInputReportIds() const { return FUsesReportIds; }
+    // Why the report lengths are assumed rather than read ("" when they were read).
+    const std::string& lengthsNote() const { return FLengthsNote; }
+    bool isOpen() const { return FHandle != nullptr; }
+    bool isUnplugged() const { return FUnplugged; }
+
+    // Claims the device: opens it; false when it is open already or cannot be opened.
+    bool open(HidSystem& system);
+    // The device is gone: closes it; every later write and read fails.
+    void markUnplugged();
+
+private:
+    // Sets LastError when the device cannot take I/O.
+    bool usable();
+    void failUnplugged();
+    // "what (/dev/hidrawN)"
+    std::string aboutDevice(const char* what) const;
+
+    HidEntry FEntry;
+    THidCaps FCaps;
+    bool FUsesReportIds = false;
+    std::string FLengthsNote;
+    std::unique_ptr<HidHandle> FHandle;
+    bool FUnplugged = false;
+    std::uint32_t FDelivered = 0;
+    std::vector<std::uint8_t> FReadBuffer;
+    std::string FLastError;
+};
+
+// The controller over hidapi. Device objects live as long as the controller. A device that is
+// unplugged keeps its object (its I/O fails with "device unplugged"); when a device appears at a
+// path again, it gets a new object, since the kernel hands freed hidraw nodes to any device.
+class THidapiController final : public TJvHidDeviceController {
+public:
+    // hidapi, watched by a udev monitor; polling when no monitor can be had.
+    THidapiController();
+    // Another system (tests); its changes are found by polling.
+    explicit THidapiController(std::unique_ptr<HidSystem> system);
+    ~THidapiController() override;
+
+    THidapiController(const THidapiController&) = delete;
+    THidapiController& operator=(const THidapiController&) = delete;
+
+    bool CheckOutByIndex(TJvHidDevice*& HidDev, int Index) override;
+    int NotificationFd() const override;
+    int PollIntervalMs() const override;
+    void CheckForChanges() override;
+
+protected:
+    void RefreshDeviceList() override;
+    std::vector<TJvHidDevice*> PluggedDevices() const override;
+
+private:
+    bool openMonitor();
+    void closeMonitor();
+    bool listDiffers(const std::vector<HidEntry>& entries) const;
+
+    std::unique_ptr<HidSystem> FSystem;
+    std::vector<std::unique_ptr<THidapiDevice>> FDevices; // every object ever made
+    std::vector<THidapiDevice*> FPlugged;                 // the current list, system order
+    std::set<std::string> FRemovedPaths;                  // removals noticed since the last update
+    udev* FUdev = nullptr;
+    udev_monitor* FMonitor = nullptr;
+};
+
+} // namespace platform
