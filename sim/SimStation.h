@@ -3,6 +3,10 @@
 // platform interface, so that the program runs and is tested without hardware. Everything runs on
 // the injectable clock: a reply becomes readable at request time + latency, detection and
 // calibration finish after their delays, live values follow the clock.
+//
+// USB identity of the simulated devices: the station is 16D0:0E57 and the maker's programmer
+// 16D0:0E58 (a vendor id that sublicenses product ids to small makers); the other vendors' devices
+// carry their usual ids. Paths are "sim:/hidrawN" in the order devices are added.
 
 #include <cstdint>
 #include <functional>
@@ -63,20 +67,27 @@ public:
     void CancelIo() override;
     std::string LastError() const override { return FLastError; }
 
+    // A write needs a report of exactly OutputReportByteLength bytes, as the Windows HID layer
+    // does; a read copies at most ToRead bytes of the first report that is due.
     void SetCaps(platform::THidCaps Caps) { FCaps = Caps; }
     bool Plugged() const { return FPlugged; }
+    // Unplugging drops the queued input reports, releases the claim (a device plugged back is a
+    // new arrival) and calls OnUnplug. Unplugged, writes and reads fail ("device unplugged").
     void SetPlugged(bool Plugged);
     bool Claimed() const { return FClaimed; }
     void SetClaimed(bool Claimed) { FClaimed = Claimed; }
     // Every output report written, whole, in order.
     const std::vector<std::string>& WrittenReports() const { return FWritten; }
     // Queues one raw input report (as the platform presents it) readable from Now() + DelayMs.
+    // The queue stays in order of due time; reports due at the same time keep their order.
     void QueueInputReport(const std::string& Report, int DelayMs = 0);
     std::size_t QueuedReports() const { return FInput.size(); }
 
 protected:
     // Receives the payload of each output report (count byte applied).
     virtual void OnPayload(const std::string& Payload);
+    // Called when the device is unplugged, after its input queue was dropped.
+    virtual void OnUnplugged() {}
     wlink::TClock& FClock;
 
 private:
@@ -106,8 +117,18 @@ struct TSimValue {
 
 // The station: answers info (0xF3), serial number (0xFA), read/write of the four settings blocks
 // (0xF7/0xE7, 0x30/0x31) and measured values (0x58) with the station's payload layouts.
+//
+// Requests are gathered from the report payloads until a whole frame is there; bytes before a "*"
+// are skipped, and a partial frame older than the Quelto timeout of block 0 is dropped. A frame
+// with a wrong checksum, end byte or format byte is recorded and not answered. The station takes
+// requests to 0xFE (any device) and to its own address; to 0xFF (all devices) it acts without a
+// reply; to another address it neither acts nor replies. A reply carries the station's own
+// address (block 0, as it was when the request came) and the request's SIG.
 class TSimStation final : public TSimDevice {
 public:
+    static constexpr std::uint16_t VendorId = 0x16D0;
+    static constexpr std::uint16_t ProductId = 0x0E57;
+
     TSimStation(wlink::TClock& Clock, std::wstring Serial, std::string Path);
 
     // Every request frame received, whole, in order; and the same decoded.
@@ -138,11 +159,12 @@ public:
     bool ChannelConnected[3] = {true, true, true};
     // The value records the station would send now for a channel (1..3).
     std::vector<TSimValue> Values(int Channel) const;
-    // Sensor fault: now and then a value carries status 0x81 instead of 0x80.
+    // Sensor fault: now and then a value carries status 0x81 instead of 0x80 (one value in
+    // four 5-second spells).
     bool SensorFault = false;
 
     // A test may answer a request itself: return the reply (ack, DATA) or nullopt for the
-    // station's own answer.
+    // station's own answer. The faults apply to either reply.
     struct TReply {
         std::uint8_t Ack = 0;
         std::string Data;
@@ -151,11 +173,17 @@ public:
 
 protected:
     void OnPayload(const std::string& Payload) override;
+    void OnUnplugged() override;
 
 private:
     void Answer(const wlink::TQueltoFormat97& Request);
+    // Carries out a request and gives the station's own reply.
+    TReply Execute(const wlink::TQueltoFormat97& Request);
+    TReply WriteBlock(int Id, const std::string& Bytes);
     void SendReply(std::uint8_t Ack, const std::string& Data);
     void FinishPendingJobs();
+    int WindDirectionAt(wlink::TClock::time_point T) const;
+    double Seconds(wlink::TClock::time_point T) const;
 
     TFaults FFaults;
     std::string FAssembly; // request bytes gathered across reports
@@ -163,16 +191,24 @@ private:
     std::string FBlocks[4];
     struct TJob {
         wlink::TClock::time_point Due;
-        int Id;         // block whose detection or calibration is pending
-        bool Calibrate; // else detection
+        int Id;            // block whose detection or calibration is pending
+        bool Calibrate;    // else detection
+        std::string Bytes; // the block as written; stored with the job's result when done
     };
+    // The block with the jobs that are due applied.
+    static std::string Finished(const TJob& Job, std::uint8_t Sensor, int North);
     std::vector<TJob> FJobs;
     wlink::TClock::time_point FStart;
+    wlink::TClock::time_point FLastPayload;
+    char FReplyAdr = 0;         // ADR of the reply being sent
+    std::uint8_t FReplySig = 0; // SIG of the reply being sent
 };
 
 // The simulated bus: a controller over simulated devices.
 class TSimBus final : public platform::TJvHidDeviceController {
 public:
+    static constexpr std::uint16_t ProgrammerProductId = 0x0E58; // the maker's other device
+
     explicit TSimBus(wlink::TClock& Clock);
 
     // Adds devices; the bus owns them. Adding does not notify; Plug/Unplug do.
@@ -202,6 +238,9 @@ private:
     std::vector<std::unique_ptr<TSimDevice>> FDevices;
     std::vector<platform::TJvHidDevice*> FList; // plugged devices at the last refresh
     int FNextPath = 0;
+    wlink::TClock::time_point FCreated;
+    // Per device of FDevices: how far its Unplug fault has run (0 plugged, 1 out, 2 back).
+    std::vector<int> FUnplugPhase;
 };
 
 } // namespace sim
