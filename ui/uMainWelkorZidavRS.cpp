@@ -16,7 +16,9 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "link/Clock.h"
 #include "support/uDebug.h"
 
 TWelkorZidavRS* WelkorZidavRS = nullptr;
@@ -350,7 +352,32 @@ void TWelkorZidavRS::ConnectHandlers() {
 
     // Settings editor.
 
-    // Live values.
+    // Live values. Nothing may leave an event handler; the trace keeps the reason.
+    const auto guarded = [](const char* Name, auto Handler) {
+        return [Name, Handler] {
+            try {
+                Handler();
+            } catch (const std::exception& e) {
+                if (fDebug != nullptr) {
+                    fDebug->Add(QString::fromLatin1(Name) + ": " +
+                                QString::fromLocal8Bit(e.what()));
+                }
+            }
+        };
+    };
+    connect(tmr1, &QTimer::timeout, this, guarded("tmr1Timer", [this] { tmr1Timer(); }));
+    // Connected after the pages were added, so only later tab changes reach the handler; a
+    // change of the page to the one already shown (Init's first tab) emits nothing.
+    connect(pgc1, &QTabWidget::currentChanged, this,
+            guarded("pgc1Change", [this] { pgc1Change(); }));
+    DG1->OnDrawCell = [this](QPainter& Canvas, int ACol, int ARow, const QRect& Rect) {
+        DG1DrawCell(Canvas, ACol, ARow, Rect);
+    };
+    DG1->OnMouseMove = [this](int X, int Y) { DG1MouseMove(X, Y); };
+    DG1->ShowHint = true; // tooltips enabled; the text stays empty until an icon is pointed at
+    FHeldBackTimer = Named(new QTimer(this), "HeldBackTimer");
+    FHeldBackTimer->setInterval(0);
+    connect(FHeldBackTimer, &QTimer::timeout, this, [this] { RunHeldBack(); });
 
     // Languages.
 }

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -104,6 +105,16 @@ public:
     void pgc1Change();
     void DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
     void DG1MouseMove(int X, int Y);
+    // One exchange at a time on the station. A handler that talks to the station on the user's
+    // behalf (Info, S/N, Refresh, the read after a tab change) hands its work to
+    // RunWhenDeviceFree: it runs at once when the station is free, otherwise it is held back and
+    // runs, in the order given, as soon as the waiting exchange or the running poll has ended.
+    // Waiting in place is impossible: the exchange that holds the station sits below us on the
+    // stack and can only finish once we return. Timer ticks do not queue: a poll that cannot
+    // start stays due and starts at the first tick after the station is free.
+    bool DeviceFree() const; // no poll running, no exchange waiting on the selected station
+    void RunWhenDeviceFree(std::function<void()> Command);
+    bool MeasureRun = false; // a poll is running, also between its exchanges
 
     // --- Languages ---
     void SetLang();
@@ -217,6 +228,11 @@ private:
     void WatchDeviceChanges(); // hooks the controller's notices into the event loop
 
     TControllerFactory FControllerFactory;
+    // Commands held back by RunWhenDeviceFree, oldest first, and the zero-interval timer that
+    // runs them once the station is free (active only while some are waiting).
+    std::deque<std::function<void()>> FHeldBack;
+    QTimer* FHeldBackTimer = nullptr;
+    void RunHeldBack();
     bool FShown = false;
     QObject* FDeviceWatch = nullptr;
 };

@@ -1,0 +1,267 @@
+// Live values: the measurement poll of the three channels, its rhythm, the tab changes that start
+// and stop it, the values grid with its tooltips, and the holding back of commands while the
+// station is busy.
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <chrono>
+#include <exception>
+#include <string>
+
+#include "link/Clock.h"
+#include "link/uD7toD10.h"
+#include "support/uDebug.h"
+#include "ui/uMainWelkorZidavRS.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Page index of "Actual values" in pgc1; pages 0..3 are the settings pages.
+constexpr int kValuesPage = 4;
+constexpr int kChannels = 3;
+constexpr int kSlots = 3;
+
+// Measurement reply: channel number at offset 0, then three 30-byte value records. Inside a
+// record: Typ at 1, Status at 2, the unit at 4 and the value at 20, ten 8-bit characters each.
+constexpr std::size_t kMinReply = 91;
+constexpr std::size_t kRecordBytes = 30;
+constexpr std::size_t kTypAt = 1;
+constexpr std::size_t kStatusAt = 2;
+constexpr std::size_t kUnitAt = 4;
+constexpr std::size_t kValueAt = 20;
+constexpr std::size_t kTextBytes = 10;
+
+constexpr double kMsPerDay = 86400000.0;
+constexpr double kPollEveryMs = 5000.0;
+constexpr auto kChannelPause = 100ms; // before each channel's request
+
+// Status 0x80 exactly: a good value. Bit 7 set: the value text is to be shown.
+constexpr std::uint8_t kStatusGood = 0x80;
+constexpr std::uint8_t kStatusShowText = 0x80;
+
+// Values grid: cell background, where icon, value and unit go inside a cell, the icon zone.
+const QColor kCellBackground(245, 245, 220);
+constexpr int kIconOffset = 3;
+constexpr int kValueX = 30;
+constexpr int kUnitX = 80;
+constexpr int kTextY = 9;
+constexpr int kLabelX = 10;
+constexpr int kLabelY = 8;
+constexpr int kIconZone = 30;
+
+QString Text8(const std::string& Bytes) {
+    return QString::fromStdU16String(wlink::Wi(Bytes));
+}
+
+void Trace(const QString& Line) {
+    if (fDebug != nullptr) {
+        fDebug->Add(Line);
+    }
+}
+
+// Draws Text with its top-left corner at (X, Y), the way the grid places its texts.
+void TextOut(QPainter& Canvas, int X, int Y, const QString& Text) {
+    Canvas.drawText(QPoint(X, Y + Canvas.fontMetrics().ascent()), Text);
+}
+
+} // namespace
+
+void TWelkorZidavRS::BtnMeasureFunc() {
+    MeasureRun = true;
+    struct TPollEnd {
+        TWelkorZidavRS* Window;
+        ~TPollEnd() {
+            Window->MeasureRun = false;
+            Window->DG1->update(); // whatever the outcome
+        }
+    } pollEnd{this};
+
+    FormCreate(); // all nine values back to their reset state
+    pb1->setValue(0);
+    for (int y = 0; y < kChannels; ++y) {
+        wlink::ProgramClock().SleepFor(kChannelPause); // plain pause: no events run
+        std::string s;
+        if (!wlink::WelkorReadMeasure(SelectedDevice(), y + 1, s)) {
+            break;
+        }
+        pb1->setValue(y + 1);
+        if (s.size() < kMinReply) {
+            break;
+        }
+        Trace("Senzor:" + QString::number(static_cast<unsigned char>(s[0])));
+        for (int k = 0; k < kSlots; ++k) {
+            const std::size_t at = 1 + kRecordBytes * static_cast<std::size_t>(k);
+            const std::string unit = s.substr(at + kUnitAt, kTextBytes);
+            const std::string value = s.substr(at + kValueAt, kTextBytes);
+            TValRec& rec = MeVal[static_cast<std::size_t>(k)][static_cast<std::size_t>(y)];
+            rec.Typ = static_cast<std::uint8_t>(s[at + kTypAt]);
+            rec.Status = static_cast<std::uint8_t>(s[at + kStatusAt]);
+            const std::size_t firstNonSpace = unit.find_first_not_of(' ');
+            rec.Unita =
+                firstNonSpace == std::string::npos ? QString() : Text8(unit.substr(firstNonSpace));
+            rec.ValASCII = Text8(value);
+            Trace("Typ:" + QString::number(rec.Typ) + "   Unita:|" + Text8(unit) +
+                  "|   ValueASCII:|" + rec.ValASCII + "|");
+        }
+    }
+}
+
+void TWelkorZidavRS::tmr1Timer() {
+    const double now = NowDateTime();
+    if (!(now > MeasureFuncTime)) {
+        return;
+    }
+    if (pgc1->currentIndex() != kValuesPage) {
+        MeasureFuncTime = NeverTime; // polling stops until it is armed again
+        return;
+    }
+    if (!DeviceFree() || !FHeldBack.empty()) {
+        // A poll or another exchange holds the station, or user commands wait their turn: the
+        // poll stays due and starts at the first tick after they are done.
+        return;
+    }
+    // Moved before the poll, so polls begin 5 s apart however long each one takes.
+    MeasureFuncTime = now + kPollEveryMs / kMsPerDay;
+    BtnMeasureFunc();
+}
+
+void TWelkorZidavRS::pgc1Change() {
+    pgc1->setEnabled(false); // no other tab may be chosen until this change is through
+    // Enables the tab bar again on every way out, exceptions included, unless the read of the
+    // page was held back: then the held-back read enables it when it is done.
+    struct TEnableTabs {
+        QTabWidget* Tabs;
+        bool Armed = true;
+        ~TEnableTabs() {
+            if (Armed) {
+                Tabs->setEnabled(true);
+            }
+        }
+    } enableTabs{pgc1};
+    QCoreApplication::processEvents();
+
+    const int page = pgc1->currentIndex();
+    if (page < kValuesPage) {
+        MeasureFuncTime = NeverTime;
+        if (ScanFuncRes) {
+            lbl12->setText(lng[13]); // "Read values"
+            if (DeviceFree() && FHeldBack.empty()) {
+                lbl12->setText(BtnReadFunc());
+            } else {
+                enableTabs.Armed = false;
+                FHeldBack.push_back([this] {
+                    TEnableTabs again{pgc1};
+                    // The tab bar stayed disabled, so the page shown is still the one changed to.
+                    if (ScanFuncRes) {
+                        lbl12->setText(BtnReadFunc());
+                    }
+                    btnReadWriteEnabled();
+                });
+                FHeldBackTimer->start();
+                return;
+            }
+        }
+    } else if (page == kValuesPage && ScanFuncRes) {
+        MeasureFuncTime = NowDateTime(); // the next tick polls
+    }
+    btnReadWriteEnabled();
+}
+
+bool TWelkorZidavRS::DeviceFree() const {
+    if (MeasureRun) {
+        return false;
+    }
+    const wlink::TDevicePtr device = SelectedDevice();
+    return !device || device->GetCore() == nullptr || !wlink::ExchangeBusy(device->GetCore());
+}
+
+void TWelkorZidavRS::RunWhenDeviceFree(std::function<void()> Command) {
+    if (FHeldBack.empty() && DeviceFree()) {
+        Command();
+        return;
+    }
+    FHeldBack.push_back(std::move(Command));
+    FHeldBackTimer->start();
+}
+
+void TWelkorZidavRS::RunHeldBack() {
+    // Runs inside the waits of the exchange that holds the station too; it then finds the
+    // station busy and leaves the commands for a later turn.
+    while (!FHeldBack.empty() && DeviceFree()) {
+        const std::function<void()> command = std::move(FHeldBack.front());
+        FHeldBack.pop_front();
+        try {
+            command();
+        } catch (const std::exception& e) {
+            Trace("Held-back command: " + QString::fromLocal8Bit(e.what()));
+        }
+    }
+    if (FHeldBack.empty()) {
+        FHeldBackTimer->stop();
+    }
+}
+
+void TWelkorZidavRS::DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect) {
+    Canvas.setBrush(kCellBackground);
+    if (ACol == 0) {
+        // Label column: the caption of the sensor page of this row, in the current language.
+        Canvas.fillRect(Rect, kCellBackground);
+        Canvas.setClipRect(Rect);
+        Canvas.setPen(Qt::black);
+        TextOut(Canvas, Rect.left() + kLabelX, Rect.top() + kLabelY, pgc1->tabText(ARow + 1));
+        return;
+    }
+    if (ACol > kSlots || ARow < 0 || ARow >= kChannels) {
+        return;
+    }
+    const TValRec& e = MeVal[static_cast<std::size_t>(ACol - 1)][static_cast<std::size_t>(ARow)];
+    Canvas.fillRect(Rect, kCellBackground);
+    if (e.Typ >= 1 && e.Typ <= 7) {
+        il2->Draw(Canvas, Rect.left() + kIconOffset, Rect.top() + kIconOffset, e.Typ);
+    }
+    Canvas.setPen(e.Status == kStatusGood ? Qt::black : Qt::red);
+    TextOut(Canvas, Rect.left() + kValueX, Rect.top() + kTextY,
+            (e.Status & kStatusShowText) != 0 ? e.ValASCII : QStringLiteral("    - ? - "));
+    Canvas.setPen(Qt::black);
+    TextOut(Canvas, Rect.left() + kUnitX, Rect.top() + kTextY, e.Unita);
+}
+
+void TWelkorZidavRS::DG1MouseMove(int X, int Y) {
+    int col = -1;
+    int row = -1;
+    const bool inCell = DG1->MouseToCell(X, Y, col, row);
+    const QRect rect = inCell ? DG1->CellRect(col, row) : QRect();
+    // The icon zone: strictly inside the cell's top-left 30 x 30 corner, label column excluded.
+    const bool inIcon = inCell && col > 0 && rect.left() < X && X < rect.left() + kIconZone &&
+                        rect.top() < Y && Y < rect.top() + kIconZone;
+    if (!inIcon) {
+        DG1->ShowHint = false;
+        DG1->Hint.clear();
+        DG1HintText1.clear();
+        DG1HintText2.clear();
+        DG1AnyChange = false;
+        return;
+    }
+    DG1HintText1 = QStringLiteral("Hint %1 %2").arg(col).arg(row);
+    if (DG1HintText1 != DG1HintText2) {
+        // Just entered this zone: the previous icon's tooltip goes away first.
+        DG1HintText2 = DG1HintText1;
+        DG1AnyChange = true;
+        DG1->ShowHint = false;
+        DG1->Hint.clear();
+    } else if (DG1AnyChange) {
+        // Second move inside the same zone: the quantity's name.
+        DG1AnyChange = false;
+        DG1->ShowHint = true;
+        const std::uint8_t typ =
+            MeVal[static_cast<std::size_t>(col - 1)][static_cast<std::size_t>(row)].Typ;
+        if (typ >= 1 && typ <= 7) {
+            DG1->Hint = ValTypeName[typ];
+        }
+    }
+}
