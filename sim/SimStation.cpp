@@ -205,7 +205,9 @@ bool TSimDevice::ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead,
         const std::string report = std::move(FInput.front().Report);
         FInput.erase(FInput.begin());
         FLastRead = static_cast<std::uint32_t>(std::min<std::size_t>(ToRead, report.size()));
-        std::memcpy(Report, report.data(), FLastRead);
+        if (FLastRead > 0) {
+            std::memcpy(Report, report.data(), FLastRead);
+        }
         if (CallBack) {
             CallBack();
         }
