@@ -1,18 +1,42 @@
+#include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <stdexcept>
 
 #include "support/uVersionUtils.h"
+#include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
+
+namespace {
+
+// A start-up error, shown once and centred on the screen. The box does not block: Init runs
+// before the event loop, which then shows it.
+void ShowStartupError(const QString& Title, const QString& Text) {
+    auto* box = new QMessageBox(QMessageBox::Critical, Title, Text);
+    box->setObjectName("StartupError");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+QString Reason(const std::exception& E) {
+    return QString::fromLocal8Bit(E.what());
+}
+
+// When the first poll of the values page is due after the settings were read.
+constexpr double kFirstPollDelayDays = 1000.0 / 86'400'000.0;
+
+} // namespace
 
 void TWelkorZidavRS::FormShow() {
     QString err;
     try {
         UpdateCaption(*this, "%s v.%d.%d.%d.%d");
     } catch (const std::exception& e) {
-        err += "e4:" + QString::fromLocal8Bit(e.what());
+        err += "e4:" + Reason(e);
     }
     if (!err.isEmpty()) {
-        QMessageBox::critical(nullptr, windowTitle(), "Show Err " + err);
+        ShowStartupError(windowTitle(), "Show Err " + err);
     }
 }
 
@@ -20,11 +44,60 @@ void TWelkorZidavRS::Init() {
     QString err;
     try {
         HidCtl = FControllerFactory();
+        if (!HidCtl) {
+            throw std::runtime_error("no HID device controller");
+        }
     } catch (const std::exception& e) {
-        err += "e1:" + QString::fromLocal8Bit(e.what());
+        err += "e1:" + Reason(e);
+    }
+    const auto needController = [this] {
+        if (!HidCtl) {
+            throw std::runtime_error("no HID device controller");
+        }
+    };
+    try {
+        needController();
+        HidCtl->OnEnumerate = [this](platform::TJvHidDevice& HidDev, int Idx) {
+            return HidCtlEnumerate(HidDev, Idx);
+        };
+    } catch (const std::exception& e) {
+        err += "e2:" + Reason(e);
+    }
+    try {
+        needController();
+        // Fills the device list at once when devices are present.
+        HidCtl->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
+    } catch (const std::exception& e) {
+        err += "e3:" + Reason(e);
     }
     WatchDeviceChanges();
-    if (!err.isEmpty()) {
-        QMessageBox::critical(nullptr, windowTitle(), "Init Err " + err);
+    try {
+        pgc1->setCurrentIndex(0);
+        cbb7->setCurrentIndex(0); // no change handler: that runs only on the user's choice
+        SetLang();
+        needController();
+        if (BtnScanFunc()) {
+            if (BtnInfoFunc()) {
+                SetLabelText(lbl12, BtnReadFunc());
+                MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
+            }
+            BtnSNFunc();
+        }
+    } catch (const std::exception& e) {
+        err = "e4:" + Reason(e);
     }
+    if (!err.isEmpty()) {
+        ShowStartupError(windowTitle(), "Init Err " + err);
+    }
+}
+
+void TWelkorZidavRS::btnScanClick() {
+    if (!BtnScanFunc()) {
+        return;
+    }
+    if (BtnInfoFunc()) {
+        SetLabelText(lbl12, BtnReadFunc());
+        MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
+    }
+    BtnSNFunc();
 }

@@ -314,6 +314,21 @@ bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
         pnl4MouseUp(); // any button, any modifier
         return true;
     }
+    if (type == QEvent::KeyRelease) {
+        const std::pair<QObject*, void (TWelkorZidavRS::*)()> checks[] = {
+            {edt1, &TWelkorZidavRS::edt1KeyUp},  {edt5, &TWelkorZidavRS::edt5KeyUp},
+            {edt6, &TWelkorZidavRS::edt6KeyUp},  {edt2, &TWelkorZidavRS::edt2KeyUp},
+            {edt7, &TWelkorZidavRS::edt7KeyUp},  {edt9, &TWelkorZidavRS::edt9KeyUp},
+            {edt12, &TWelkorZidavRS::edt12KeyUp}};
+        for (const auto& [edit, check] : checks) {
+            if (Watched == edit) {
+                (this->*check)();
+            }
+        }
+    }
+    if (Watched == SG1->viewport() && type == QEvent::MouseButtonRelease) {
+        SG1MouseUp(); // any button, any modifier; the view handles the release too
+    }
     if (Watched == pnl3 && type == QEvent::Resize) {
         // Grid anchored on all sides; Refresh and status at the bottom left, language bottom right.
         const int h = pnl3->height();
@@ -346,11 +361,25 @@ void TWelkorZidavRS::ConnectHandlers() {
     // Program start and window.
     // (pnl4 is handled in eventFilter.)
 
-    // Discovery and start-up.
+    // Discovery and start-up. Refresh talks to the station: it waits for a running exchange.
+    connect(btnScan, &QPushButton::clicked, this,
+            [this] { RunWhenDeviceFree([this] { btnScanClick(); }); });
+    connect(SG1, &QTableWidget::currentCellChanged, this, [this](int Row, int Col) {
+        bool canSelect = true;
+        SG1SelectCell(Col, Row, canSelect);
+    });
+    SG1->viewport()->installEventFilter(this); // mouse release: SG1MouseUp
 
     // Identity.
+    connect(btnInfo, &QPushButton::clicked, this,
+            [this] { RunWhenDeviceFree([this] { btnInfoClick(); }); });
+    connect(btn3, &QPushButton::clicked, this,
+            [this] { RunWhenDeviceFree([this] { btn3Click(); }); });
 
     // Settings editor.
+    connect(btnRead, &QPushButton::clicked, this,
+            [this] { RunWhenDeviceFree([this] { btnReadClick(); }); });
+    // (The key releases of the seven checked edits arrive in eventFilter.)
 
     // Live values. Nothing may leave an event handler; the trace keeps the reason.
     const auto guarded = [](const char* Name, auto Handler) {
@@ -379,7 +408,8 @@ void TWelkorZidavRS::ConnectHandlers() {
     FHeldBackTimer->setInterval(0);
     connect(FHeldBackTimer, &QTimer::timeout, this, [this] { RunHeldBack(); });
 
-    // Languages.
+    // Languages. Only the user's choice switches; Init sets the item without this handler.
+    connect(cbb7, &QComboBox::activated, this, [this] { cbb7Change(); });
 }
 
 void TWelkorZidavRS::WatchDeviceChanges() {

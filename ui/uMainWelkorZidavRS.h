@@ -235,6 +235,9 @@ private:
     void RunHeldBack();
     bool FShown = false;
     QObject* FDeviceWatch = nullptr;
+    // The device of the row the user (or the last good scan) selected. Compared, and used only
+    // while the rebuilt device list still holds it: a command never reaches another device.
+    platform::TJvHidDevice* FSelectedCore = nullptr;
 };
 
 // The one main window of the program (set by the program start; tests set their own).

@@ -1,0 +1,173 @@
+// English and Czech texts of the window and of its messages.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <array>
+
+#include "ui/UiText.h"
+#include "ui/uMainWelkorZidavRS.h"
+
+namespace {
+
+// One text in both languages: [0] English (cbb7 item 0), [1] Czech (item 1).
+using TPair = std::array<const char16_t*, 2>;
+
+constexpr std::array<TPair, 4> kGridTitles = {{
+    {u"Vendor Name", u"Výrobce"},
+    {u"Product Name", u"Zařízení"},
+    {u"VID / PID", u"VID / PID"},
+    {u"USB device id", u"Id USB zařízení"},
+}};
+
+constexpr std::array<TPair, 5> kTabTitles = {{
+    {u"Communication", u"Komunikace"},
+    {u"Sensor A", u"Čidlo A"},
+    {u"Sensor B", u"Čidlo B"},
+    {u"Sensor C", u"Čidlo C"},
+    {u"Actual values", u"Aktuální hodnoty"},
+}};
+
+constexpr std::array<TPair, 7> kSensorTypes = {{
+    {u"Not connected", u"Nezapojeno"},
+    {u"Temperature / Humidity (TH15)", u"Teplotně - vlhkostní (TH15)"},
+    {u"Temperature (DS)", u"Teplotní (DS)"},
+    {u"Temperature / Humidity (TH3x)", u"Teplotně - vlhkostní (TH3x)"},
+    {u"Temperature (TMP)", u"Teplotní (TMP)"},
+    {u"CO2 concentration (T6713)", u"Koncentrace CO2 (T6713)"},
+    {u"Atmospheric pressure", u"Atmosférický tlak"},
+}};
+
+constexpr std::array<TPair, 2> kWindSensorTypes = {{
+    {u"Not connected", u"Nezapojeno"},
+    {u"Davis", u"Davis"},
+}};
+
+// Quantity names, indexed by the value type 1..7.
+constexpr std::array<TPair, 7> kValTypeNames = {{
+    {u"Temperature", u"Teplota"},
+    {u"Humidity", u"Vlhkost"},
+    {u"Dew point", u"Rosný bod"},
+    {u"CO2 concentration", u"Koncentrace CO2"},
+    {u"Atmospheric pressure", u"Atmosférický tlak"},
+    {u"Wind direction", u"Směr větru"},
+    {u"Wind speed", u"Rychlost větru"},
+}};
+
+// Messages 1..14.
+constexpr std::array<TPair, 14> kMessages = {{
+    {u"Error reading from device", u"Chyba při čtení ze zařízení"},
+    {u"Wrong setting length", u"Chybná délka nastavení"},
+    {u"Error reading array", u"Chyba při čtení pole"},
+    {u"Error writing to device", u"Chyba při zápisu do zařízení"},
+    {u"waiting for confirmation", u"čeká na potvrzení"},
+    {u"Error reading info", u"Chyba při čtení info"},
+    {u"Wrong string length", u"Chybná délka řetězce"},
+    {u"Error reading S/N", u"Chyba při čtení S/N"},
+    {u"The selected device is from Korvant s.r.o.", u"Vybrané zařízení je od firmy Korvant s.r.o."},
+    {u"The selected device is not from Korvant s.r.o.",
+     u"Vybrané zařízení není od firmy Korvant s.r.o."},
+    {u"Welkor Zidav connected and selected", u"Welkor Zidav nalezeo a vybráno"},
+    {u"Welkor Zidav not connected!", u"Welkor Zidav nebylo nalezeno!"},
+    {u"Read values", u"Čtení hodnot"},
+    {u"Write values", u"Zápis hodnot"},
+}};
+
+QString Text(const TPair& Pair, int Lang) {
+    return QString::fromUtf16(Pair[static_cast<std::size_t>(Lang)]);
+}
+
+// Replaces the items of a pick-only combo box without changing its selected index.
+void ReplaceItems(QComboBox* Combo, const QStringList& Items) {
+    const int selected = Combo->currentIndex();
+    const QSignalBlocker quiet(Combo);
+    if (Combo->count() == Items.size()) {
+        for (int i = 0; i < Items.size(); ++i) {
+            Combo->setItemText(i, Items[i]);
+        }
+        return;
+    }
+    Combo->clear();
+    Combo->addItems(Items);
+    Combo->setCurrentIndex(selected < Combo->count() ? selected : -1);
+}
+
+template <std::size_t N> QStringList Texts(const std::array<TPair, N>& Table, int Lang) {
+    QStringList list;
+    for (const TPair& pair : Table) {
+        list << Text(pair, Lang);
+    }
+    return list;
+}
+
+} // namespace
+
+void TWelkorZidavRS::SetLang() {
+    const int lang = cbb7->currentIndex();
+    if (lang == 0 || lang == 1) {
+        for (int c = 0; c < static_cast<int>(kGridTitles.size()); ++c) {
+            if (QTableWidgetItem* cell = SG1->item(0, c)) {
+                cell->setText(Text(kGridTitles[static_cast<std::size_t>(c)], lang));
+            }
+        }
+        btnScan->setText(lang == 0 ? QStringLiteral("Refresh") : QStringLiteral("Obnovit"));
+        for (int t = 0; t < static_cast<int>(kTabTitles.size()); ++t) {
+            pgc1->setTabText(t, Text(kTabTitles[static_cast<std::size_t>(t)], lang));
+        }
+        const auto label = [lang](QLabel* Label, const char16_t* En, const char16_t* Cz) {
+            SetLabelText(Label, QString::fromUtf16(lang == 0 ? En : Cz));
+        };
+        label(lbl6, u"Address", u"Adresa");
+        label(lbl7, u"Baudrate", u"Přenosová rychlost");
+        label(lbl8, u"Communication word", u"Komunikační slovo");
+        label(lbl9, u"Protocol", u"Protokol");
+        label(lbl10, u"Quelto timeout", u"Timeout Queltou");
+        label(lbl11, u"Modbus RTU termination", u"Zakončení Modbus RTU");
+        label(lbl14, u"Sensor type", u"Typ senzoru");
+        ReplaceItems(cbb4, Texts(kSensorTypes, lang));
+        ReplaceItems(cbb6, Texts(kWindSensorTypes, lang));
+        label(lbl16, u"Sensor name", u"Název senzoru");
+        label(lbl21, u"4 - 100 byte", u"4 - 100 bytů");
+        btn1->setText(QString::fromUtf16(lang == 0 ? u"Autodetection" : u"Autodetekce"));
+        label(lbl26, u"Max. 16 characters", u"Max. 16 znaků");
+        label(lbl1, u"North calibration", u"Kalibrace severu");
+        // Two spaces on each side of the hyphen; the Czech text has decimal commas.
+        label(lbl3, u"0.0°  -  360.0°", u"0,0°  -  360,0°");
+        btn4->setText(QString::fromUtf16(lang == 0 ? u"Set current direction as North"
+                                                   : u"Aktuální směr je sever"));
+        for (std::size_t i = 0; i < kValTypeNames.size(); ++i) {
+            ValTypeName[i + 1] = Text(kValTypeNames[i], lang);
+        }
+        btnRead->setText(lang == 0 ? QStringLiteral("Read") : QString::fromUtf16(u"Načíst"));
+        btnWrite->setText(lang == 0 ? QStringLiteral("Write") : QStringLiteral("Zapsat"));
+        for (std::size_t i = 0; i < kMessages.size(); ++i) {
+            lng[i + 1] = Text(kMessages[i], lang);
+        }
+    }
+    // The Sensor B and Sensor C pages repeat the Sensor A texts, whatever the language.
+    SetLabelText(lbl18, lbl14->text());
+    QStringList items;
+    for (int i = 0; i < cbb4->count(); ++i) {
+        items << cbb4->itemText(i);
+    }
+    ReplaceItems(cbb5, items);
+    SetLabelText(lbl20, lbl16->text());
+    btn2->setText(btn1->text());
+    SetLabelText(lbl27, lbl26->text());
+    SetLabelText(lbl22, lbl14->text());
+    SetLabelText(lbl24, lbl16->text());
+    SetLabelText(lbl28, lbl26->text());
+}
+
+void TWelkorZidavRS::SetLangStat() {
+    if (lbl5_lng >= 1 && lbl5_lng < static_cast<int>(lng.size())) {
+        SetLabelText(lbl5, lng[static_cast<std::size_t>(lbl5_lng)]);
+    }
+}
+
+void TWelkorZidavRS::cbb7Change() {
+    SetLang();
+    SetLangStat();
+}
