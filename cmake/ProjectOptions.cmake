@@ -13,6 +13,11 @@ function(welkor_target_options target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(WELKOR_FUZZ)
+    # Coverage for libFuzzer in the libraries too; the fuzz executables add the fuzzer's main.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+  endif()
 endfunction()
 
 # Fails the configuration when TARGET links any Qt target, directly or through its dependencies.
