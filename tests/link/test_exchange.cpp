@@ -36,9 +36,9 @@ public:
             if (FAssembly.size() < 4) {
                 return;
             }
-            const std::size_t whole = (static_cast<unsigned char>(FAssembly[2]) << 8 |
-                                       static_cast<unsigned char>(FAssembly[3])) +
-                                      4u;
+            const std::size_t num = std::size_t{static_cast<unsigned char>(FAssembly[2])} * 256u +
+                                    static_cast<unsigned char>(FAssembly[3]);
+            const std::size_t whole = num + 4u;
             if (FAssembly.size() < whole) {
                 return;
             }
