@@ -3,6 +3,7 @@
 // udev monitor. Plain C++; no thread of its own: the owner's event loop watches NotificationFd()
 // or calls CheckForChanges() every PollIntervalMs().
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,7 +62,8 @@ public:
 // hid_init on first use, hid_exit when the last instance goes.
 std::unique_ptr<HidSystem> makeHidapiSystem();
 
-// A device object of THidapiController.
+// A device object of THidapiController. NumInputBuffers and NumOverlappedBuffers have no effect
+// here: hidraw queues up to 64 input reports per open node by itself.
 class THidapiDevice final : public TJvHidDevice {
 public:
     // Report lengths come from the report descriptor; when it cannot be read they are taken as
@@ -83,7 +85,7 @@ public:
     bool ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead, TReadCompletion CallBack) override;
     std::uint32_t GetOverlappedReadResult() override { return FDelivered; }
     void CancelIo() override { FDelivered = 0; }
-    // Cleared by each successful open, write or read.
+    // Cleared by each successful open, write or read; until then it may hold lengthsNote().
     std::string LastError() const override { return FLastError; }
 
     const HidEntry& entry() const { return FEntry; }

@@ -40,10 +40,10 @@ struct ReportBits {
     bool hasOutput = false;
 };
 
-// Size and count are below 2^32, so their product fits; the sum saturates at bitLimit.
+// Size and count are below 2^32, so their product is at most 2^64 - 2^33 + 1; with total at most
+// bitLimit the sum cannot wrap.
 void addBits(std::uint64_t& total, const GlobalState& state) {
-    const std::uint64_t bits = std::min(state.reportSize * state.reportCount, bitLimit);
-    total = std::min(total + bits, bitLimit);
+    total = std::min(total + state.reportSize * state.reportCount, bitLimit);
 }
 
 std::uint16_t byteLength(std::uint64_t bits) {

@@ -103,6 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    0xFFFF,
                    0xFFFF},
+        // (2^32 - 1)^2 + 2^33 bits would wrap a 64-bit sum round to 1 bit.
+        LayoutCase{"SumCannotWrap",
+                   {0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF, 0x81,
+                    0x02, 0x77, 0x00, 0x00, 0x00, 0x80, 0x95, 0x04, 0x81, 0x02},
+                   false,
+                   0xFFFF,
+                   0},
         // The last item announces 4 data bytes and has 2: the items before it count.
         LayoutCase{"TruncatedItemEndsTheWalk",
                    {0x75, 0x08, 0x95, 0x40, 0x81, 0x02, 0x97, 0xFF, 0xFF},
