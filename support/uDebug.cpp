@@ -1,5 +1,7 @@
 #include "support/uDebug.h"
 
+#include "support/WindowFont.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,9 +18,7 @@ TfDebug::TfDebug(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     // Title bar with the system menu and close button only; the window stays resizable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont font("Tahoma");
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
 
     lst1 = new QListWidget(this);
     lst1->setObjectName("lst1");
