@@ -15,6 +15,7 @@
 #include "link/Clock.h"
 #include "link/uD7toD10.h"
 #include "support/uDebug.h"
+#include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 
 namespace {
@@ -149,16 +150,16 @@ void TWelkorZidavRS::pgc1Change() {
     if (page < kValuesPage) {
         MeasureFuncTime = NeverTime;
         if (ScanFuncRes) {
-            lbl12->setText(lng[13]); // "Read values"
+            SetLabelText(lbl12, lng[13]); // "Read values"
             if (DeviceFree() && FHeldBack.empty()) {
-                lbl12->setText(BtnReadFunc());
+                SetLabelText(lbl12, BtnReadFunc());
             } else {
                 enableTabs.Armed = false;
                 FHeldBack.push_back([this] {
                     TEnableTabs again{pgc1};
                     // The tab bar stayed disabled, so the page shown is still the one changed to.
                     if (ScanFuncRes) {
-                        lbl12->setText(BtnReadFunc());
+                        SetLabelText(lbl12, BtnReadFunc());
                     }
                     btnReadWriteEnabled();
                 });
