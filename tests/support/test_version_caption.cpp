@@ -1,0 +1,113 @@
+// The version carried inside the executable and the window title made from it.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+#include "support/uVersionUtils.h"
+
+namespace {
+
+class VersionCaption : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetDefaultCaption();
+        Window.setWindowTitle("Welkor Zidav RS configurator");
+    }
+    void TearDown() override { ResetDefaultCaption(); }
+
+    // A file of the given bytes in a temporary directory.
+    QString FileWith(const QByteArray& Bytes) {
+        const QString path = Dir.filePath("file.bin");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(Bytes);
+        return path;
+    }
+
+    QWidget Window;
+    QTemporaryDir Dir;
+};
+
+TEST_F(VersionCaption, TheTestProgramCarriesTheBuildsVersions) {
+    for (const QString& file : {QString(), GetSelfFileName()}) {
+        TVersion v;
+        ASSERT_TRUE(GetVersion(v, file));
+        EXPECT_EQ(v.MajorVersion, 21);
+        EXPECT_EQ(v.MinorVersion, 3);
+        EXPECT_EQ(v.ReleaseVersion, 3);
+        EXPECT_EQ(v.BuildVersion, 2);
+        TVersion p;
+        ASSERT_TRUE(GetProductVersion(p, file));
+        EXPECT_EQ(p.MajorVersion, 1);
+        EXPECT_EQ(p.MinorVersion, 0);
+        EXPECT_EQ(p.ReleaseVersion, 0);
+        EXPECT_EQ(p.BuildVersion, 0);
+    }
+}
+
+TEST_F(VersionCaption, FilesWithoutTheRecordHaveNoVersion) {
+    TVersion v{7, 7, 7, 7};
+    EXPECT_FALSE(GetVersion(v, FileWith("no version in here")));
+    EXPECT_FALSE(GetVersion(v, FileWith(QByteArray())));
+    EXPECT_FALSE(GetVersion(v, Dir.filePath("missing")));
+    // The mark alone, cut short, is no record either.
+    EXPECT_FALSE(GetVersion(v, FileWith("WelkorZidavRSVer\x15")));
+    EXPECT_EQ(v.MajorVersion, 7); // untouched
+}
+
+TEST_F(VersionCaption, CopiedRecordIsFoundAnywhereInAFile) {
+    QFile self(GetSelfFileName());
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    const QByteArray bytes = "prefix" + self.readAll();
+    TVersion v;
+    ASSERT_TRUE(GetVersion(v, FileWith(bytes)));
+    EXPECT_EQ(v.MajorVersion, 21);
+}
+
+TEST_F(VersionCaption, Titles) {
+    struct Case {
+        const char* Format;
+        const char* Title;
+    };
+    const Case cases[] = {
+        {"%s v.%d.%d.%d.%d", "Welkor Zidav RS configurator v.21.3.3.2"},
+        {"", "Welkor Zidav RS configurator"},
+        {"Build %d-%d", "Build 21-3"},
+        {"v%d.%d.%d.%d", "v21.3.3.2"},
+        {"%s (100%%)", "Welkor Zidav RS configurator (100%)"},
+        {"%s %x", "Welkor Zidav RS configurator %x"},
+    };
+    for (const Case& c : cases) {
+        UpdateCaption(Window, c.Format);
+        EXPECT_EQ(Window.windowTitle(), c.Title) << c.Format;
+    }
+}
+
+TEST_F(VersionCaption, RepeatedCallsFormatFromTheFirstTitle) {
+    UpdateCaption(Window, "%s v.%d.%d.%d.%d");
+    const QString once = Window.windowTitle();
+    UpdateCaption(Window, "%s v.%d.%d.%d.%d");
+    EXPECT_EQ(Window.windowTitle(), once);
+    EXPECT_EQ(once, "Welkor Zidav RS configurator v.21.3.3.2");
+}
+
+TEST_F(VersionCaption, WithoutAVersionTheTitleStays) {
+    const QString none = FileWith("nothing");
+    UpdateCaption(Window, "%s v.%d.%d.%d.%d", none);
+    EXPECT_EQ(Window.windowTitle(), "Welkor Zidav RS configurator");
+    UpdateCaption(Window, "only %d", none);
+    EXPECT_EQ(Window.windowTitle(), "Welkor Zidav RS configurator");
+}
+
+TEST_F(VersionCaption, FormatsAskingForMissingArgumentsFailWithoutReadingThem) {
+    for (const char* format : {"%s %d.%d.%d.%d.%d", "%s %s", "%d %d %d %d %d"}) {
+        Window.setWindowTitle("Welkor Zidav RS configurator");
+        EXPECT_THROW(UpdateCaption(Window, format), std::runtime_error) << format;
+        EXPECT_EQ(Window.windowTitle(), "Welkor Zidav RS configurator") << format;
+    }
+}
+
+} // namespace
