@@ -380,6 +380,10 @@ void TWelkorZidavRS::ConnectHandlers() {
     connect(btnRead, &QPushButton::clicked, this,
             [this] { RunWhenDeviceFree([this] { btnReadClick(); }); });
     // (The key releases of the seven checked edits arrive in eventFilter.)
+    connect(btnWrite, &QPushButton::clicked, this, [this] { btnWriteClick(); });
+    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+    connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
+    connect(btn4, &QPushButton::clicked, this, [this] { btn4Click(); });
 
     // Live values. Nothing may leave an event handler; the trace keeps the reason.
     const auto guarded = [](const char* Name, auto Handler) {

@@ -1,0 +1,440 @@
+// Writing settings through the real window against the simulated station: what the station
+// receives for each page and input, what the status label ends with, and that a block with a bad
+// field never leaves the window.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <chrono>
+#include <functional>
+#include <random>
+
+#include "tests/ui/SettingsTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What a row sets on its page; every control of the page is set, so the row says it all.
+struct TCommInput {
+    const char* Address;
+    int Baud;
+    int Word;
+    int Protocol;
+    const char* Timeout;
+    const char* Termination;
+};
+struct TSensorInput {
+    int Type;
+    const char* Calibration; // Sensor C only
+    const char* Speed;
+    QString Name;
+};
+
+struct TWriteRow {
+    const char* What;
+    int Page;
+    TCommInput Comm;
+    TSensorInput Sensor;
+    std::string Payload; // hexadecimal; empty when nothing may be sent
+    const char* Status;  // lbl12 at the end
+};
+
+void Apply(TWelkorZidavRS& W, const TWriteRow& Row) {
+    if (Row.Page == 0) {
+        W.edt1->setText(Row.Comm.Address);
+        W.cbb1->setCurrentIndex(Row.Comm.Baud);
+        W.cbb2->setCurrentIndex(Row.Comm.Word);
+        W.cbb3->setCurrentIndex(Row.Comm.Protocol);
+        W.edt5->setText(Row.Comm.Timeout);
+        W.edt6->setText(Row.Comm.Termination);
+        return;
+    }
+    QComboBox* type[] = {W.cbb4, W.cbb5, W.cbb6};
+    QLineEdit* speed[] = {W.edt4, W.edt8, W.edt11};
+    QLineEdit* name[] = {W.edt7, W.edt9, W.edt12};
+    type[Row.Page - 1]->setCurrentIndex(Row.Sensor.Type);
+    speed[Row.Page - 1]->setText(Row.Sensor.Speed);
+    name[Row.Page - 1]->setText(Row.Sensor.Name);
+    if (Row.Page == 3) {
+        W.edt2->setText(Row.Sensor.Calibration);
+    }
+}
+
+const QString k20Ascii = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+const QString kAccented = QString::fromUtf8("Caf\xC3\xA9"); // e acute, code 233
+
+const TWriteRow kWriteRows[] = {
+    {"all communication fields", 0, {"1", 10, 1, 1, "255", "100"}, {}, "01 0A 01 02 FF 64", "OK"},
+    {"communication upper bounds", 0, {"250", 11, 5, 0, "1", "4"}, {}, "FA 0B 05 01 01 04", "OK"},
+    {"address 251, timeout 0", 0, {"251", 6, 0, 0, "0", "4"}, {}, "", "Error reading array 1,5,"},
+    {"address not a number", 0, {"abc", 6, 0, 0, "10", "4"}, {}, "", "Error reading array 1,"},
+    {"address 0, termination 3", 0, {"0", 6, 0, 0, "10", "3"}, {}, "", "Error reading array 1,6,"},
+    {"empty address, termination 101",
+     0,
+     {"", 6, 0, 0, "10", "101"},
+     {},
+     "",
+     "Error reading array 1,6,"},
+    {"timeout 256", 0, {"10", 6, 0, 0, "256", "4"}, {}, "", "Error reading array 5,"},
+    {"no baud rate selected", 0, {"10", -1, 0, 0, "10", "4"}, {}, "", "Error reading array 2,"},
+    {"no combo selected", 0, {"10", -1, -1, -1, "10", "4"}, {}, "", "Error reading array 2,3,4,"},
+    {"every communication field bad",
+     0,
+     {"x", -1, -1, -1, "", "-4"},
+     {},
+     "",
+     "Error reading array 1,2,3,4,5,6,"},
+
+    {"Davis, 360, speed 0, no name", 3, {}, {1, "360", "0", ""}, "03 06 01 0E 10 00 01", "OK"},
+    {"calibration 360.1", 3, {}, {1, "360.1", "5", "Wind"}, "", "Error reading array 2,"},
+    {"calibration -0.1", 3, {}, {1, "-0.1", "5", "Wind"}, "", "Error reading array 2,"},
+    {"calibration not a number", 3, {}, {1, "north", "5", "Wind"}, "", "Error reading array 2,"},
+    {"calibration nan", 3, {}, {1, "nan", "5", "Wind"}, "", "Error reading array 2,"},
+    {"calibration inf", 3, {}, {1, "inf", "5", "Wind"}, "", "Error reading array 2,"},
+    {"calibration with a comma", 3, {}, {1, "12,5", "5", "Wind"}, "", "Error reading array 2,"},
+    {"calibration 0.25 goes to 2",
+     3,
+     {},
+     {1, "0.25", "5", "Wind"},
+     "03 06 01 00 02 05 01 57 69 6E 64",
+     "OK"},
+    {"calibration 0.35 goes to 4",
+     3,
+     {},
+     {1, "0.35", "5", "Wind"},
+     "03 06 01 00 04 05 01 57 69 6E 64",
+     "OK"},
+    {"calibration 123.45 goes to 1234",
+     3,
+     {},
+     {0, "123.45", "255", "Wind"},
+     "03 00 01 04 D2 FF 01 57 69 6E 64",
+     "OK"},
+    {"every Sensor C field bad",
+     3,
+     {},
+     {-1, "x", "", kAccented},
+     "",
+     "Error reading array 1,2,rm,2,"},
+
+    {"name of 20 characters",
+     1,
+     {},
+     {3, "", "5", k20Ascii},
+     "01 03 01 01 01 05 01 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50",
+     "OK"},
+    {"name of 16 characters and an accent after",
+     1,
+     {},
+     {3, "", "5", QStringLiteral("ABCDEFGHIJKLMNOP") + kAccented},
+     "01 03 01 01 01 05 01 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F 50",
+     "OK"},
+    {"accented name", 1, {}, {3, "", "5", kAccented}, "", "Error reading array 2,"},
+    {"pressure is code 7", 1, {}, {6, "", "9", "P"}, "01 07 01 01 01 09 01 50", "OK"},
+    {"no type selected", 1, {}, {-1, "", "5", "A"}, "", "Error reading array 1,"},
+    {"speed still ---", 2, {}, {1, "", "---", "B"}, "", "Error reading array rm,"},
+    {"speed 256", 2, {}, {1, "", "256", "B"}, "", "Error reading array rm,"},
+    {"speed -1", 2, {}, {1, "", "-1", "B"}, "", "Error reading array rm,"},
+    {"no type, bad speed, bad name",
+     2,
+     {},
+     {-1, "", "x", kAccented},
+     "",
+     "Error reading array 1,rm,2,"},
+};
+
+// A payload of a row: the hexadecimal bytes, a sensor block filled with zero bytes to 23.
+std::string PayloadOf(const TWriteRow& Row) {
+    std::string payload = Bytes(Row.Payload);
+    if (Row.Page != 0) {
+        payload.resize(23, '\0');
+    }
+    return payload;
+}
+
+class SettingsWrite : public SettingsFixture {};
+
+TEST_F(SettingsWrite, EachRowSendsItsBlockOrNothing) {
+    for (const TWriteRow& row : kWriteRows) {
+        SCOPED_TRACE(row.What);
+        ShowPage(row.Page);
+        Apply(*Window, row);
+        Window->btnWrite->click();
+        EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8(row.Status));
+        if (row.Payload.empty()) {
+            EXPECT_TRUE(Received().empty()) << HexOf(Received().empty() ? "" : Received()[0]);
+        } else {
+            // The write, then the read-back of the same block.
+            ASSERT_EQ(Received().size(), 2U);
+            EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(row.Page, PayloadOf(row))));
+            EXPECT_EQ(Received()[1], ReadFrame(row.Page));
+            EXPECT_EQ(HexOf(Station->Block(row.Page)), HexOf(PayloadOf(row)));
+        }
+        Station->ClearRequests();
+        EXPECT_FALSE(Window->btnWriteRun);
+    }
+}
+
+TEST_F(SettingsWrite, ADecimalCommaLocaleTakesTheCalibrationWithAComma) {
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    ShowPage(3);
+    Window->edt2->setText("12,5");
+    Window->btnWrite->click();
+    EXPECT_EQ(Window->lbl12->text(), "OK");
+    ASSERT_EQ(ReceivedWrites().size(), 1U);
+    EXPECT_EQ(HexOf(ReceivedWrites()[0].DATA.substr(3, 2)), "00 7D");
+
+    Station->ClearRequests();
+    Window->edt2->setText("12.5");
+    Window->btnWrite->click();
+    EXPECT_EQ(Window->lbl12->text(), "Error reading array 2,");
+    EXPECT_TRUE(Received().empty());
+}
+
+TEST_F(SettingsWrite, TheReadBackFollowsTheWriteAndHasTheLastWord) {
+    // The station keeps the block but shows another address on the read-back.
+    QStringList labelAtRequest;
+    Station->ReplyOverride =
+        [&](const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
+        labelAtRequest << Window->lbl12->text();
+        if (Request.INST_ACK == 0xF7) {
+            return sim::TSimStation::TReply{0, Bytes("00 0B 05 02 FF 64")};
+        }
+        return std::nullopt;
+    };
+    Window->edt1->setText("7");
+    const auto start = Clock.Now();
+    Window->btnWrite->click();
+
+    ASSERT_EQ(Received().size(), 2U);
+    EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(0, Bytes("07 06 00 01 0A 04"))));
+    EXPECT_EQ(Received()[1], ReadFrame(0));
+    EXPECT_EQ(labelAtRequest, QStringList({"Write values", "Read values"}));
+    // Two exchanges of 600 ms and the 100 ms pause between them.
+    EXPECT_EQ(Clock.Now() - start, 1300ms);
+    // The label ends with the read-back's result, and the page shows what the station sent.
+    EXPECT_EQ(Window->lbl12->text(), "Error reading array 1,");
+    EXPECT_EQ(Window->edt1->text(), "0");
+    EXPECT_EQ(Window->cbb1->currentIndex(), 11);
+    EXPECT_EQ(Window->edt5->text(), "255");
+    EXPECT_EQ(HexOf(Station->Block(0)), "07 06 00 01 0A 04");
+}
+
+TEST_F(SettingsWrite, AWriteWithoutReplySaysSoAndReadsNothingBack) {
+    Station->Faults().Active = {sim::TFault::NoReply};
+    Window->btnWrite->click();
+    EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
+    ASSERT_EQ(Received().size(), 1U);
+    EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(0, Bytes("0A 06 00 01 0A 04"))));
+    EXPECT_FALSE(Window->btnWriteRun);
+}
+
+TEST_F(SettingsWrite, TheStationsRefusalShowsInTheReadBack) {
+    // The station answers a write it refuses with an error code and keeps its block; the
+    // read-back is the confirmation.
+    Station->ReplyOverride =
+        [](const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
+        if (Request.INST_ACK == 0xE7) {
+            return sim::TSimStation::TReply{wlink::s97_ACK_Invalid_DATA, ""};
+        }
+        return std::nullopt;
+    };
+    Window->edt1->setText("99");
+    Window->btnWrite->click();
+    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Window->edt1->text(), "10");
+}
+
+TEST_F(SettingsWrite, CzechMessages) {
+    ChooseCzech();
+    QStringList labelAtRequest;
+    Station->ReplyOverride =
+        [&](const wlink::TQueltoFormat97&) -> std::optional<sim::TSimStation::TReply> {
+        labelAtRequest << Window->lbl12->text();
+        return std::nullopt;
+    };
+    Window->btnWrite->click();
+    EXPECT_EQ(labelAtRequest,
+              QStringList({QString::fromUtf8("Zápis hodnot"), QString::fromUtf8("Čtení hodnot")}));
+    EXPECT_EQ(Window->lbl12->text(), "OK");
+
+    Window->edt6->setText("3");
+    Window->btnWrite->click();
+    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Chyba při čtení pole 6,"));
+
+    Window->edt6->setText("4");
+    Station->Faults().Active = {sim::TFault::NoReply};
+    Window->btnWrite->click();
+    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Chyba při zápisu do zařízení"));
+}
+
+TEST_F(SettingsWrite, ASecondPressDuringTheWriteIsRefused) {
+    int presses = 0;
+    EveryTurnUntil([&] {
+        if (!Window->btnWriteRun) {
+            return false;
+        }
+        ++presses;
+        Window->btnWrite->click();
+        return true;
+    });
+    Window->btnWrite->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(ReceivedWrites().size(), 1U);
+    EXPECT_EQ(Received().size(), 2U);
+    EXPECT_FALSE(Window->btnWriteRun);
+}
+
+TEST_F(SettingsWrite, NothingIsWrittenFromTheValuesPage) {
+    ShowPage(4);
+    EXPECT_FALSE(Window->btnWrite->isEnabled());
+    EXPECT_EQ(Window->BtnWriteFunc(), "Error reading array L(0b)");
+    EXPECT_TRUE(ReceivedWrites().empty());
+}
+
+// Before block 0 was ever read its combos have no selection: refused, no code 0xFF goes out.
+TEST_F(WindowFixture, ACommunicationBlockNeverReadIsRefused) {
+    sim::TSimStation& station = AddStation();
+    station.Faults().Active = {sim::TFault::NoReply};
+    MakeWindow();
+    Window->Init();
+    ASSERT_TRUE(Window->ScanFuncRes);
+    station.Faults().Active.clear();
+    station.ClearRequests();
+    ASSERT_EQ(Window->cbb1->currentIndex(), -1);
+
+    Window->btnWrite->click();
+    EXPECT_EQ(Window->lbl12->text(), "Error reading array 1,2,3,4,5,6,");
+    // Typing the fields is not enough while the combos show nothing.
+    Window->edt1->setText("10");
+    Window->edt5->setText("10");
+    Window->edt6->setText("4");
+    Window->btnWrite->click();
+    EXPECT_EQ(Window->lbl12->text(), "Error reading array 2,3,4,");
+    EXPECT_TRUE(station.Requests().empty());
+}
+
+// Every block the station receives passes the field tests of its layout.
+void ExpectBlockPasses(const wlink::TQueltoFormat97& Write) {
+    const std::string& d = Write.DATA;
+    const auto at = [&d](std::size_t I) {
+        return static_cast<unsigned>(static_cast<std::uint8_t>(d[I]));
+    };
+    SCOPED_TRACE(HexOf(d));
+    if (Write.INST_ACK == 0xE7) {
+        ASSERT_EQ(d.size(), 6U);
+        EXPECT_TRUE(at(0) >= 1 && at(0) <= 250);
+        EXPECT_LE(at(1), 11U);
+        EXPECT_LE(at(2), 5U);
+        EXPECT_TRUE(at(3) == 1 || at(3) == 2);
+        EXPECT_GE(at(4), 1U);
+        EXPECT_TRUE(at(5) >= 4 && at(5) <= 100);
+        return;
+    }
+    ASSERT_EQ(Write.INST_ACK, 0x31);
+    ASSERT_EQ(d.size(), 23U);
+    const unsigned channel = at(0);
+    ASSERT_TRUE(channel >= 1 && channel <= 3);
+    const unsigned type = at(1);
+    if (channel == 3) {
+        EXPECT_TRUE(type == 0 || type == 6);
+        EXPECT_LE(at(3) * 256 + at(4), 3600U);
+    } else {
+        EXPECT_TRUE(type <= 5 || type == 7);
+        EXPECT_EQ(at(3), 1U);
+        EXPECT_EQ(at(4), 1U);
+    }
+    EXPECT_EQ(at(2), 1U);
+    EXPECT_EQ(at(6), 1U);
+    // The name: text, then zero bytes only.
+    const std::string name = d.substr(7);
+    const std::size_t end = name.find('\0');
+    if (end != std::string::npos) {
+        EXPECT_EQ(name.find_first_not_of('\0', end), std::string::npos);
+    }
+}
+
+// Text a user might type: numbers in and out of range, decimals with either separator, words,
+// blanks, long and accented names, the placeholder.
+QString RandomText(std::mt19937& Rng) {
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> number(-20, 400);
+    switch (kind(Rng)) {
+    case 0:
+    case 1:
+    case 2:
+        return QString::number(number(Rng));
+    case 3:
+        return QString::number(number(Rng)) + (Rng() % 2 ? '.' : ',') +
+               QString::number(Rng() % 100);
+    case 4:
+        return QStringLiteral("---");
+    case 5:
+        return QString();
+    case 6:
+        return QStringLiteral(" ") + QString::number(number(Rng));
+    default: {
+        // Up to 24 characters from ASCII, Latin-1 and beyond.
+        const char16_t alphabet[] = {u'A',    u'z',    u'0',    u'9',      u' ',
+                                     u'.',    u',',    u'-',    u'+',      u'\x7F',
+                                     u'\x80', u'\xE9', u'\xF6', u'\x20AC', u'\x0161'};
+        QString text;
+        const auto length = Rng() % 25;
+        for (unsigned i = 0; i < length; ++i) {
+            text += QChar(alphabet[Rng() % std::size(alphabet)]);
+        }
+        return text;
+    }
+    }
+}
+
+TEST_F(SettingsWrite, RandomInputNeverSendsABadBlock) {
+    std::mt19937 rng(20240611);
+    QLineEdit* edits[] = {Window->edt1, Window->edt5, Window->edt6, Window->edt2,  Window->edt4,
+                          Window->edt7, Window->edt8, Window->edt9, Window->edt11, Window->edt12};
+    QComboBox* combos[] = {Window->cbb1, Window->cbb2, Window->cbb3,
+                           Window->cbb4, Window->cbb5, Window->cbb6};
+    int sent = 0;
+    int refused = 0;
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        ShowPage(static_cast<int>(rng() % 4));
+        if (rng() % 2 != 0) {
+            Window->btnRead->click(); // the station's values again, to be mixed with new ones
+            Station->ClearRequests();
+        }
+        for (QLineEdit* edit : edits) {
+            if (rng() % 2 != 0) {
+                edit->setText(RandomText(rng));
+            }
+        }
+        for (QComboBox* combo : combos) {
+            if (rng() % 3 == 0) {
+                combo->setCurrentIndex(
+                    static_cast<int>(rng() % static_cast<unsigned>(combo->count() + 1)) - 1);
+            }
+        }
+        Window->btnWrite->click();
+        const auto writes = ReceivedWrites();
+        const QString status = Window->lbl12->text();
+        if (writes.empty()) {
+            // Refused with the fragments: nothing went out.
+            EXPECT_TRUE(status.startsWith("Error reading array ")) << status.toStdString();
+            EXPECT_TRUE(Received().empty());
+            ++refused;
+        } else {
+            ASSERT_EQ(writes.size(), 1U);
+            ExpectBlockPasses(writes[0]);
+            ++sent;
+        }
+    }
+    // The input must reach both outcomes often, or the test proves little.
+    EXPECT_GT(sent, 30);
+    EXPECT_GT(refused, 30);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// Writing settings, sensor detection and north calibration.
+//
+// A write sends the block of the page in front, built from the page's controls; a block with a
+// bad field is never sent. Detection and calibration are writes with one special value (sensor
+// type 254, north 0xFFFF) followed by a six-second wait in which the station does the job, and a
+// read-back that shows its result.
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <chrono>
+
+#include "link/Clock.h"
+#include "ui/SettingsBlocks.h"
+#include "ui/UiText.h"
+#include "ui/uMainWelkorZidavRS.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kReadBackPause = 100ms; // after a plain write, before its read-back
+constexpr auto kJobPause = 500ms;      // one step of the detection / calibration wait
+constexpr int kJobPauses = 12;         // 6 s in all: the station needs a few seconds
+
+// Clears a busy flag however the scope is left.
+class TClearOnExit {
+public:
+    explicit TClearOnExit(bool& Flag) : FFlag(Flag) {}
+    ~TClearOnExit() { FFlag = false; }
+    TClearOnExit(const TClearOnExit&) = delete;
+    TClearOnExit& operator=(const TClearOnExit&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+} // namespace
+
+QString TWelkorZidavRS::BtnWriteFunc() {
+    const int ApNdx = pgc1->currentIndex();
+    settings::TBuilt built;
+    switch (settings::BlockOfPage(ApNdx)) {
+    case 0:
+        built = settings::BuildCommBlock({edt1->text(), cbb1->currentIndex(), cbb2->currentIndex(),
+                                          cbb3->currentIndex(), edt5->text(), edt6->text()});
+        break;
+    case 1:
+        built = settings::BuildSensorBlock(
+            {1, cbb4->currentIndex(), AutoDetectRun, false, QString(), edt4->text(), edt7->text()});
+        break;
+    case 2:
+        built = settings::BuildSensorBlock(
+            {2, cbb5->currentIndex(), AutoDetectRun, false, QString(), edt8->text(), edt9->text()});
+        break;
+    case 3:
+        // Channel C has no detection: its type always comes from cbb6.
+        built = settings::BuildSensorBlock({3, cbb6->currentIndex(), false, AutoCalibrRun,
+                                            edt2->text(), edt11->text(), edt12->text()});
+        break;
+    default:
+        // No settings block on this page: nothing to send.
+        built.Fragments = QStringLiteral("L(0b)");
+        break;
+    }
+    if (!built.Fragments.isEmpty()) {
+        return lng[3] + ' ' + built.Fragments;
+    }
+    std::string reply;
+    if (!wlink::WelkorWriteBulkSet(ApNdx, SelectedDevice(), built.Payload, reply)) {
+        return lng[4];
+    }
+    return QStringLiteral("OK");
+}
+
+void TWelkorZidavRS::btnWriteClick() {
+    // A detection or calibration run writes its own block; a plain write now would carry its
+    // special value.
+    if (btnWriteRun || btnReadRun || AutoDetectRun || AutoCalibrRun) {
+        return;
+    }
+    // Set at the press: while this write waits for the station to be free (another exchange may
+    // hold it), a second Read or Write is refused.
+    btnWriteRun = true;
+    RunWhenDeviceFree([this] {
+        const TClearOnExit done(btnWriteRun);
+        SetLabelText(lbl12, lng[14]);
+        SetLabelText(lbl12, BtnWriteFunc());
+        if (lbl12->text() != QLatin1String("OK")) {
+            return;
+        }
+        // The station takes a moment to store the block; no events run meanwhile.
+        wlink::ProgramClock().SleepFor(kReadBackPause);
+        SetLabelText(lbl12, lng[13]);
+        SetLabelText(lbl12, BtnReadFunc());
+    });
+}
+
+namespace {
+
+// The wait and read-back of detection and calibration; Flag is the procedure's own flag, already
+// set. Clears it and sets Read and Write anew however the run ends.
+void RunStationJob(TWelkorZidavRS& W, bool& Flag) {
+    struct TEnd {
+        TWelkorZidavRS& W;
+        bool& Flag;
+        ~TEnd() {
+            Flag = false;
+            W.btnReadWriteEnabled();
+        }
+    } const end{W, Flag};
+    SetLabelText(W.lbl12, W.BtnWriteFunc());
+    if (W.lbl12->text() != QLatin1String("OK")) {
+        return;
+    }
+    SetLabelText(W.lbl12, W.lbl12->text() + QStringLiteral(" , ") + W.lng[5] + ' ');
+    for (int i = 0; i < kJobPauses; ++i) {
+        wlink::ProgramClock().SleepFor(kJobPause);
+        QCoreApplication::processEvents(); // the window stays responsive
+    }
+    // Read once: the station has had more time than it needs; the user can press Read again.
+    // It reads the page in front now, which the user may have changed meanwhile.
+    const QString readBack = W.BtnReadFunc();
+    SetLabelText(W.lbl12, W.lbl12->text() + QStringLiteral(" , ") + readBack);
+}
+
+// Starts detection or calibration. Ignored while a Read, a Write or a job runs: a second press
+// during the wait must not start a run inside the first one, whose end would clear the flags and
+// enable Read and Write under it.
+void StartStationJob(TWelkorZidavRS& W, bool& Flag) {
+    if (W.AutoDetectRun || W.AutoCalibrRun || W.btnReadRun || W.btnWriteRun) {
+        return;
+    }
+    Flag = true;
+    W.btnReadWriteEnabled(); // Read and Write off, status emptied
+    W.RunWhenDeviceFree([&W, &Flag] { RunStationJob(W, Flag); });
+}
+
+} // namespace
+
+void TWelkorZidavRS::BtnAutoDetekceProc() {
+    StartStationJob(*this, AutoDetectRun);
+}
+
+void TWelkorZidavRS::BtnAutoKalibraceProc() {
+    StartStationJob(*this, AutoCalibrRun);
+}
+
+void TWelkorZidavRS::btn1Click() {
+    BtnAutoDetekceProc();
+}
+
+void TWelkorZidavRS::btn2Click() {
+    BtnAutoDetekceProc();
+}
+
+void TWelkorZidavRS::btn4Click() {
+    // The button stays enabled without a station (unlike the detection buttons); say so at once
+    // instead of running a job that cannot reach one.
+    if (!ScanFuncRes || SelectedDevice() == nullptr) {
+        SetLabelText(lbl12, lng[4]);
+        return;
+    }
+    BtnAutoKalibraceProc();
+}
