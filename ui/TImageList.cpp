@@ -71,42 +71,57 @@ QStringList ButtonImagesSvg() {
 }
 
 QStringList QuantityIconsSvg() {
+    // Drawn on the 24 x 24 pixel grid: 1-pixel lines lie on half-pixel centres and 2-pixel lines on
+    // whole ones, so straight edges stay sharp at the grid's own size.
     return {
         // 0 A blue question mark.
-        Svg("<path d='M8 8.5a4 4 0 1 1 5.5 3.7c-1 .45-1.5 1.2-1.5 2.3v1' fill='none' "
-            "stroke='#1e5bd6' stroke-width='2.8' stroke-linecap='round'/>"
-            "<circle cx='12' cy='20' r='1.7' fill='#1e5bd6'/>"),
-        // 1 Temperature: a thermometer.
-        Svg("<rect x='9.5' y='2' width='5' height='14' rx='2.5' fill='white' stroke='#444' "
-            "stroke-width='1.2'/><circle cx='12' cy='18.5' r='4' fill='#d62828' stroke='#444' "
-            "stroke-width='1.2'/><rect x='11' y='7' width='2' height='10' fill='#d62828'/>"
-            "<path d='M15.5 5h2M15.5 8h2M15.5 11h2' stroke='#444'/>"),
+        Svg("<path d='M7.5 8.5a4.5 4.5 0 1 1 6.2 4.15c-1.1.5-1.7 1.3-1.7 2.5V16' fill='none' "
+            "stroke='#1e5bd6' stroke-width='3' stroke-linecap='round' stroke-linejoin='round'/>"
+            "<circle cx='12' cy='20.5' r='2' fill='#1e5bd6'/>"),
+        // 1 Temperature: a thermometer with a red column and a scale.
+        Svg("<path d='M9.5 15.2V4.5a2.5 2.5 0 0 1 5 0v10.7a4.5 4.5 0 1 1-5 0z' fill='white' "
+            "stroke='#3a3a3a'/>"
+            "<rect x='11' y='7' width='2' height='10' fill='#d62828'/>"
+            "<circle cx='12' cy='18.8' r='3' fill='#d62828'/>"
+            "<path d='M16 5.5h3M16 8.5h2M16 11.5h3M16 14.5h2' stroke='#3a3a3a'/>"),
         // 2 Humidity: water drops.
-        Svg("<path d='M9 3C6 8 4.5 10.5 4.5 13a4.5 4.5 0 0 0 9 0C13.5 10.5 12 8 9 3z' "
+        Svg("<path d='M9 2.5C6.2 7.2 4 10.2 4 13.5a5 5 0 0 0 10 0c0-3.3-2.2-6.3-5-11z' "
             "fill='#3d8bfd' stroke='#1c5fb8'/>"
-            "<path d='M17 10c-2 3-3 4.6-3 6a3 3 0 0 0 6 0c0-1.4-1-3-3-6z' fill='#7fb3ff' "
-            "stroke='#1c5fb8'/>"),
-        // 3 Dew point: scattered dots.
-        Svg("<g fill='#2a7ab0'><circle cx='5' cy='6' r='1.8'/><circle cx='12' cy='4' r='1.4'/>"
-            "<circle cx='18.5' cy='7' r='2'/><circle cx='8' cy='12' r='1.5'/>"
-            "<circle cx='15' cy='13' r='1.9'/><circle cx='4.5' cy='18' r='1.4'/>"
-            "<circle cx='11' cy='19' r='2'/><circle cx='19' cy='18.5' r='1.5'/></g>"),
-        // 4 CO2 concentration: the lettering CO2.
-        Svg("<text x='1' y='16' font-family='sans-serif' font-weight='bold' font-size='10.5' "
-            "fill='#444'>CO</text><text x='17' y='20' font-family='sans-serif' "
-            "font-weight='bold' font-size='7.5' fill='#444'>2</text>"),
+            "<path d='M7 11.5c-.6 1-1 1.8-1 2.6' fill='none' stroke='#cfe3ff' stroke-width='1.2' "
+            "stroke-linecap='round'/>"
+            "<path d='M18 10.5c-1.9 2.9-3 4.5-3 6a3 3 0 0 0 6 0c0-1.5-1.1-3.1-3-6z' "
+            "fill='#7fb3ff' stroke='#1c5fb8'/>"),
+        // 3 Dew point: scattered dots of condensed water.
+        Svg("<g fill='#2a7ab0'><circle cx='4.5' cy='5' r='1.8'/><circle cx='11.5' cy='3.5' "
+            "r='1.3'/><circle cx='19' cy='6' r='2.2'/><circle cx='8' cy='11' r='1.5'/>"
+            "<circle cx='15' cy='12.5' r='2'/><circle cx='21' cy='13' r='1.1'/>"
+            "<circle cx='4' cy='17.5' r='1.4'/><circle cx='11' cy='19' r='2.2'/>"
+            "<circle cx='18.5' cy='20' r='1.6'/></g>"),
+        // 4 CO2 concentration: the lettering CO2, drawn as strokes so no font is needed.
+        Svg("<g fill='none' stroke='#3a3a3a' stroke-linecap='round'>"
+            "<path d='M7.97 8.32A3.5 4.5 0 1 0 7.97 14.68' stroke-width='2'/>"
+            "<ellipse cx='13.5' cy='11.5' rx='3.3' ry='4.5' stroke-width='2'/>"
+            "<path d='M18.6 16.4a1.7 1.7 0 1 1 2.9 1.2L18.5 21h3.5' stroke-width='1.5' "
+            "stroke-linejoin='round'/></g>"),
         // 5 Atmospheric pressure: downward arrows beside a scale.
-        Svg("<path d='M17 3v18M17 3h4M17 7.5h2.5M17 12h4M17 16.5h2.5M17 21h4' stroke='#444' "
-            "stroke-width='1.3' fill='none'/>"
-            "<path d='M5 3v9M2.5 9.5 5 12.5l2.5-3M11 6v12M8.5 15.5l2.5 3 2.5-3' fill='none' "
-            "stroke='#6a3fb5' stroke-width='2' stroke-linecap='round' stroke-linejoin='round'/>"),
-        // 6 Wind direction: a compass rose.
-        Svg("<circle cx='12' cy='12' r='10' fill='none' stroke='#888'/>"
-            "<path d='M12 1.5 14 12h-4z' fill='#d62828'/><path d='M12 22.5 10 12h4z' fill='#444'/>"
-            "<path d='M1.5 12 12 10v4zM22.5 12 12 14v-4z' fill='#888'/>"),
-        // 7 Wind speed: a windsock on its pole.
-        Svg("<path d='M3 2v21' stroke='#444' stroke-width='1.6'/>"
-            "<path d='M3.5 4 21 7v6L3.5 16z' fill='#f28c28' stroke='#a85300' stroke-width='0.8'/>"
-            "<path d='M9 5v10M15 6v8' stroke='white' stroke-width='2.2'/>"),
+        Svg("<path d='M17.5 3v18M17.5 3.5h4M17.5 7.5h2.5M17.5 11.5h4M17.5 15.5h2.5M17.5 20.5h4' "
+            "stroke='#3a3a3a' fill='none'/>"
+            "<path d='M5 2v11M11 6v12' stroke='#6a3fb5' stroke-width='2'/>"
+            "<path d='M1.5 11.5 5 16l3.5-4.5zM7.5 16.5 11 21l3.5-4.5z' fill='#6a3fb5'/>"),
+        // 6 Wind direction: a compass rose, north in red.
+        Svg("<circle cx='12' cy='12' r='10.5' fill='white' stroke='#8a8a8a'/>"
+            "<path d='M12 12 16.5 7.5 13.4 12l3.1 4.5zM12 12 7.5 7.5l3.1 4.5-3.1 4.5z' "
+            "fill='#b8b8b8'/>"
+            "<path d='M12 3.5 14 12h-4z' fill='#d62828'/>"
+            "<path d='M12 20.5 10 12h4zM3.5 12 12 10v4zM20.5 12 12 14v-4z' fill='#3a3a3a'/>"
+            "<circle cx='12' cy='12' r='1.2' fill='white' stroke='#3a3a3a' stroke-width='0.8'/>"),
+        // 7 Wind speed: a striped windsock on its pole.
+        Svg("<path d='M3 2v21' stroke='#3a3a3a' stroke-width='2'/>"
+            "<path d='M4 4 8.25 4.62v7.76L4 13zM12.5 5.25l4.25.63v5.24l-4.25.63z' "
+            "fill='#f06a1a'/>"
+            "<path d='M8.25 4.62 12.5 5.25v6.5l-4.25.63zM16.75 5.88 21 6.5v4l-4.25.62z' "
+            "fill='white'/>"
+            "<path d='M4 4 21 6.5v4L4 13z' fill='none' stroke='#a84300' stroke-width='0.8' "
+            "stroke-linejoin='round'/>"),
     };
 }
