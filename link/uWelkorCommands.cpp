@@ -39,6 +39,42 @@ private:
 // The wait after a request: the station's answer time, the same for every command.
 constexpr int kWaitSteps = 6;
 constexpr std::chrono::milliseconds kWaitStep{100};
+// With EndOnWholeReply: how often the device is asked for what has arrived. A full-speed USB
+// device delivers at most one report per millisecond.
+constexpr std::chrono::milliseconds kPollStep{2};
+
+// The fixed wait, then one read: the window's timing.
+std::string WaitFixed(THidDevice& Device, const TExchangeHooks& Hooks) {
+    for (int i = 0; i < kWaitSteps; ++i) {
+        ProgramClock().SleepFor(kWaitStep);
+        if (Hooks.ProcessEvents) {
+            Hooks.ProcessEvents();
+        }
+    }
+    return Device.Read();
+}
+
+// Reads every kPollStep and stops once the bytes decode as a frame; at the end of the fixed wait
+// at the latest. A frame that decodes from the first bytes decodes the same with any bytes behind
+// it, so the result is the one the fixed wait would give whenever the reply is whole in time.
+std::string WaitForWholeReply(THidDevice& Device, const TExchangeHooks& Hooks) {
+    constexpr auto total = kWaitStep * kWaitSteps;
+    std::string rx;
+    for (auto waited = std::chrono::milliseconds{0}; waited < total;) {
+        ProgramClock().SleepFor(kPollStep);
+        waited += kPollStep;
+        if (Hooks.ProcessEvents && waited % kWaitStep == std::chrono::milliseconds{0}) {
+            Hooks.ProcessEvents();
+        }
+        rx += Device.Read();
+        std::string err;
+        sDecode_S97_e(err, rx);
+        if (err.empty()) {
+            break;
+        }
+    }
+    return rx;
+}
 
 // Request DATA holding one channel or block number, for 1 to 3 only.
 std::string ChannelByte(std::int32_t N) {
@@ -118,14 +154,8 @@ bool SendAndReceive(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_t Sig
         trace("Write failed: " + device->LastWriteError());
     }
 
-    for (int i = 0; i < kWaitSteps; ++i) {
-        ProgramClock().SleepFor(kWaitStep);
-        if (hooks.ProcessEvents) {
-            hooks.ProcessEvents();
-        }
-    }
-
-    const std::string rx = device->Read();
+    const std::string rx =
+        hooks.EndOnWholeReply ? WaitForWholeReply(*device, hooks) : WaitFixed(*device, hooks);
     std::string err;
     const TQueltoFormat97 packet = sDecode_S97_e(err, rx);
     trace(HexLine("Rx:", rx));

@@ -18,6 +18,10 @@ namespace wlink {
 struct TExchangeHooks {
     std::function<void(const std::string& Line)> Trace;
     std::function<void()> ProcessEvents;
+    // Ends the wait as soon as the bytes read so far decode as a whole reply frame, and never
+    // later than the fixed 600 ms. The window keeps the fixed wait (false); the command-line
+    // tool sets it, so that a station that answers in 40 ms costs 40 ms, not 600.
+    bool EndOnWholeReply = false;
 };
 void SetExchangeHooks(TExchangeHooks Hooks);
 const TExchangeHooks& ExchangeHooks();

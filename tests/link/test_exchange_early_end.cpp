@@ -1,0 +1,165 @@
+// The exchange's early end: with EndOnWholeReply the wait stops once a whole reply frame has
+// arrived, and never lasts longer than the fixed 600 ms. Replies arrive on the manual clock.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "link/Clock.h"
+#include "link/uQuelto97.h"
+#include "link/uWelkorCommands.h"
+#include "tests/link/FakeHidDevice.h"
+
+using linktest::TFakeHidDevice;
+using namespace wlink;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A station whose reply pieces become readable at given times after the request was written.
+class TTimedStation : public TFakeHidDevice {
+public:
+    struct TPiece {
+        std::chrono::milliseconds At;
+        std::string Bytes;
+    };
+    std::vector<TPiece> Pieces; // the reply to the next request, in arrival order
+
+    explicit TTimedStation(TClock& Clock) : FClock(Clock) {
+        OnReport = [this](const std::string&) {
+            FWritten = FClock.Now();
+            FPending = Pieces;
+        };
+    }
+
+    bool ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead,
+                    platform::TReadCompletion CallBack) override {
+        while (!FPending.empty() && FClock.Now() - FWritten >= FPending.front().At) {
+            QueuePayload(FPending.front().Bytes);
+            FPending.erase(FPending.begin());
+        }
+        return TFakeHidDevice::ReadFileEx(Report, ToRead, std::move(CallBack));
+    }
+
+private:
+    TClock& FClock;
+    TClock::time_point FWritten;
+    std::vector<TPiece> FPending;
+};
+
+class EarlyEndTest : public testing::Test {
+protected:
+    TManualClock Clock;
+    TTimedStation Station{Clock};
+    TDevicePtr Device = std::make_shared<THidDevice>();
+    std::vector<std::string> Lines;
+    int EventSteps = 0;
+
+    void SetUp() override {
+        SetProgramClock(&Clock);
+        Device->SetCore(&Station);
+    }
+    void TearDown() override {
+        SetExchangeHooks({});
+        SetProgramClock(nullptr);
+    }
+    void Hooks(bool EarlyEnd) {
+        TExchangeHooks hooks;
+        hooks.Trace = [this](const std::string& Line) { Lines.push_back(Line); };
+        hooks.ProcessEvents = [this] { ++EventSteps; };
+        hooks.EndOnWholeReply = EarlyEnd;
+        SetExchangeHooks(hooks);
+    }
+    // Runs the info command; gives its result, its data and the time it took.
+    struct TRun {
+        bool Ok;
+        std::string Data;
+        std::chrono::milliseconds Took;
+    };
+    TRun Run() {
+        const auto start = Clock.Now();
+        std::string s;
+        const bool ok = WelkorReadInfo(Device, s);
+        return {ok, s, std::chrono::duration_cast<std::chrono::milliseconds>(Clock.Now() - start)};
+    }
+};
+
+const std::string kReply = sEncode_S97(s97_ADR_Universal, 0, 0, "Welkor Zidav RS");
+
+TEST_F(EarlyEndTest, WholeReplyEndsTheWaitWithinAPollStep) {
+    Hooks(true);
+    Station.Pieces = {{40ms, kReply}};
+    const TRun run = Run();
+    EXPECT_TRUE(run.Ok);
+    EXPECT_EQ(run.Data, "Welkor Zidav RS");
+    EXPECT_GE(run.Took, 40ms);
+    EXPECT_LE(run.Took, 42ms);
+    ASSERT_EQ(Lines.size(), 2u);
+    EXPECT_EQ(Lines[1], HexLine("Rx:", kReply));
+}
+
+TEST_F(EarlyEndTest, WindowTimingStaysFixedWithoutTheOption) {
+    Hooks(false);
+    Station.Pieces = {{40ms, kReply}};
+    const TRun run = Run();
+    EXPECT_TRUE(run.Ok);
+    EXPECT_EQ(run.Took, 600ms);
+    EXPECT_EQ(EventSteps, 6);
+}
+
+TEST_F(EarlyEndTest, PartOfAFrameKeepsWaitingForTheRest) {
+    Hooks(true);
+    Station.Pieces = {{40ms, kReply.substr(0, 10)}, {300ms, kReply.substr(10)}};
+    const TRun run = Run();
+    EXPECT_TRUE(run.Ok);
+    EXPECT_EQ(run.Data, "Welkor Zidav RS");
+    EXPECT_GE(run.Took, 300ms);
+    EXPECT_LE(run.Took, 302ms);
+    // The window's events still run every 100 ms of the wait.
+    EXPECT_EQ(EventSteps, 3);
+}
+
+struct TLateCase {
+    const char* Name;
+    std::vector<TTimedStation::TPiece> Pieces;
+};
+
+class EarlyEndNeverPastTheFixedWait : public EarlyEndTest,
+                                      public testing::WithParamInterface<TLateCase> {};
+
+TEST_P(EarlyEndNeverPastTheFixedWait, FailsAt600ms) {
+    Hooks(true);
+    Station.Pieces = GetParam().Pieces;
+    const TRun run = Run();
+    EXPECT_FALSE(run.Ok);
+    EXPECT_EQ(run.Took, 600ms);
+    EXPECT_EQ(EventSteps, 6);
+    ASSERT_EQ(Lines.size(), 2u);
+    EXPECT_EQ(Lines[0].rfind("Tx:", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyEndNeverPastTheFixedWait,
+    testing::Values(TLateCase{"NoReply", {}}, TLateCase{"LateReply", {{601ms, kReply}}},
+                    TLateCase{"HalfAFrame", {{40ms, kReply.substr(0, 12)}}},
+                    // A NUM far beyond what comes: never a whole frame.
+                    TLateCase{"Garbage", {{10ms, std::string("*a\x40\x00garbage-bytes", 17)}}}),
+    [](const testing::TestParamInfo<TLateCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(EarlyEndTest, BytesAfterAnEarlyFrameAreLeftForTheNextDrain) {
+    Hooks(true);
+    Station.Pieces = {{40ms, kReply}, {100ms, kReply}};
+    const TRun first = Run();
+    EXPECT_TRUE(first.Ok);
+    EXPECT_LE(first.Took, 42ms);
+    // The second copy arrives after the early end; the next exchange drains it before its request.
+    Clock.Advance(100ms);
+    Station.Pieces = {{50ms, sEncode_S97(s97_ADR_Universal, 0, 0, "second")}};
+    const TRun second = Run();
+    EXPECT_TRUE(second.Ok);
+    EXPECT_EQ(second.Data, "second");
+}
+
+} // namespace
