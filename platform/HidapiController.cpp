@@ -1,5 +1,7 @@
 #include "platform/HidapiController.h"
 
+#include "platform/DeviceLock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -74,7 +76,8 @@ bool meansUnplugged(int errorNumber) {
 
 class HidapiHandle final : public HidHandle {
 public:
-    explicit HidapiHandle(hid_device* device) : FDevice(device) {}
+    HidapiHandle(hid_device* device, std::unique_ptr<TDeviceLock> lock)
+        : FDevice(device), FLock(std::move(lock)) {}
     ~HidapiHandle() override { hid_close(FDevice); }
     HidapiHandle(const HidapiHandle&) = delete;
     HidapiHandle& operator=(const HidapiHandle&) = delete;
@@ -96,6 +99,7 @@ public:
 
 private:
     hid_device* FDevice;
+    std::unique_ptr<TDeviceLock> FLock; // released after hid_close
     int FErrno = 0;
 };
 
@@ -135,6 +139,11 @@ public:
     }
 
     HidOpenResult open(const std::string& path) override {
+        // The lock first: a node another program of ours holds is not opened at all.
+        TDeviceLock::TResult lock = TDeviceLock::Acquire(path);
+        if (!lock.Lock) {
+            return {nullptr, lock.ErrorNumber, std::strerror(lock.ErrorNumber)};
+        }
         errno = 0;
         hid_device* device = hid_open_path(path.c_str());
         const int openErrno = errno;
@@ -145,7 +154,7 @@ public:
             }
             return {nullptr, openErrno, text};
         }
-        return {std::make_unique<HidapiHandle>(device), 0, {}};
+        return {std::make_unique<HidapiHandle>(device, std::move(lock.Lock)), 0, {}};
     }
 
     std::optional<std::vector<std::uint8_t>> reportDescriptor(const std::string& path) override {
@@ -190,14 +199,18 @@ bool THidapiDevice::open(HidSystem& system) {
     HidOpenResult result = system.open(FEntry.path);
     if (!result.handle) {
         if (result.errorNumber == EACCES || result.errorNumber == EPERM) {
-            FLastError = aboutDevice("permission denied");
+            FLastError = aboutDevice(kPermissionDeniedText);
+        } else if (result.errorNumber == EWOULDBLOCK) {
+            FLastError = aboutDevice(kInUseText);
         } else {
             FLastError = aboutDevice("cannot open") + ": " + result.errorText;
         }
+        FOpenError = FLastError;
         return false;
     }
     FHandle = std::move(result.handle);
     FLastError.clear();
+    FOpenError.clear();
     return true;
 }
 
@@ -222,7 +235,8 @@ bool THidapiDevice::usable() {
         return false;
     }
     if (!FHandle) {
-        FLastError = aboutDevice("device not claimed");
+        // The reason the claim failed is what the user can act on.
+        FLastError = FOpenError.empty() ? aboutDevice("device not claimed") : FOpenError;
         return false;
     }
     return true;

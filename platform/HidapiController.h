@@ -95,7 +95,10 @@ public:
     bool isOpen() const { return FHandle != nullptr; }
     bool isUnplugged() const { return FUnplugged; }
 
-    // Claims the device: opens it; false when it is open already or cannot be opened.
+    // Claims the device: opens it; false when it is open already or cannot be opened, with
+    // LastError "permission denied (path)" or "in use by another program (path)" for the two
+    // refusals a user can fix. Until a later claim succeeds, writes and reads fail with that
+    // reason.
     bool open(HidSystem& system);
     // The device is gone: closes it; every later write and read fails.
     void markUnplugged();
@@ -112,6 +115,7 @@ private:
     bool FUsesReportIds = false;
     std::string FLengthsNote;
     std::unique_ptr<HidHandle> FHandle;
+    std::string FOpenError; // why the last claim failed ("" after a good one)
     bool FUnplugged = false;
     std::uint32_t FDelivered = 0;
     std::vector<std::uint8_t> FReadBuffer;

@@ -199,6 +199,7 @@ TEST_F(ControllerTest, RefusedOpenLeavesTheDeviceListedAndSaysWhy) {
     const Case cases[] = {
         {EACCES, "permission denied (/dev/hidraw0)"},
         {EPERM, "permission denied (/dev/hidraw0)"},
+        {EWOULDBLOCK, "in use by another program (/dev/hidraw0)"},
         {EBUSY, std::string("cannot open (/dev/hidraw0): ") + std::strerror(EBUSY)}};
     for (const Case& c : cases) {
         bus->nodes["/dev/hidraw0"].openErrno = c.errnum;
@@ -216,6 +217,8 @@ TEST_F(ControllerTest, RefusedOpenLeavesTheDeviceListedAndSaysWhy) {
         EXPECT_FALSE(devices[0]->WriteFile(report.data(), 65, written));
         EXPECT_EQ(written, 0U);
         EXPECT_TRUE(bus->nodes["/dev/hidraw0"].written.empty());
+        // The failed I/O still names the reason of the refused claim, for the debug trace.
+        EXPECT_EQ(devices[0]->LastError(), c.error);
     }
 }
 
