@@ -89,6 +89,8 @@ TWelkorZidavRS::~TWelkorZidavRS() {
     tmr1->stop();
     // The exchange hooks point into this window; no trace or event pumping after it is gone.
     wlink::SetExchangeHooks({});
+    // The wrappers detach from device objects that the controller owns: release them first.
+    HidDevArr.clear();
     if (WelkorZidavRS == this) {
         WelkorZidavRS = nullptr;
     }
