@@ -89,6 +89,9 @@ TWelkorZidavRS::~TWelkorZidavRS() {
     tmr1->stop();
     // The exchange hooks point into this window; no trace or event pumping after it is gone.
     wlink::SetExchangeHooks({});
+    // The image lists are plain objects, not children of the window.
+    delete il1;
+    delete il2;
     // The wrappers detach from device objects that the controller owns: release them first.
     HidDevArr.clear();
     if (WelkorZidavRS == this) {
