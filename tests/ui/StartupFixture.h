@@ -1,0 +1,107 @@
+#pragma once
+// The window fixture with the steps the start-up, discovery and settings tests share: starting
+// the program as the program start does, clicking like a user, and looking at what the station got.
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTimer>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "link/uD7toD10.h"
+
+class StartupFixture : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        wlink::SetAnsiCodePage(1252);
+    }
+    void TearDown() override {
+        CloseMessageBoxes();
+        WindowFixture::TearDown();
+        wlink::SetAnsiCodePage(0);
+    }
+
+    // Shows the window (its caption) and runs the start-up, as the program start does.
+    TWelkorZidavRS& Start() {
+        MakeWindow();
+        Window->show();
+        Window->Init();
+        return *Window;
+    }
+
+    // A fresh bus for one more case of a table; the window of the last case goes.
+    void NewBus() {
+        CloseMessageBoxes();
+        Window.reset();
+        Bus = std::make_unique<sim::TSimBus>(Clock);
+        BusPtr = Bus.get();
+    }
+
+    // Presses and releases a mouse button at Pos of Widget.
+    static void MouseClick(QWidget* Widget, QPoint Pos, Qt::MouseButton Button = Qt::LeftButton) {
+        const QPointF local(Pos);
+        const QPointF global(Widget->mapToGlobal(Pos));
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Button, Button, Qt::NoModifier);
+        QApplication::sendEvent(Widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(Widget, &release);
+    }
+
+    // Presses and releases a key in Widget.
+    static void KeyClick(QWidget* Widget, int Key) {
+        QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
+        QApplication::sendEvent(Widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Key, Qt::NoModifier);
+        QApplication::sendEvent(Widget, &release);
+    }
+
+    // Presses and releases a mouse button on a row of the device grid.
+    void ClickRow(int Row, Qt::MouseButton Button = Qt::LeftButton) {
+        QTableWidget* grid = Window->SG1;
+        const QRect cell = grid->visualRect(grid->model()->index(Row, 0));
+        ASSERT_TRUE(cell.isValid()) << "row " << Row << " is not shown";
+        MouseClick(grid->viewport(), cell.center(), Button);
+    }
+
+    // Instruction code of every request the station received, in order.
+    static std::vector<int> Instructions(const sim::TSimStation& Station) {
+        std::vector<int> codes;
+        for (const auto& request : Station.DecodedRequests()) {
+            codes.push_back(request.INST_ACK);
+        }
+        return codes;
+    }
+
+    static std::vector<QMessageBox*> MessageBoxes() {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                boxes.push_back(box);
+            }
+        }
+        return boxes;
+    }
+
+    static void CloseMessageBoxes() {
+        for (QMessageBox* box : MessageBoxes()) {
+            box->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static QColor TextColor(const QWidget* Widget) {
+        return Widget->palette().color(QPalette::WindowText);
+    }
+
+    static std::string Bytes(std::initializer_list<int> List) {
+        std::string s;
+        for (int b : List) {
+            s += static_cast<char>(b);
+        }
+        return s;
+    }
+};

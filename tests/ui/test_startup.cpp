@@ -1,0 +1,381 @@
+// Start-up, the device grid, the selection, Refresh, and the station's info and serial number,
+// driven through the real window against the simulated bus.
+
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "StartupFixture.h"
+
+namespace {
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+
+using Startup = StartupFixture;
+
+TEST_F(Startup, StationIsFoundSelectedAndRead) {
+    sim::TSimStation& station = AddStation(L"WZ-0042");
+    station.SetBlock(0, Bytes({0x0C, 0x07, 0x01, 0x02, 0x14, 0x08}));
+    const auto before = Clock.Now();
+    TWelkorZidavRS& w = Start();
+
+    EXPECT_EQ(w.windowTitle(), "Welkor Zidav RS configurator v.21.3.3.2");
+    EXPECT_EQ(w.pgc1->currentIndex(), 0);
+    EXPECT_EQ(w.cbb7->currentIndex(), 0);
+    EXPECT_EQ(w.btnScan->text(), "Refresh");
+    ASSERT_EQ(w.SG1->rowCount(), 2);
+    EXPECT_EQ(w.SG1->item(0, 0)->text(), "Vendor Name");
+    EXPECT_EQ(w.SG1->item(1, 0)->text(), "Korvant s.r.o.");
+    EXPECT_EQ(w.SG1->item(1, 1)->text(), "Welkor Zidav RS");
+    EXPECT_EQ(w.SG1->item(1, 2)->text(), "16D0/0E57");
+    EXPECT_EQ(w.SG1->item(1, 3)->text(), "WZ-0042");
+    EXPECT_EQ(w.SG1->currentRow(), 1);
+    EXPECT_EQ(w.SRowNo, 1);
+    EXPECT_TRUE(w.ScanFuncRes);
+    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(TextColor(w.lbl5), kGreen);
+    EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(w.lbl15->text(), "1234/567");
+    EXPECT_EQ(w.lbl12->text(), "OK");
+    EXPECT_EQ(w.edt1->text(), "12");
+    EXPECT_EQ(w.cbb1->currentIndex(), 7);
+    EXPECT_EQ(w.cbb2->currentIndex(), 1);
+    EXPECT_EQ(w.cbb3->currentIndex(), 1);
+    EXPECT_EQ(w.edt5->text(), "20");
+    EXPECT_EQ(w.edt6->text(), "8");
+    for (QPushButton* b : {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    // Info, the block of the Communication page, then the serial number.
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
+    // The first poll is due one second after the settings were read (three 600 ms exchanges
+    // from the start; the serial number came after the settings).
+    const double readAt = TWelkorZidavRS::NowDateTime() - 0.6 / 86400.0;
+    EXPECT_NEAR(w.MeasureFuncTime, readAt + 1.0 / 86400.0, 0.01 / 86400.0);
+    EXPECT_EQ(Clock.Now() - before, std::chrono::milliseconds(1800));
+    EXPECT_TRUE(MessageBoxes().empty());
+}
+
+TEST_F(Startup, NoDeviceAtAll) {
+    TWelkorZidavRS& w = Start();
+    EXPECT_EQ(w.pgc1->currentIndex(), 0);
+    EXPECT_EQ(w.btnRead->text(), "Read");
+    EXPECT_EQ(w.SG1->rowCount(), 1);
+    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav not connected!");
+    EXPECT_EQ(TextColor(w.lbl5), kRed);
+    for (QPushButton* b : {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    EXPECT_FALSE(w.ScanFuncRes);
+    EXPECT_EQ(w.SRowNo, -1);
+    EXPECT_EQ(w.lbl2->text(), "---");
+    EXPECT_EQ(w.lbl15->text(), "---");
+    EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    EXPECT_TRUE(TraceLines().isEmpty()); // nothing was sent
+    EXPECT_TRUE(MessageBoxes().empty());
+}
+
+TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
+    sim::TSimStation& station = AddStation();
+    station.Faults().Active = {sim::TFault::NoReply};
+    TWelkorZidavRS& w = Start();
+    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(w.lbl2->text(), "Error reading info");
+    EXPECT_EQ(w.lbl15->text(), "Error reading S/N");
+    EXPECT_EQ(w.edt1->text(), "---");
+    EXPECT_EQ(w.edt5->text(), "---");
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
+    EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    EXPECT_TRUE(MessageBoxes().empty());
+}
+
+TEST_F(Startup, OfTwoStationsTheLaterOneIsSelected) {
+    sim::TSimStation& first = AddStation(L"WZ-A");
+    BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    sim::TSimStation& second = AddStation(L"WZ-B");
+    second.InfoText = "second";
+    TWelkorZidavRS& w = Start();
+    EXPECT_EQ(w.SRowNo, 3);
+    EXPECT_EQ(w.SG1->currentRow(), 3);
+    EXPECT_EQ(w.lbl2->text(), "second");
+    EXPECT_TRUE(first.Requests().empty());
+    EXPECT_EQ(Instructions(second), (std::vector<int>{0xF3, 0xF7, 0xFA}));
+}
+
+// One device alone on the bus: is it the station, is its row shown, what does the grid say.
+TEST_F(Startup, StationTestAndRowHiding) {
+    struct Case {
+        std::wstring Vendor, Product;
+        std::uint16_t Vid, Pid;
+        bool Station, Shown;
+        const char* Ids;
+    };
+    const Case cases[] = {
+        {L"korvant s.r.o.", L"Welkor Zidav RS", 0x16D0, 0x0E57, true, true, "16D0/0E57"},
+        {L"Korvant s.r.o.", L"Zidav station Welkor", 0x1234, 0x00AB, true, true, "1234/00AB"},
+        {L"KORVANT", L"welkorzidav", 0x00AB, 0x0001, true, true, "00AB/0001"},
+        {L"Korvant s.r.o.", L"Welkor RS", 0x16D0, 0x0E58, false, true, "16D0/0E58"},
+        {L"Acme", L"Welkor Zidav", 0x046D, 0xC31C, false, false, "046D/C31C"},
+        {L"", L"", 0x0001, 0x0002, false, false, "0001/0002"},
+        // Only a..z are upper-cased: the dotless i does not become I.
+        {L"Korvant", L"Welkor Z\u0131dav", 0x16D0, 0x0E57, false, true, "16D0/0E57"},
+        {L"Korvant", L"Welkor Zidav", 0xFFFF, 0xFFFF, true, true, "FFFF/FFFF"},
+    };
+    for (const Case& c : cases) {
+        NewBus();
+        BusPtr->AddDevice(c.Vendor, c.Product, L"S-1", c.Vid, c.Pid);
+        TWelkorZidavRS& w = Start();
+        const std::string what =
+            QString::fromStdWString(c.Vendor + L" / " + c.Product).toStdString();
+        ASSERT_EQ(w.SG1->rowCount(), 2) << what;
+        EXPECT_EQ(w.SG1->item(1, 0)->text().toStdWString(), c.Vendor) << what;
+        EXPECT_EQ(w.SG1->item(1, 1)->text().toStdWString(), c.Product) << what;
+        EXPECT_EQ(w.SG1->item(1, 2)->text(), c.Ids) << what;
+        EXPECT_EQ(w.SG1->item(1, 3)->text(), "S-1") << what;
+        EXPECT_EQ(w.ScanFuncRes, c.Station) << what;
+        EXPECT_EQ(w.SRowNo, c.Station ? 1 : -1) << what;
+        EXPECT_EQ(w.SG1->rowHeight(1) > 0, c.Shown) << what;
+        EXPECT_EQ(w.lbl5->text(),
+                  c.Station ? "Welkor Zidav connected and selected" : "Welkor Zidav not connected!")
+            << what;
+        EXPECT_EQ(TextColor(w.lbl5), c.Station ? kGreen : kRed) << what;
+        EXPECT_EQ(w.btnInfo->isEnabled(), c.Station) << what;
+        const auto* device = BusPtr->Devices().front();
+        // A plain device never answers, so the station's three commands are all it can see.
+        EXPECT_EQ(device->WrittenReports().empty(), !c.Station) << what;
+    }
+}
+
+TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
+    sim::TSimStation& station = AddStation();
+    sim::TSimDevice& programmer =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    BusPtr->AddDevice(L"Acme", L"Mouse", L"", 0x1111, 0x2222);
+    TWelkorZidavRS& w = Start();
+    ASSERT_EQ(w.SRowNo, 1);
+    EXPECT_EQ(w.SG1->rowHeight(3), 0);
+
+    ClickRow(2);
+    EXPECT_EQ(w.SRowNo, 2);
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    EXPECT_EQ(TextColor(w.lbl5), kRed);
+    for (QPushButton* b : {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    }
+    // The next command goes to the device the user chose, not to the station.
+    station.ClearRequests();
+    w.btnInfo->click();
+    EXPECT_EQ(w.lbl2->text(), "Error reading info");
+    EXPECT_EQ(programmer.WrittenReports().size(), 1u);
+    EXPECT_TRUE(station.Requests().empty());
+
+    // Any mouse button selects and tests.
+    ClickRow(1, Qt::RightButton);
+    EXPECT_EQ(w.SRowNo, 1);
+    EXPECT_EQ(w.lbl5->text(), "The selected device is from Korvant s.r.o.");
+    EXPECT_EQ(TextColor(w.lbl5), kGreen);
+    w.btn3->click();
+    EXPECT_EQ(w.lbl15->text(), "1234/567");
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xFA}));
+}
+
+TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
+    sim::TSimDevice& other = BusPtr->AddDevice(L"Acme", L"Keyboard", L"", 0x1111, 0x2222);
+    sim::TSimStation& station = AddStation();
+    sim::TSimDevice& programmer =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    sim::TSimDevice& pad = BusPtr->AddDevice(L"Acme", L"Pad", L"", 0x1111, 0x3333);
+    TWelkorZidavRS& w = Start();
+    ASSERT_EQ(w.SRowNo, 2);
+    station.ClearRequests();
+
+    // The list shrinks; the programmer now stands where the station stood.
+    BusPtr->Unplug(other);
+    EXPECT_EQ(w.HidDevArr.size(), 3u);
+    EXPECT_EQ(w.SG1->rowCount(), 5); // the grid keeps the last scan
+    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+    w.btnInfo->click();
+    EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3}));
+    EXPECT_TRUE(programmer.WrittenReports().empty());
+
+    // The selected station goes: it is absent, and no command reaches the device that now
+    // stands at its row's place in the list.
+    BusPtr->Unplug(station);
+    ASSERT_EQ(w.HidDevArr.size(), 2u);
+    EXPECT_EQ(w.HidDevArr[1]->GetCore(), &pad);
+    w.btn3->click();
+    EXPECT_EQ(w.lbl15->text(), "Error reading S/N");
+    w.btnRead->click();
+    EXPECT_EQ(w.lbl12->text(), "Error reading from device");
+    EXPECT_TRUE(programmer.WrittenReports().empty());
+    EXPECT_TRUE(pad.WrittenReports().empty());
+    EXPECT_EQ(w.SG1->rowCount(), 5);
+    EXPECT_EQ(w.SRowNo, 2);
+}
+
+TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
+    sim::TSimStation& station = AddStation();
+    BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    TWelkorZidavRS& w = Start();
+    ASSERT_EQ(w.SRowNo, 1);
+    BusPtr->Unplug(station);
+    w.btnScan->click();
+    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav not connected!");
+    EXPECT_EQ(TextColor(w.lbl5), kRed);
+    EXPECT_EQ(w.SG1->rowCount(), 2);
+    EXPECT_EQ(w.SG1->item(1, 1)->text(), "Welkor RS programmer");
+    EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(w.lbl15->text(), "1234/567");
+    EXPECT_EQ(w.SRowNo, 1); // kept, but it names another device now: nothing is sent to it
+    EXPECT_FALSE(w.ScanFuncRes);
+    EXPECT_FALSE(w.btnRead->isEnabled());
+    EXPECT_EQ(w.SelectedDevice(), nullptr);
+    EXPECT_TRUE(BusPtr->Devices()[1]->WrittenReports().empty());
+
+    // Plugged back, Refresh finds and reads it again.
+    BusPtr->Plug(station);
+    station.ClearRequests();
+    w.btnScan->click();
+    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
+}
+
+TEST_F(Startup, RefreshReadsTheBlockOfThePageInFront) {
+    sim::TSimStation& station = AddStation();
+    TWelkorZidavRS& w = Start();
+    w.pgc1->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    station.ClearRequests();
+    w.btnScan->click();
+    ASSERT_EQ(Instructions(station), (std::vector<int>{0xF3, 0x30, 0xFA}));
+    EXPECT_EQ(station.DecodedRequests()[1].DATA, "\x02");
+    EXPECT_EQ(w.lbl12->text(), "OK");
+    EXPECT_EQ(w.edt9->text(), "Barometer");
+}
+
+TEST_F(Startup, RefreshOnTheValuesPageReadsNoBlock) {
+    sim::TSimStation& station = AddStation();
+    TWelkorZidavRS& w = Start();
+    w.pgc1->setCurrentIndex(4);
+    QCoreApplication::processEvents();
+    station.ClearRequests();
+    w.btnScan->click();
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
+    EXPECT_EQ(w.lbl12->text(), "");
+    EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+}
+
+TEST_F(Startup, InfoFailureSkipsTheSettingsButNotTheSerialNumber) {
+    sim::TSimStation& station = AddStation();
+    // The station keeps silent on the info request only.
+    station.ReplyOverride =
+        [&station](
+            const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
+        station.Faults().Active.clear();
+        if (Request.INST_ACK == 0xF3) {
+            station.Faults().Active = {sim::TFault::NoReply};
+        }
+        return std::nullopt;
+    };
+    TWelkorZidavRS& w = Start();
+    EXPECT_EQ(w.lbl2->text(), "Error reading info");
+    EXPECT_EQ(w.lbl15->text(), "1234/567");
+    EXPECT_EQ(w.edt1->text(), "---");
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
+    EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+}
+
+TEST_F(Startup, SerialNumberPayloads) {
+    struct Case {
+        std::string Payload;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {Bytes({0x04, 0xD2, 0x02, 0x37, 0, 0, 0, 0}), "1234/567"},
+        {Bytes({0x00, 0x00, 0x00, 0x07, 0xFF, 0xFF, 0xFF, 0xFF}), "0/7"},
+        {std::string(8, '\xFF'), "65535/65535"},
+        {"", "Wrong string length (0b)"},
+        {Bytes({0x04, 0xD2, 0x02, 0x37, 0, 0, 0, 0, 0}), "Wrong string length (9b)"},
+        {Bytes({1, 2, 3, 4, 5}), "Wrong string length (5b)"},
+    };
+    sim::TSimStation& station = AddStation();
+    TWelkorZidavRS& w = Start();
+    for (const Case& c : cases) {
+        station.ReplyOverride = [&c](const wlink::TQueltoFormat97&) {
+            return std::optional<sim::TSimStation::TReply>({0, c.Payload});
+        };
+        w.lbl15->setText("---");
+        EXPECT_TRUE(w.BtnSNFunc()) << c.Shown;
+        EXPECT_EQ(w.lbl15->text(), c.Shown);
+        w.lbl15->setText("---");
+        w.btn3->click();
+        EXPECT_EQ(w.lbl15->text(), c.Shown);
+    }
+    station.Faults().Active = {sim::TFault::NoReply};
+    EXPECT_FALSE(w.BtnSNFunc());
+    EXPECT_EQ(w.lbl15->text(), "Error reading S/N");
+}
+
+TEST_F(Startup, InfoPayloadsAreShownWholeAsPlainText) {
+    sim::TSimStation& station = AddStation();
+    TWelkorZidavRS& w = Start();
+    struct Case {
+        std::string Payload;
+        QString Shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"<b>bold</b> & <img src=x>", "<b>bold</b> & <img src=x>"},
+        {"Stanice \xE8. 5", QString::fromUtf8("Stanice è. 5")},
+        {std::string("a\0b", 3), QString::fromUtf16(u"a\u0000b", 3)},
+        {std::string(200, 'W'), QString(200, 'W')},
+    };
+    for (const Case& c : cases) {
+        station.ReplyOverride = [&c](const wlink::TQueltoFormat97&) {
+            return std::optional<sim::TSimStation::TReply>({0, c.Payload});
+        };
+        EXPECT_TRUE(w.BtnInfoFunc());
+        EXPECT_EQ(w.lbl2->text(), c.Shown);
+        EXPECT_EQ(w.lbl2->textFormat(), Qt::PlainText);
+    }
+    // An error acknowledge is an answer too: its empty DATA is shown.
+    station.ReplyOverride = nullptr;
+    station.Faults().Active = {sim::TFault::ErrorAck};
+    w.lbl2->setText("---");
+    w.btnInfo->click();
+    EXPECT_EQ(w.lbl2->text(), "");
+    station.Faults().Active = {sim::TFault::NoReply};
+    EXPECT_FALSE(w.BtnInfoFunc());
+    EXPECT_EQ(w.lbl2->text(), "Error reading info");
+}
+
+TEST_F(Startup, EmptyInfoStillLeadsToTheSettings) {
+    sim::TSimStation& station = AddStation();
+    station.InfoText = "";
+    TWelkorZidavRS& w = Start();
+    EXPECT_EQ(w.lbl2->text(), "");
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
+    EXPECT_EQ(w.lbl12->text(), "OK");
+}
+
+TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
+    Window =
+        std::make_unique<TWelkorZidavRS>([]() -> std::unique_ptr<platform::TJvHidDeviceController> {
+            throw std::runtime_error("no HID access");
+        });
+    Window->tmr1->stop();
+    Window->show();
+    Window->Init();
+    const auto boxes = MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0]->text().startsWith("Init Err e4:")) << boxes[0]->text().toStdString();
+    // The English texts were set before the scan failed.
+    EXPECT_EQ(Window->btnScan->text(), "Refresh");
+    EXPECT_FALSE(Window->ScanFuncRes);
+    // Refresh without a controller finds nothing and does not fail.
+    Window->btnScan->click();
+    EXPECT_EQ(Window->lbl5->text(), "Welkor Zidav not connected!");
+}
+
+} // namespace
