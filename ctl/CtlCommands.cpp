@@ -1,0 +1,560 @@
+// The subcommands that talk to the station: identity, settings, values, detection and north
+// calibration. Backup and restore are in CtlBackup.cpp, doctor in CtlDoctor.cpp.
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <chrono>
+
+#include "ctl/CtlFields.h"
+#include "ctl/CtlSession.h"
+#include "link/Clock.h"
+#include "link/uD7toD10.h"
+
+namespace ctl {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The pause before a block written is read back, as the window makes it.
+constexpr auto kReadBackPause = 100ms;
+// Detection and north calibration: the station gets twelve times 500 ms before the read-back.
+constexpr int kJobPauses = 12;
+constexpr auto kJobPause = 500ms;
+// Measured values: channel number, then three records of 30 bytes.
+constexpr std::size_t kMeasureBytes = 91;
+constexpr std::size_t kRecordBytes = 30;
+
+const QStringList kQuantities = {"",
+                                 "Temperature",
+                                 "Humidity",
+                                 "Dew point",
+                                 "CO2 concentration",
+                                 "Atmospheric pressure",
+                                 "Wind direction",
+                                 "Wind speed"};
+
+QString Text8(const std::string& S) {
+    return QString::fromStdU16String(wlink::Wi(S));
+}
+
+// "  key          value" lines of a block for people.
+void ShowBlock(const TOutput& Out, int Id, const QJsonObject& Block) {
+    Out.Line(QStringLiteral("%1 (%2)").arg(BlockTitle(Id), BlockKey(Id)));
+    for (const QString& key : FieldKeys(Id)) {
+        Out.Line(QStringLiteral("  %1 %2").arg(key, -12).arg(ShowValue(Block[key])));
+    }
+}
+
+void ShowProblems(const TOutput& Out, const QStringList& Problems) {
+    for (const QString& p : Problems) {
+        Out.Error(p);
+    }
+}
+
+// Reads a block into readable form; false with the message written.
+bool ReadJsonBlock(TSession& S, const TOutput& Out, int Id, QJsonObject& Block,
+                   QStringList& Problems) {
+    std::string payload;
+    if (!S.ReadBlock(Id, payload)) {
+        return false;
+    }
+    const auto block = BlockToJson(Id, payload, &Problems);
+    if (!block) {
+        Out.Error(QStringLiteral("block %1: the station sent %2 bytes, not %3")
+                      .arg(BlockKey(Id))
+                      .arg(payload.size())
+                      .arg(Id == 0 ? 6 : 23));
+        return false;
+    }
+    Block = *block;
+    return true;
+}
+
+QJsonArray DiffArray(const std::vector<TFieldDiff>& Diffs, const char* StationKey,
+                     const char* WantedKey) {
+    QJsonArray array;
+    for (const TFieldDiff& d : Diffs) {
+        array.append(QJsonObject{{"block", BlockKey(d.Block)},
+                                 {"field", d.Field},
+                                 {StationKey, d.Station},
+                                 {WantedKey, d.Wanted}});
+    }
+    return array;
+}
+
+} // namespace
+
+// Writes Payload as block Id, waits the window's pause, reads it back and compares its fields
+// with Wanted. kExitOk, or kExitStation with the message written.
+int WriteAndVerify(TSession& S, const TOutput& Out, int Id, const std::string& Payload,
+                   const QJsonObject& Wanted) {
+    if (!S.WriteBlock(Id, Payload)) {
+        return kExitStation;
+    }
+    wlink::ProgramClock().SleepFor(kReadBackPause);
+    QJsonObject back;
+    QStringList problems;
+    if (!ReadJsonBlock(S, Out, Id, back, problems)) {
+        Out.Error(
+            QStringLiteral("block %1 was written but could not be read back").arg(BlockKey(Id)));
+        return kExitStation;
+    }
+    const auto diffs = DiffBlock(Id, back, Wanted);
+    if (!diffs.empty()) {
+        QStringList fields;
+        for (const TFieldDiff& d : diffs) {
+            fields << QStringLiteral("%1.%2 is %3, wanted %4")
+                          .arg(BlockKey(Id), d.Field, ShowValue(d.Station), ShowValue(d.Wanted));
+        }
+        Out.Error(QStringLiteral("block %1: the read-back differs from what was written: %2")
+                      .arg(BlockKey(Id), fields.join(QStringLiteral("; "))));
+        return kExitStation;
+    }
+    return kExitOk;
+}
+
+int CmdList(TSession& S, const TOutput& Out) {
+    QJsonArray devices;
+    if (!Out.Json()) {
+        Out.Line(QStringLiteral("  %1 %2 %3 %4")
+                     .arg(QStringLiteral("PATH"), -16)
+                     .arg(QStringLiteral("VID:PID"), -10)
+                     .arg(QStringLiteral("SERIAL"), -12)
+                     .arg(QStringLiteral("VENDOR / PRODUCT")));
+    }
+    for (const platform::TJvHidDevice* d : S.Devices()) {
+        const platform::THidAttributes ids = d->Attributes();
+        const QString idText = QStringLiteral("%1:%2")
+                                   .arg(ids.VendorID, 4, 16, QLatin1Char('0'))
+                                   .arg(ids.ProductID, 4, 16, QLatin1Char('0'))
+                                   .toUpper();
+        const bool station = IsStation(*d);
+        devices.append(QJsonObject{{"path", QString::fromStdString(d->DevicePath())},
+                                   {"vendor_id", ids.VendorID},
+                                   {"product_id", ids.ProductID},
+                                   {"vendor", QString::fromStdWString(d->VendorName())},
+                                   {"product", QString::fromStdWString(d->ProductName())},
+                                   {"serial", QString::fromStdWString(d->SerialNumber())},
+                                   {"station", station}});
+        if (!Out.Json()) {
+            Out.Line(QStringLiteral("%1 %2 %3 %4 %5 / %6")
+                         .arg(station ? QLatin1Char('*') : QLatin1Char(' '))
+                         .arg(QString::fromStdString(d->DevicePath()), -16)
+                         .arg(idText, -10)
+                         .arg(QString::fromStdWString(d->SerialNumber()), -12)
+                         .arg(QString::fromStdWString(d->VendorName()),
+                              QString::fromStdWString(d->ProductName())));
+        }
+    }
+    if (Out.Json()) {
+        Out.Object({{"devices", devices}});
+    }
+    return kExitOk;
+}
+
+int CmdInfo(TSession& S, const TOutput& Out) {
+    QString info;
+    if (!S.ReadInfo(info)) {
+        return kExitStation;
+    }
+    if (Out.Json()) {
+        Out.Object({{"info", info}});
+    } else {
+        Out.Line(info);
+    }
+    return kExitOk;
+}
+
+int CmdSerial(TSession& S, const TOutput& Out) {
+    QString serial;
+    std::string raw;
+    if (!S.ReadSerial(serial, raw)) {
+        return kExitStation;
+    }
+    if (Out.Json()) {
+        Out.Object({{"serial", serial}, {"raw", HexText(raw)}});
+    } else {
+        Out.Line(serial);
+    }
+    return raw.size() == 8 ? kExitOk : kExitStation;
+}
+
+int CmdRead(TSession& S, const TOptions& O, const TOutput& Out) {
+    std::vector<int> ids = {0, 1, 2, 3};
+    if (!O.Positional.empty() && O.Positional[0] != "all") {
+        ids = {BlockOfKey(QString::fromStdString(O.Positional[0]))};
+    }
+    QJsonObject blocks;
+    QStringList problems;
+    for (const int id : ids) {
+        QJsonObject block;
+        if (!ReadJsonBlock(S, Out, id, block, problems)) {
+            return kExitStation;
+        }
+        blocks[BlockKey(id)] = block;
+        if (!Out.Json()) {
+            ShowBlock(Out, id, block);
+        }
+    }
+    if (Out.Json()) {
+        Out.Object({{"blocks", blocks}, {"problems", QJsonArray::fromStringList(problems)}});
+    }
+    ShowProblems(Out, problems);
+    return problems.isEmpty() ? kExitOk : kExitStation;
+}
+
+namespace {
+
+// One poll of the three channels: an object with "time" and "channels", or nullopt after a
+// failed exchange (message written).
+std::optional<QJsonObject> Poll(TSession& S, const TOutput& Out) {
+    QJsonArray channels;
+    for (int channel = 1; channel <= 3; ++channel) {
+        std::string reply;
+        if (!S.ReadMeasure(channel, reply)) {
+            return std::nullopt;
+        }
+        if (reply.size() < kMeasureBytes) {
+            Out.Error(QStringLiteral("channel %1: the station sent %2 bytes of values, not %3")
+                          .arg(QChar(QLatin1Char('A').unicode() + channel - 1))
+                          .arg(reply.size())
+                          .arg(kMeasureBytes));
+            return std::nullopt;
+        }
+        QJsonArray values;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::string rec = reply.substr(1 + k * kRecordBytes, kRecordBytes);
+            const int typ = static_cast<std::uint8_t>(rec[1]);
+            const int status = static_cast<std::uint8_t>(rec[2]);
+            if (typ == 0) {
+                continue; // no value in this slot
+            }
+            QString unit = Text8(rec.substr(4, 10));
+            while (unit.startsWith(QLatin1Char(' '))) {
+                unit.remove(0, 1);
+            }
+            values.append(QJsonObject{
+                {"quantity", typ < kQuantities.size() ? kQuantities[typ] : QString()},
+                {"typ", typ},
+                {"status", status},
+                // Bit 7 set: the value is to be shown; exactly 0x80 is the normal state.
+                {"shown", (status & 0x80) != 0},
+                {"ok", status == 0x80},
+                {"value", Text8(rec.substr(20, 10)).trimmed()},
+                {"unit", unit.trimmed()}});
+        }
+        channels.append(
+            QJsonObject{{"channel", QString(QChar(QLatin1Char('A').unicode() + channel - 1))},
+                        {"values", values}});
+    }
+    return QJsonObject{{"time", ClockTime(true)}, {"channels", channels}};
+}
+
+void ShowPoll(const TOutput& Out, const QJsonObject& Poll) {
+    Out.Line(Poll["time"].toString());
+    for (const QJsonValue& c : Poll["channels"].toArray()) {
+        for (const QJsonValue& v : c["values"].toArray()) {
+            const QString value =
+                v["shown"].toBool() ? v["value"].toString() : QStringLiteral("- X -");
+            Out.Line(QStringLiteral("  %1  %2 %3 %4%5")
+                         .arg(c["channel"].toString())
+                         .arg(v["quantity"].toString(), -22)
+                         .arg(value, 10)
+                         .arg(v["unit"].toString())
+                         .arg(v["ok"].toBool()
+                                  ? QString()
+                                  : QStringLiteral("  (status 0x%1)")
+                                        .arg(v["status"].toInt(), 2, 16, QLatin1Char('0'))));
+        }
+    }
+}
+
+} // namespace
+
+int CmdValues(TSession& S, const TOptions& O, const TOutput& Out) {
+    const bool watch = O.Has("watch");
+    long count = watch ? -1 : 1;
+    long intervalMs = 5000;
+    if (const auto v = O.Value("count")) {
+        bool ok = false;
+        count = QString::fromStdString(*v).toLong(&ok);
+        if (!ok || count < 1) {
+            Out.Error(QStringLiteral("--count: %1 is not a whole number from 1 up")
+                          .arg(QString::fromStdString(*v)));
+            return kExitUsage;
+        }
+    }
+    if (const auto v = O.Value("interval")) {
+        bool ok = false;
+        const double seconds = QString::fromStdString(*v).toDouble(&ok);
+        if (!ok || seconds < 0.5 || seconds > 86400) {
+            Out.Error(QStringLiteral("--interval: %1 is not a number of seconds from 0.5 to 86400")
+                          .arg(QString::fromStdString(*v)));
+            return kExitUsage;
+        }
+        intervalMs = static_cast<long>(seconds * 1000);
+    }
+    if (!watch && (O.Value("count") || O.Value("interval"))) {
+        Out.Error(QStringLiteral("--count and --interval go with --watch"));
+        return kExitUsage;
+    }
+    const int opened = S.Open();
+    if (opened != kExitOk) {
+        return opened;
+    }
+    int result = kExitOk;
+    for (long n = 0; count < 0 || n < count; ++n) {
+        const auto started = wlink::ProgramClock().Now();
+        const auto poll = Poll(S, Out);
+        if (!poll) {
+            result = kExitStation;
+            if (!watch) {
+                break;
+            }
+            if (Out.Json()) {
+                Out.Object({{"time", ClockTime(true)}, {"error", "no values from the station"}});
+            }
+        } else if (Out.Json()) {
+            Out.Object(*poll);
+        } else {
+            ShowPoll(Out, *poll);
+        }
+        if (count >= 0 && n + 1 >= count) {
+            break;
+        }
+        // Polls begin an interval apart, however long each took.
+        const auto next = started + std::chrono::milliseconds(intervalMs);
+        const auto now = wlink::ProgramClock().Now();
+        if (next > now) {
+            wlink::ProgramClock().SleepFor(
+                std::chrono::duration_cast<std::chrono::milliseconds>(next - now));
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// The fields the command line or --file asks to change, per block, each checked. Returns
+// kExitOk, or the exit code with the messages written.
+int WantedFields(const TOptions& O, const TOutput& Out, std::map<int, QJsonObject>& Wanted) {
+    QStringList errors;
+    const auto put = [&](int Id, const QString& Key, const QJsonValue& Value) {
+        QString error;
+        if (const auto v = CheckField(Id, Key, Value, error)) {
+            Wanted[Id][Key] = *v;
+        } else {
+            errors << error;
+        }
+    };
+    if (const auto file = O.Value("file")) {
+        QFile f(QString::fromStdString(*file));
+        if (!f.open(QIODevice::ReadOnly)) {
+            Out.Error(QStringLiteral("%1: %2").arg(f.fileName(), f.errorString()));
+            return kExitUsage;
+        }
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
+        if (!doc.isObject()) {
+            Out.Error(QStringLiteral("%1: not a JSON object (%2)")
+                          .arg(f.fileName(), parseError.errorString()));
+            return kExitUsage;
+        }
+        QJsonObject blocks = doc.object();
+        if (blocks.contains(QStringLiteral("blocks"))) {
+            blocks = blocks[QStringLiteral("blocks")].toObject(); // a backup
+        }
+        for (auto it = blocks.begin(); it != blocks.end(); ++it) {
+            const int id = static_cast<int>(BlockKeys().indexOf(it.key()));
+            if (id < 0 || !it.value().isObject()) {
+                errors << QStringLiteral("%1: not a block (comm, a, b, c)").arg(it.key());
+                continue;
+            }
+            const QJsonObject fields = it.value().toObject();
+            for (auto f2 = fields.begin(); f2 != fields.end(); ++f2) {
+                if (f2.key() != QLatin1String("raw")) {
+                    put(id, f2.key(), f2.value());
+                }
+            }
+        }
+    }
+    for (const auto& [name, value] : O.Ordered) {
+        const QString v = QString::fromStdString(value);
+        if (name == "type-a" || name == "type-b" || name == "type-c" || name == "name-a" ||
+            name == "name-b" || name == "name-c") {
+            const int id = name.back() - 'a' + 1;
+            put(id, QString::fromStdString(name.substr(0, 4)), v);
+        } else if (name == "north") {
+            put(3, QStringLiteral("north"), v);
+        } else if (name != "file" && name != "device" && name != "sim-faults") {
+            put(0, QString::fromStdString(name), v);
+        }
+    }
+    if (!errors.isEmpty()) {
+        for (const QString& e : errors) {
+            Out.Error(e);
+        }
+        Out.Error(QStringLiteral("nothing was sent"));
+        return kExitInvalid;
+    }
+    if (Wanted.empty()) {
+        Out.Error(QStringLiteral("write: no fields given (see 'welkor-zidav-ctl --help')"));
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int CmdWrite(TSession& S, const TOptions& O, const TOutput& Out) {
+    std::map<int, QJsonObject> changes;
+    const int checked = WantedFields(O, Out, changes);
+    if (checked != kExitOk) {
+        return checked;
+    }
+    const int opened = S.Open();
+    if (opened != kExitOk) {
+        return opened;
+    }
+    // Every block is read and built before the first write, so that a refusal sends nothing.
+    struct TPlan {
+        int Id;
+        QJsonObject Wanted;
+        std::string Payload;
+        std::vector<TFieldDiff> Diffs;
+    };
+    std::vector<TPlan> plans;
+    QStringList errors;
+    for (const auto& [id, fields] : changes) {
+        QJsonObject current;
+        QStringList problems;
+        if (!ReadJsonBlock(S, Out, id, current, problems)) {
+            return kExitStation;
+        }
+        QJsonObject wanted = current;
+        wanted.remove(QStringLiteral("raw"));
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            wanted[it.key()] = it.value();
+        }
+        const auto payload = BlockFromJson(id, wanted, errors);
+        if (payload) {
+            plans.push_back({id, wanted, *payload, DiffBlock(id, current, wanted)});
+        }
+    }
+    if (!errors.isEmpty()) {
+        for (const QString& e : errors) {
+            Out.Error(e + QStringLiteral(" (as the station holds it)"));
+        }
+        Out.Error(QStringLiteral("nothing was written"));
+        return kExitInvalid;
+    }
+    QJsonArray written;
+    for (const TPlan& p : plans) {
+        const int result = WriteAndVerify(S, Out, p.Id, p.Payload, p.Wanted);
+        if (result != kExitOk) {
+            return result;
+        }
+        written.append(BlockKey(p.Id));
+        if (!Out.Json()) {
+            QStringList what;
+            for (const TFieldDiff& d : p.Diffs) {
+                what << QStringLiteral("%1 %2 -> %3")
+                            .arg(d.Field, ShowValue(d.Station), ShowValue(d.Wanted));
+            }
+            Out.Line(QStringLiteral("%1: written, read back and verified%2")
+                         .arg(BlockKey(p.Id), what.isEmpty() ? QStringLiteral(" (no field changed)")
+                                                             : QStringLiteral(" (") +
+                                                                   what.join(QStringLiteral(", ")) +
+                                                                   QLatin1Char(')')));
+        }
+    }
+    if (Out.Json()) {
+        std::vector<TFieldDiff> all;
+        for (const TPlan& p : plans) {
+            all.insert(all.end(), p.Diffs.begin(), p.Diffs.end());
+        }
+        Out.Object({{"written", written}, {"changes", DiffArray(all, "before", "after")}});
+    }
+    return kExitOk;
+}
+
+namespace {
+
+// Detection (block 1 or 2) or north calibration (block 3): the block as the station holds it,
+// with the request value in place, written; six seconds for the station; the block read back.
+int RunJob(TSession& S, const TOutput& Out, int Id, bool Calibrate) {
+    QJsonObject current;
+    QStringList problems;
+    if (!ReadJsonBlock(S, Out, Id, current, problems)) {
+        return kExitStation;
+    }
+    QJsonObject fields = current;
+    fields.remove(QStringLiteral("raw"));
+    // The field the job replaces need not hold a valid value now.
+    const QString replaced = Calibrate ? QStringLiteral("north") : QStringLiteral("type");
+    fields[replaced] = Calibrate ? QJsonValue(0) : QJsonValue(QStringLiteral("none"));
+    QStringList errors;
+    auto payload = BlockFromJson(Id, fields, errors);
+    if (!payload) {
+        for (const QString& e : errors) {
+            Out.Error(e + QStringLiteral(" (as the station holds it)"));
+        }
+        Out.Error(QStringLiteral("nothing was written"));
+        return kExitInvalid;
+    }
+    if (Calibrate) {
+        (*payload)[3] = '\xFF'; // 0xFFFF: take the current direction as north
+        (*payload)[4] = '\xFF';
+    } else {
+        (*payload)[1] = '\xFE'; // 254: detect the sensor
+    }
+    if (!S.WriteBlock(Id, *payload)) {
+        return kExitStation;
+    }
+    if (!Out.Json()) {
+        Out.Line(QStringLiteral("%1: waiting for confirmation (6 s)").arg(BlockTitle(Id)));
+    }
+    for (int i = 0; i < kJobPauses; ++i) {
+        wlink::ProgramClock().SleepFor(kJobPause);
+    }
+    QJsonObject after;
+    problems.clear();
+    if (!ReadJsonBlock(S, Out, Id, after, problems)) {
+        return kExitStation;
+    }
+    // A station that has not finished still holds the request value, which reads as out of
+    // range (type 254, north 6553.5).
+    if (!problems.isEmpty()) {
+        Out.Error(QStringLiteral("%1: the station did not finish the %2 in 6 s (block now %3)")
+                      .arg(BlockTitle(Id),
+                           Calibrate ? QStringLiteral("north calibration")
+                                     : QStringLiteral("sensor detection"),
+                           after[QStringLiteral("raw")].toString()));
+        return kExitStation;
+    }
+    if (Out.Json()) {
+        Out.Object({{"block", BlockKey(Id)}, {replaced, after[replaced]}, {"fields", after}});
+    } else if (Calibrate) {
+        Out.Line(QStringLiteral("north calibration: %1 degrees")
+                     .arg(ShowValue(after[QStringLiteral("north")])));
+    } else {
+        Out.Line(QStringLiteral("%1: detected %2")
+                     .arg(BlockTitle(Id), after[QStringLiteral("type")].toString()));
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int CmdDetect(TSession& S, const TOptions& O, const TOutput& Out) {
+    return RunJob(S, Out, O.Positional[0] == "a" ? 1 : 2, false);
+}
+
+int CmdCalibrate(TSession& S, const TOutput& Out) {
+    return RunJob(S, Out, 3, true);
+}
+
+} // namespace ctl

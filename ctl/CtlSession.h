@@ -1,0 +1,107 @@
+#pragma once
+// Inside the command-line tool: the parsed command line, the output, and the session with the
+// chosen station. Not for use outside ctl/.
+
+#include <QJsonObject>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ctl/CtlTool.h"
+#include "link/uWelkorCommands.h"
+
+namespace ctl {
+
+struct TOptions {
+    std::string Command;
+    std::vector<std::string> Positional;
+    std::map<std::string, std::string> Values; // --name value / --name=value, without the dashes
+    std::set<std::string> Flags;               // --name, without the dashes
+    // Options with values in the order given (write fields keep the user's order).
+    std::vector<std::pair<std::string, std::string>> Ordered;
+
+    bool Has(const std::string& Flag) const { return Flags.count(Flag) != 0; }
+    std::optional<std::string> Value(const std::string& Name) const;
+};
+
+// Output to the caller's streams: lines for people, or one JSON object per line.
+class TOutput {
+public:
+    TOutput(const TCtlEnv& Env, bool Json) : FEnv(Env), FJson(Json) {}
+    bool Json() const { return FJson; }
+    void Line(const QString& Text) const;
+    void Object(const QJsonObject& Object) const;
+    // "welkor-zidav-ctl: Text" on standard error.
+    void Error(const QString& Text) const;
+    std::ostream& Err() const { return *FEnv.Err; }
+
+private:
+    const TCtlEnv& FEnv;
+    bool FJson;
+};
+
+// One run's connection to one station.
+class TSession {
+public:
+    TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& Out);
+    ~TSession();
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
+
+    platform::TJvHidDeviceController* Controller() { return FController; }
+    // Every device of the controller, in enumeration order.
+    std::vector<platform::TJvHidDevice*> Devices();
+    // Chooses the station (by --device, else the only one) and claims it. kExitOk or the exit
+    // code, with the message written.
+    int Open();
+    const wlink::TDevicePtr& Device() const { return FDevice; }
+
+    // The commands, each failing with a message that names what went unanswered.
+    bool ReadInfo(QString& Info);
+    bool ReadSerial(QString& Serial, std::string& Raw);
+    bool ReadBlock(int Id, std::string& Payload);
+    bool WriteBlock(int Id, const std::string& Payload);
+    bool ReadMeasure(int Channel, std::string& Payload);
+
+private:
+    bool Failed(const QString& What);
+
+    const TOptions& FOptions;
+    const TCtlEnv& FEnv;
+    const TOutput& FOut;
+    std::unique_ptr<platform::TJvHidDeviceController> FOwned;
+    platform::TJvHidDeviceController* FController = nullptr;
+    wlink::TDevicePtr FDevice;
+    wlink::TExchangeHooks FSavedHooks;
+};
+
+// A station passes when its USB strings, ASCII upper case, hold KORVANT (maker) and WELKOR and
+// ZIDAV (product).
+bool IsStation(const platform::TJvHidDevice& Device);
+std::string Utf8(const std::wstring& Text);
+// The program clock's time in ISO 8601, UTC.
+QString ClockTime(bool Millis);
+
+// Writes Payload as block Id, pauses as the window does before its read-back, reads the block
+// back and compares its fields with Wanted. kExitOk, or kExitStation with the message written.
+int WriteAndVerify(TSession& S, const TOutput& Out, int Id, const std::string& Payload,
+                   const QJsonObject& Wanted);
+
+// Subcommands. Each gives the exit code.
+int CmdList(TSession& S, const TOutput& Out);
+int CmdInfo(TSession& S, const TOutput& Out);
+int CmdSerial(TSession& S, const TOutput& Out);
+int CmdRead(TSession& S, const TOptions& O, const TOutput& Out);
+int CmdValues(TSession& S, const TOptions& O, const TOutput& Out);
+int CmdWrite(TSession& S, const TOptions& O, const TOutput& Out);
+int CmdDetect(TSession& S, const TOptions& O, const TOutput& Out);
+int CmdCalibrate(TSession& S, const TOutput& Out);
+int CmdBackup(TSession& S, const TOptions& O, const TOutput& Out);
+int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out);
+int CmdDoctor(TSession& S, const TCtlEnv& Env, const TOutput& Out);
+
+} // namespace ctl

@@ -1,0 +1,491 @@
+#include "ctl/CtlTool.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <chrono>
+#include <map>
+
+#include "ctl/CtlFields.h"
+#include "ctl/CtlSession.h"
+#include "link/Clock.h"
+#include "link/uD7toD10.h"
+#include "platform/DeviceLock.h"
+#include "platform/HidapiController.h"
+#include "sim/SimStation.h"
+
+#ifndef WELKOR_CTL_VERSION
+#define WELKOR_CTL_VERSION "0"
+#endif
+
+namespace ctl {
+
+namespace {
+
+// Options of the whole program.
+const std::set<std::string> kGlobalFlags = {"json",       "simulate", "trace",
+                                            "fixed-wait", "help",     "version"};
+const std::set<std::string> kGlobalValues = {"device", "sim-faults"};
+
+// Options each subcommand takes besides the global ones.
+struct TCommandSpec {
+    std::set<std::string> Flags;
+    std::set<std::string> Values;
+    std::size_t MinArgs = 0;
+    std::size_t MaxArgs = 0;
+};
+
+const std::set<std::string> kWriteFields = {
+    "address", "baudrate", "word",   "protocol", "timeout", "termination", "type-a",
+    "name-a",  "type-b",   "name-b", "type-c",   "name-c",  "north"};
+
+const std::map<std::string, TCommandSpec>& Commands() {
+    static const std::map<std::string, TCommandSpec> commands = {
+        {"list", {}},
+        {"info", {}},
+        {"sn", {}},
+        {"read", {{}, {}, 0, 1}},
+        {"values", {{"watch"}, {"count", "interval"}, 0, 0}},
+        {"write",
+         {{},
+          [] {
+              auto v = kWriteFields;
+              v.insert("file");
+              return v;
+          }(),
+          0,
+          0}},
+        {"detect", {{}, {}, 1, 1}},
+        {"calibrate-north", {}},
+        {"backup", {{}, {}, 1, 1}},
+        {"restore", {{"dry-run", "force"}, {}, 1, 1}},
+        {"doctor", {}},
+    };
+    return commands;
+}
+
+// Parses Args; kExitOk, or kExitUsage with Error set.
+int Parse(const std::vector<std::string>& Args, TOptions& O, std::string& Error) {
+    for (std::size_t i = 0; i < Args.size(); ++i) {
+        const std::string& arg = Args[i];
+        if (arg == "-h") {
+            O.Flags.insert("help");
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0 || arg == "--") {
+            if (O.Command.empty()) {
+                O.Command = arg;
+            } else {
+                O.Positional.push_back(arg);
+            }
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(2, eq == std::string::npos ? eq : eq - 2);
+        const auto spec = Commands().find(O.Command);
+        const bool takesValue = kGlobalValues.count(name) != 0 ||
+                                (spec != Commands().end() && spec->second.Values.count(name) != 0);
+        const bool isFlag = kGlobalFlags.count(name) != 0 ||
+                            (spec != Commands().end() && spec->second.Flags.count(name) != 0);
+        if (takesValue) {
+            std::string value;
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+            } else if (i + 1 < Args.size()) {
+                value = Args[++i];
+            } else {
+                Error = "option --" + name + " needs a value";
+                return kExitUsage;
+            }
+            O.Values[name] = value;
+            O.Ordered.emplace_back(name, value);
+        } else if (isFlag && eq == std::string::npos) {
+            O.Flags.insert(name);
+        } else if (O.Command.empty()) {
+            Error = "option --" + name + " comes after the command it belongs to";
+            return kExitUsage;
+        } else {
+            Error = "unknown option --" + name + " for '" + O.Command + "'";
+            return kExitUsage;
+        }
+    }
+    if (O.Has("help") || O.Has("version")) {
+        return kExitOk;
+    }
+    if (O.Command.empty()) {
+        Error = "no command given";
+        return kExitUsage;
+    }
+    const auto spec = Commands().find(O.Command);
+    if (spec == Commands().end()) {
+        Error = "unknown command '" + O.Command + "'";
+        return kExitUsage;
+    }
+    if (O.Positional.size() < spec->second.MinArgs || O.Positional.size() > spec->second.MaxArgs) {
+        Error = "wrong number of arguments for '" + O.Command + "'";
+        return kExitUsage;
+    }
+    return kExitOk;
+}
+
+std::string Upper(const std::wstring& S) {
+    std::string out;
+    for (const wchar_t c : S) {
+        // ASCII letters only; anything else is kept as a placeholder that matches nothing.
+        out += c >= L'a' && c <= L'z' ? static_cast<char>(c - L'a' + L'A')
+               : c < 0x80             ? static_cast<char>(c)
+                                      : '?';
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> TOptions::Value(const std::string& Name) const {
+    const auto it = Values.find(Name);
+    if (it == Values.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void TOutput::Line(const QString& Text) const {
+    *FEnv.Out << Text.toStdString() << '\n';
+    FEnv.Out->flush();
+}
+
+void TOutput::Object(const QJsonObject& Object) const {
+    *FEnv.Out << QJsonDocument(Object).toJson(QJsonDocument::Compact).toStdString() << '\n';
+    FEnv.Out->flush();
+}
+
+void TOutput::Error(const QString& Text) const {
+    *FEnv.Err << "welkor-zidav-ctl: " << Text.toStdString() << '\n';
+    FEnv.Err->flush();
+}
+
+bool IsStation(const platform::TJvHidDevice& Device) {
+    const std::string vendor = Upper(Device.VendorName());
+    const std::string product = Upper(Device.ProductName());
+    return vendor.find("KORVANT") != std::string::npos &&
+           product.find("WELKOR") != std::string::npos &&
+           product.find("ZIDAV") != std::string::npos;
+}
+
+QString ClockTime(bool Millis) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        wlink::ProgramClock().Now().time_since_epoch())
+                        .count();
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC)
+        .toString(Millis ? Qt::ISODateWithMs : Qt::ISODate);
+}
+
+std::string Utf8(const std::wstring& Text) {
+    return QString::fromStdWString(Text).toStdString();
+}
+
+TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& Out)
+    : FOptions(Options), FEnv(Env), FOut(Out), FSavedHooks(wlink::ExchangeHooks()) {
+    FController = Env.Controller;
+    if (FController == nullptr) {
+        if (Options.Has("simulate") || Options.Value("sim-faults")) {
+            std::string error;
+            const auto faults = sim::ParseFaults(Options.Value("sim-faults").value_or(""), error);
+            FOwned = sim::TSimBus::MakeDemo(wlink::ProgramClock(), faults.value_or(sim::TFaults{}));
+        } else {
+            FOwned = std::make_unique<platform::THidapiController>();
+        }
+        FController = FOwned.get();
+    }
+    // Brings the controller's list up to date; device changes during a run are not followed.
+    FController->SetOnDeviceChange([] {});
+
+    wlink::TExchangeHooks hooks;
+    if (Options.Has("trace")) {
+        std::ostream* err = Env.Err;
+        hooks.Trace = [err](const std::string& Line) {
+            *err << Line << '\n';
+            err->flush();
+        };
+    }
+    hooks.EndOnWholeReply = !Options.Has("fixed-wait");
+    wlink::SetExchangeHooks(hooks);
+}
+
+TSession::~TSession() {
+    FDevice.reset();
+    wlink::SetExchangeHooks(FSavedHooks);
+}
+
+std::vector<platform::TJvHidDevice*> TSession::Devices() {
+    std::vector<platform::TJvHidDevice*> devices;
+    FController->OnEnumerate = [&devices](platform::TJvHidDevice& Device, int) {
+        devices.push_back(&Device);
+        return true;
+    };
+    FController->Enumerate();
+    FController->OnEnumerate = nullptr;
+    return devices;
+}
+
+int TSession::Open() {
+    const std::vector<platform::TJvHidDevice*> devices = Devices();
+    int chosen = -1;
+    const auto wanted = FOptions.Value("device");
+    if (wanted) {
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            if (devices[i]->DevicePath() == *wanted ||
+                (!devices[i]->SerialNumber().empty() &&
+                 Utf8(devices[i]->SerialNumber()) == *wanted)) {
+                chosen = static_cast<int>(i);
+                break;
+            }
+        }
+        if (chosen < 0) {
+            FOut.Error(QStringLiteral("no device with path or USB serial \"%1\"; see "
+                                      "'welkor-zidav-ctl list'")
+                           .arg(QString::fromStdString(*wanted)));
+            return kExitStation;
+        }
+        const platform::TJvHidDevice& device = *devices[static_cast<std::size_t>(chosen)];
+        if (!IsStation(device)) {
+            FOut.Error(QStringLiteral("%1 (%2 / %3) is not a Welkor Zidav station")
+                           .arg(QString::fromStdString(device.DevicePath()),
+                                QString::fromStdWString(device.VendorName()),
+                                QString::fromStdWString(device.ProductName())));
+            return kExitUsage;
+        }
+    } else {
+        std::vector<int> stations;
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            if (IsStation(*devices[i])) {
+                stations.push_back(static_cast<int>(i));
+            }
+        }
+        if (stations.empty()) {
+            FOut.Error(QStringLiteral("no Welkor Zidav station found (see 'welkor-zidav-ctl "
+                                      "list' and 'welkor-zidav-ctl doctor')"));
+            return kExitStation;
+        }
+        if (stations.size() > 1) {
+            QStringList which;
+            for (const int i : stations) {
+                const platform::TJvHidDevice& d = *devices[static_cast<std::size_t>(i)];
+                which << QString::fromStdString(d.DevicePath()) + QStringLiteral(" (serial ") +
+                             QString::fromStdWString(d.SerialNumber()) + QLatin1Char(')');
+            }
+            FOut.Error(QStringLiteral("%1 stations attached; choose one with --device PATH or "
+                                      "--device SERIAL: %2")
+                           .arg(stations.size())
+                           .arg(which.join(QStringLiteral(", "))));
+            return kExitUsage;
+        }
+        chosen = stations.front();
+    }
+    platform::TJvHidDevice* core = devices[static_cast<std::size_t>(chosen)];
+    platform::TJvHidDevice* claimed = nullptr;
+    if (!FController->CheckOutByIndex(claimed, chosen) && !core->LastError().empty()) {
+        const QString reason = QString::fromStdString(core->LastError());
+        QString hint;
+        if (reason.startsWith(QLatin1String(platform::kPermissionDeniedText))) {
+            hint = QStringLiteral("; 'welkor-zidav-ctl doctor' shows how to grant access");
+        } else if (reason.startsWith(QLatin1String(platform::kInUseText))) {
+            hint = QStringLiteral("; close the other program (the configurator window?) first");
+        }
+        FOut.Error(QStringLiteral("cannot use the station: %1%2").arg(reason, hint));
+        return kExitStation;
+    }
+    // A claim refused without a reason is one this process holds already; the device is used
+    // all the same, as the window does.
+    FDevice = std::make_shared<wlink::THidDevice>();
+    FDevice->SetCore(core);
+    return kExitOk;
+}
+
+bool TSession::Failed(const QString& What) {
+    QString text = QStringLiteral("the station did not answer %1 within 600 ms").arg(What);
+    const platform::TJvHidDevice* core = FDevice ? FDevice->GetCore() : nullptr;
+    if (core != nullptr && !core->LastError().empty()) {
+        text += QStringLiteral(" (%1)").arg(QString::fromStdString(core->LastError()));
+    }
+    FOut.Error(text);
+    return false;
+}
+
+bool TSession::ReadInfo(QString& Info) {
+    std::string s;
+    if (!wlink::WelkorReadInfo(FDevice, s)) {
+        return Failed(QStringLiteral("the info request"));
+    }
+    Info = QString::fromStdU16String(wlink::Wi(s));
+    return true;
+}
+
+bool TSession::ReadSerial(QString& Serial, std::string& Raw) {
+    if (!wlink::WelkorReadSN(FDevice, Raw)) {
+        return Failed(QStringLiteral("the serial-number request"));
+    }
+    if (Raw.size() == 8) {
+        const auto at = [&Raw](std::size_t I) { return static_cast<std::uint8_t>(Raw[I]); };
+        Serial = QStringLiteral("%1/%2").arg(at(0) * 256 + at(1)).arg(at(2) * 256 + at(3));
+    } else {
+        Serial = QStringLiteral("Wrong string length (%1b)").arg(Raw.size());
+    }
+    return true;
+}
+
+bool TSession::ReadBlock(int Id, std::string& Payload) {
+    if (!wlink::WelkorReadBulkSet(Id, FDevice, Payload)) {
+        return Failed(QStringLiteral("the read of block %1").arg(BlockKey(Id)));
+    }
+    return true;
+}
+
+bool TSession::WriteBlock(int Id, const std::string& Payload) {
+    std::string back;
+    if (!wlink::WelkorWriteBulkSet(Id, FDevice, Payload, back)) {
+        return Failed(QStringLiteral("the write of block %1").arg(BlockKey(Id)));
+    }
+    return true;
+}
+
+bool TSession::ReadMeasure(int Channel, std::string& Payload) {
+    if (!wlink::WelkorReadMeasure(FDevice, Channel, Payload)) {
+        return Failed(QStringLiteral("the values request of channel %1")
+                          .arg(QChar(QLatin1Char('A').unicode() + Channel - 1)));
+    }
+    return true;
+}
+
+std::string HelpText() {
+    return R"(Usage: welkor-zidav-ctl [options] COMMAND [arguments]
+
+The Welkor Zidav RS weather station from the command line.
+
+Commands:
+  list                      HID devices; the stations are marked with *
+  info                      the station's info text
+  sn                        the station's serial number
+  read [comm|a|b|c|all]     settings blocks (default all)
+  values [--watch] [--count N] [--interval SECONDS]
+                            measured values of channels A, B and C; --watch repeats every
+                            5 s (or --interval) until --count polls were made
+  write FIELDS | --file FILE
+                            changes settings; each changed block is written whole, read back
+                            and compared. Fields:
+                              --address 1..250  --baudrate 110..230400  --word 8N1|8E1|8O1|8N2|8E2|8O2
+                              --protocol quelto|modbus  --timeout 1..255 (x 10 ms)
+                              --termination 4..100
+                              --type-a|--type-b none|sht15|dallas|sht3x|tmp112|co2|mpl3115a2
+                              --type-c none|davis  --north 0..360  --name-a|--name-b|--name-c TEXT
+                            FILE: JSON {"comm": {"address": 10}, "a": {"name": "Garden"}} or a backup
+  detect a|b                the station detects the sensor of channel A or B (takes 6 s)
+  calibrate-north           the wind sensor's current direction becomes north (takes 6 s)
+  backup FILE               info, serial number and all four blocks to a JSON file (- for stdout)
+  restore FILE [--dry-run] [--force]
+                            checks every field of the file, shows the difference, writes only
+                            the blocks that differ, reads each back and verifies it. --dry-run
+                            shows the difference and sends nothing; --force restores a backup
+                            of another station (another serial number)
+  doctor                    checks the station, its device node, the udev rule and the lock,
+                            and prints the commands that fix what it finds
+
+Options:
+  --json                    output as one JSON object (JSON lines with values --watch)
+  --device PATH|SERIAL      the station to use when several are attached
+  --simulate                the built-in simulated station instead of the real devices
+  --sim-faults LIST         faults of the simulated station, comma separated: late[:ms],
+                            noreply, split[:bytes], garbage, badcount, wronglength, errorack,
+                            unplug[:after-ms[:back-ms]]
+  --trace                   print every frame sent (Tx:) and received (Rx:) to standard error
+  --fixed-wait              wait the full 600 ms for every reply, as the window does (by
+                            default an exchange ends as soon as a whole reply has arrived)
+  -h, --help                this text
+  --version                 the program's version
+
+Exit codes:
+  0  success
+  1  the station failed, did not answer, or was not found
+  2  usage: bad command line, unreadable file, several stations without --device,
+     restore onto another station without --force
+  3  invalid values: a field failed its test (the message names the field and its range);
+     nothing was sent
+)";
+}
+
+int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
+    TOptions options;
+    std::string error;
+    const int parsed = Parse(Args, options, error);
+    const TOutput out(Env, options.Has("json"));
+    if (parsed != kExitOk) {
+        out.Error(QString::fromStdString(error) +
+                  QStringLiteral(" (see 'welkor-zidav-ctl --help')"));
+        return parsed;
+    }
+    if (options.Has("help")) {
+        *Env.Out << HelpText();
+        return kExitOk;
+    }
+    if (options.Has("version")) {
+        *Env.Out << "welkor-zidav-ctl " << WELKOR_CTL_VERSION << '\n';
+        return kExitOk;
+    }
+    if (const auto faults = options.Value("sim-faults")) {
+        std::string faultError;
+        if (!sim::ParseFaults(*faults, faultError)) {
+            out.Error(QStringLiteral("--sim-faults: ") + QString::fromStdString(faultError));
+            return kExitUsage;
+        }
+    }
+    const std::string& c = options.Command;
+    // Checks of the command line that need no station come first: a refusal sends nothing.
+    if (c == "read" && !options.Positional.empty() && options.Positional[0] != "all" &&
+        BlockOfKey(QString::fromStdString(options.Positional[0])) < 0) {
+        out.Error(QStringLiteral("read: unknown block \"%1\" (comm, a, b, c or all)")
+                      .arg(QString::fromStdString(options.Positional[0])));
+        return kExitUsage;
+    }
+    if (c == "detect" && options.Positional[0] != "a" && options.Positional[0] != "b") {
+        out.Error(QStringLiteral("detect: channel a or b, not \"%1\"")
+                      .arg(QString::fromStdString(options.Positional[0])));
+        return kExitUsage;
+    }
+    TSession session(options, Env, out);
+    if (c == "list") {
+        return CmdList(session, out);
+    }
+    if (c == "doctor") {
+        return CmdDoctor(session, Env, out);
+    }
+    if (c == "values") {
+        return CmdValues(session, options, out);
+    }
+    if (c == "write") {
+        return CmdWrite(session, options, out);
+    }
+    if (c == "restore") {
+        return CmdRestore(session, options, out);
+    }
+    const int opened = session.Open();
+    if (opened != kExitOk) {
+        return opened;
+    }
+    if (c == "info") {
+        return CmdInfo(session, out);
+    }
+    if (c == "sn") {
+        return CmdSerial(session, out);
+    }
+    if (c == "read") {
+        return CmdRead(session, options, out);
+    }
+    if (c == "detect") {
+        return CmdDetect(session, options, out);
+    }
+    if (c == "calibrate-north") {
+        return CmdCalibrate(session, out);
+    }
+    return CmdBackup(session, options, out);
+}
+
+} // namespace ctl
