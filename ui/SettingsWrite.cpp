@@ -85,8 +85,13 @@ void TWelkorZidavRS::btnWriteClick() {
     // Set at the press: while this write waits for the station to be free (another exchange may
     // hold it), a second Read or Write is refused.
     btnWriteRun = true;
-    RunWhenDeviceFree([this] {
+    const int page = pgc1->currentIndex();
+    RunWhenDeviceFree([this, page] {
         const TClearOnExit done(btnWriteRun);
+        // Held back, it writes only the page it was pressed for.
+        if (pgc1->currentIndex() != page) {
+            return;
+        }
         SetLabelText(lbl12, lng[14]);
         SetLabelText(lbl12, BtnWriteFunc());
         if (lbl12->text() != QLatin1String("OK")) {
@@ -103,7 +108,7 @@ namespace {
 
 // The wait and read-back of detection and calibration; Flag is the procedure's own flag, already
 // set. Clears it and sets Read and Write anew however the run ends.
-void RunStationJob(TWelkorZidavRS& W, bool& Flag) {
+void RunStationJob(TWelkorZidavRS& W, bool& Flag, int Page) {
     struct TEnd {
         TWelkorZidavRS& W;
         bool& Flag;
@@ -112,6 +117,10 @@ void RunStationJob(TWelkorZidavRS& W, bool& Flag) {
             W.btnReadWriteEnabled();
         }
     } const end{W, Flag};
+    // Held back, it runs only on the page its button is on.
+    if (W.pgc1->currentIndex() != Page) {
+        return;
+    }
     SetLabelText(W.lbl12, W.BtnWriteFunc());
     if (W.lbl12->text() != QLatin1String("OK")) {
         return;
@@ -136,7 +145,8 @@ void StartStationJob(TWelkorZidavRS& W, bool& Flag) {
     }
     Flag = true;
     W.btnReadWriteEnabled(); // Read and Write off, status emptied
-    W.RunWhenDeviceFree([&W, &Flag] { RunStationJob(W, Flag); });
+    const int page = W.pgc1->currentIndex();
+    W.RunWhenDeviceFree([&W, &Flag, page] { RunStationJob(W, Flag, page); });
 }
 
 } // namespace

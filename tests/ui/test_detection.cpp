@@ -221,6 +221,22 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
     EXPECT_EQ(Window->lbl12->text(), kDone);
 }
 
+TEST_F(Detection, APressHeldBackIsDroppedWhenThePageChangesMeanwhile) {
+    ShowPage(3); // read, so that a write of it would pass its field tests
+    ShowPage(1);
+    EveryTurnUntil([&] {
+        Window->btn1->click();            // held back behind the Info exchange
+        Window->pgc1->setCurrentIndex(3); // and the page changes before its turn
+        return true;
+    });
+    Window->btnInfo->click();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(ReceivedWrites().empty());
+    EXPECT_FALSE(Window->AutoDetectRun);
+    EXPECT_TRUE(Window->btnWrite->isEnabled());
+}
+
 TEST_F(Detection, CzechWaitingNote) {
     ChooseCzech();
     ShowPage(1);

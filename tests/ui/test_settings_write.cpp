@@ -289,6 +289,33 @@ TEST_F(SettingsWrite, ASecondPressDuringTheWriteIsRefused) {
     EXPECT_FALSE(Window->btnWriteRun);
 }
 
+TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
+    // Pressed while the Info exchange holds the station: written when it is done.
+    EveryTurnUntil([&] {
+        Window->btnWrite->click();
+        return true;
+    });
+    Window->btnInfo->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ReceivedWrites().size(), 1U);
+    EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);
+    EXPECT_EQ(Window->lbl12->text(), "OK");
+
+    // The page changes before the write's turn: nothing is written (not even the other page,
+    // read before so that its block would pass).
+    ShowPage(1);
+    ShowPage(0);
+    EveryTurnUntil([&] {
+        Window->btnWrite->click();
+        Window->pgc1->setCurrentIndex(1);
+        return true;
+    });
+    Window->btnInfo->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ReceivedWrites().empty());
+    EXPECT_FALSE(Window->btnWriteRun);
+}
+
 TEST_F(SettingsWrite, NothingIsWrittenFromTheValuesPage) {
     ShowPage(4);
     EXPECT_FALSE(Window->btnWrite->isEnabled());
