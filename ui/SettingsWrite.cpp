@@ -83,7 +83,7 @@ void TWelkorZidavRS::btnWriteClick() {
         return;
     }
     // Set at the press: while this write waits for the station to be free (another exchange may
-    // hold it), a second Read or Write is refused.
+    // hold it), a second press of Write and the station jobs are refused.
     btnWriteRun = true;
     const int page = pgc1->currentIndex();
     RunWhenDeviceFree([this, page] {
