@@ -254,7 +254,7 @@ TSimStation::TSimStation(wlink::TClock& Clock, std::wstring Serial, std::string 
     : TSimDevice(Clock, L"Korvant s.r.o.", L"Welkor Zidav RS", std::move(Serial), VendorId,
                  ProductId, std::move(Path)),
       FStart(Clock.Now()), FLastPayload(Clock.Now()) {
-    // Address 10, 115200 Bd, 8N1, Quelto, timeout 100 ms, termination 4.
+    // Address 10, 9600 Bd, 8N1, Quelto, timeout 100 ms, termination 4.
     FBlocks[0] = std::string("\x0A\x06\x00\x01\x0A\x04", kBlock0Bytes);
     FBlocks[1] = SensorBlock(1, 3, "Outdoor");
     FBlocks[2] = SensorBlock(2, 7, "Barometer");

@@ -19,6 +19,7 @@
 #include <exception>
 
 #include "link/Clock.h"
+#include "support/WindowFont.h"
 #include "support/uDebug.h"
 
 TWelkorZidavRS* WelkorZidavRS = nullptr;
@@ -105,9 +106,7 @@ void TWelkorZidavRS::BuildWindow() {
     // System menu and close button only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont font("Tahoma");
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(WindowFont());
     setBackgroundRole(QPalette::Button);
 
     il1 = new TImageList(24, ButtonImagesSvg());
@@ -143,7 +142,7 @@ void TWelkorZidavRS::BuildWindow() {
     btnScan = MakeButton(pnl3, "btnScan", "Refresh", {4, 128, 75, 28});
     btnScan->setIcon(il1->Icon(2));
     lbl5 = MakeLabel(pnl3, "lbl5", "---", 90, 135);
-    QFont bold = font;
+    QFont bold = font();
     bold.setBold(true);
     lbl5->setFont(bold);
     cbb7 = MakeCombo(pnl3, "cbb7", nullptr, {544, 131, 41, 22}, {"EN", "CZ"});
@@ -178,7 +177,8 @@ void TWelkorZidavRS::BuildWindow() {
     pnl4->setFixedSize(17, 39);
     pnl4->setAlignment(Qt::AlignCenter);
     pnl4->setFont(bold);
-    pnl4->setStyleSheet("color: white;");
+    // White on a dark face, so the star shows on any window colour.
+    pnl4->setStyleSheet("color: white; background-color: #5a6470;");
     pnl4->installEventFilter(this);
     column->addWidget(pnl1);
 
