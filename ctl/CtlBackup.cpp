@@ -93,7 +93,12 @@ int CmdBackup(TSession& S, const TOptions& O, const TOutput& Out) {
     const QByteArray text = QJsonDocument(backup).toJson(QJsonDocument::Indented);
     const QString name = QString::fromStdString(O.Positional[0]);
     if (name == QLatin1String("-")) {
-        Out.Line(QString::fromUtf8(text).trimmed());
+        // The backup is the output: one line with --json, else as the file would hold it.
+        if (Out.Json()) {
+            Out.Object(backup);
+        } else {
+            Out.Line(QString::fromUtf8(text).trimmed());
+        }
     } else {
         QSaveFile file(name);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {

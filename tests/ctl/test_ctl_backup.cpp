@@ -1,0 +1,241 @@
+// Backup and restore against the simulated station: the file, the difference, the blocks written
+// and verified, the dry run, another station's backup, and files that must be refused.
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "tests/ctl/CtlFixture.h"
+#include "tests/sim/SimRig.h"
+
+using namespace ctltest;
+using simtest::Bytes;
+using simtest::SensorBlock;
+
+namespace {
+
+class BackupTest : public CtlTest {
+protected:
+    std::string File = testing::TempDir() + "ctl-backup.json";
+    std::string Original[4];
+
+    void SetUp() override {
+        CtlTest::SetUp();
+        for (int id = 0; id <= 3; ++id) {
+            Original[id] = Station->Block(id);
+        }
+    }
+    QJsonObject ReadFile() const {
+        QFile f(QString::fromStdString(File));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    void WriteFile(const QJsonObject& O) const {
+        QFile f(QString::fromStdString(File));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(O).toJson());
+    }
+    // Changes two blocks on the station, as a user at the window might.
+    void ChangeStation() {
+        Station->SetBlock(0, Bytes({10, 7, 0, 1, 10, 4}));             // 19200
+        Station->SetBlock(1, SensorBlock(1, 3, 0x0101, 5, "Changed")); // name
+        Station->ClearRequests();
+    }
+};
+
+TEST_F(BackupTest, FileHoldsIdentityAndReadableBlocks) {
+    const TRun run = Run({"backup", File});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "Backup of station 1234/567 (Welkor Zidav RS, fw 2.14) written to " + File + "\n");
+    const QJsonObject b = ReadFile();
+    EXPECT_EQ(b["format"].toString(), "welkor-zidav-backup");
+    EXPECT_EQ(b["version"].toInt(), 1);
+    EXPECT_EQ(b["serial"].toString(), "1234/567");
+    EXPECT_EQ(b["info"].toString(), "Welkor Zidav RS, fw 2.14");
+    const QJsonObject comm = b["blocks"]["comm"].toObject();
+    EXPECT_EQ(comm["baudrate"].toInt(), 9600);
+    EXPECT_EQ(comm["timeout"].toInt(), 10);
+    EXPECT_EQ(b["blocks"]["c"]["type"].toString(), "davis");
+    EXPECT_EQ(b["blocks"]["b"]["name"].toString(), "Barometer");
+    EXPECT_EQ(b["blocks"]["a"]["raw"].toString(),
+              "01 03 01 01 01 05 01 4F 75 74 64 6F 6F 72 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(Writes(*Station), 0);
+
+    const TRun json = Run({"--json", "backup", File});
+    EXPECT_EQ(json.Code, 0);
+    EXPECT_EQ(json.Json()["blocks"].toArray(), QJsonArray({"comm", "a", "b", "c"}));
+}
+
+TEST_F(BackupTest, RestoreShowsTheDifferenceAndWritesOnlyTheBlocksThatDiffer) {
+    ASSERT_EQ(Run({"backup", File}).Code, 0);
+    ChangeStation();
+
+    const TRun dry = Run({"restore", File, "--dry-run"});
+    EXPECT_EQ(dry.Code, 0) << dry.Err;
+    EXPECT_NE(dry.Out.find("  comm.baudrate      19200 -> 9600\n"), std::string::npos) << dry.Out;
+    EXPECT_NE(dry.Out.find("  a.name             \"Changed\" -> \"Outdoor\"\n"), std::string::npos);
+    EXPECT_NE(dry.Out.find("Dry run: would write comm, a; nothing was sent."), std::string::npos);
+    EXPECT_EQ(Writes(*Station), 0);
+    EXPECT_EQ(Name(Station->Block(1)), "Changed");
+
+    const TRun run = Run({"restore", File});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Changed, read back and verified: comm, a\n"), std::string::npos)
+        << run.Out;
+    for (int id = 0; id <= 3; ++id) {
+        EXPECT_EQ(Station->Block(id), Original[id]) << id;
+    }
+    // One write each for blocks 0 and 1, none for b and c.
+    std::vector<int> writes;
+    for (const auto& r : Station->DecodedRequests()) {
+        if (r.INST_ACK == 0xE7 || r.INST_ACK == 0x31) {
+            writes.push_back(r.INST_ACK == 0xE7 ? 0 : static_cast<std::uint8_t>(r.DATA[0]));
+        }
+    }
+    EXPECT_EQ(writes, std::vector<int>({0, 1}));
+
+    const TRun again = Run({"--json", "restore", File});
+    EXPECT_EQ(again.Code, 0);
+    EXPECT_TRUE(again.Json()["changed"].toArray().isEmpty());
+    EXPECT_TRUE(again.Json()["diff"].toArray().isEmpty());
+    EXPECT_NE(Run({"restore", File}).Out.find("No differences: the station holds the file's"),
+              std::string::npos);
+}
+
+TEST_F(BackupTest, JsonFormsOfDryRunAndRestore) {
+    ASSERT_EQ(Run({"backup", File}).Code, 0);
+    ChangeStation();
+    const QJsonObject dry = Run({"--json", "restore", "--dry-run", File}).Json();
+    EXPECT_TRUE(dry["dry_run"].toBool());
+    EXPECT_EQ(dry["would_write"].toArray(), QJsonArray({"comm", "a"}));
+    const QJsonArray diff = dry["diff"].toArray();
+    ASSERT_EQ(diff.size(), 2);
+    EXPECT_EQ(diff[0].toObject(),
+              QJsonObject(
+                  {{"block", "comm"}, {"field", "baudrate"}, {"station", 19200}, {"file", 9600}}));
+    EXPECT_EQ(Writes(*Station), 0);
+    const QJsonObject done = Run({"--json", "restore", File}).Json();
+    EXPECT_EQ(done["changed"].toArray(), QJsonArray({"comm", "a"}));
+}
+
+TEST_F(BackupTest, AnotherStationNeedsForce) {
+    ASSERT_EQ(Run({"backup", File}).Code, 0);
+    ChangeStation();
+    Station->SerialBytes = std::string("\x00\x01\x00\x02\x00\x00\x00\x00", 8);
+    const TRun refused = Run({"restore", File});
+    EXPECT_EQ(refused.Code, 2);
+    EXPECT_NE(refused.Err.find("is a backup of station 1234/567, this is station 1/2; add --force"),
+              std::string::npos)
+        << refused.Err;
+    EXPECT_EQ(Writes(*Station), 0);
+    const TRun forced = Run({"restore", File, "--force"});
+    EXPECT_EQ(forced.Code, 0) << forced.Err;
+    EXPECT_NE(forced.Out.find("(another station)"), std::string::npos);
+    EXPECT_EQ(Station->Block(0), Original[0]);
+}
+
+TEST_F(BackupTest, OneStationsBackupRestoredOntoAnother) {
+    sim::TSimStation& second = Bus->AddStation(L"WZ-0002");
+    second.SetBlock(0, Bytes({200, 11, 5, 2, 255, 100}));
+    second.SetBlock(3, SensorBlock(3, 0, 0x0E10, 9, "Spare"));
+    ASSERT_EQ(Run({"--device", "WZ-0001", "backup", File}).Code, 0);
+    const TRun run = Run({"--device", "WZ-0002", "restore", File, "--force"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Changed, read back and verified: comm, c"), std::string::npos)
+        << run.Out;
+    for (int id = 0; id <= 3; ++id) {
+        EXPECT_EQ(second.Block(id), Original[id]) << id;
+    }
+}
+
+TEST_F(BackupTest, RestoreChecksEveryFieldBeforeSendingAnything) {
+    ASSERT_EQ(Run({"backup", File}).Code, 0);
+    QJsonObject b = ReadFile();
+    QJsonObject blocks = b["blocks"].toObject();
+    QJsonObject comm = blocks["comm"].toObject();
+    comm["address"] = 0;
+    comm["extra"] = 1;
+    QJsonObject a = blocks["a"].toObject();
+    a["type"] = "davis";
+    QJsonObject bb = blocks["b"].toObject();
+    bb.remove("name");
+    QJsonObject c = blocks["c"].toObject();
+    c["north"] = 400;
+    blocks["comm"] = comm;
+    blocks["a"] = a;
+    blocks["b"] = bb;
+    blocks["c"] = c;
+    b["blocks"] = blocks;
+    WriteFile(b);
+    Station->ClearRequests();
+
+    const TRun run = Run({"restore", File});
+    EXPECT_EQ(run.Code, 3);
+    for (const char* m :
+         {"comm.address: 0 is not a whole number from 1 to 250", "comm.extra: unknown field",
+          "a.type: \"davis\" is not one of", "b.name: missing",
+          "c.north: 400 is not a number of degrees", "nothing was sent"}) {
+        EXPECT_NE(run.Err.find(m), std::string::npos) << m << "\n" << run.Err;
+    }
+    EXPECT_TRUE(Station->Requests().empty());
+}
+
+TEST_F(BackupTest, ReadBackMismatchIsReportedWithTheBlocksAlreadyChanged) {
+    ASSERT_EQ(Run({"backup", File}).Code, 0);
+    ChangeStation();
+    // Block 1 writes are acknowledged but not kept.
+    Station->ReplyOverride =
+        [](const wlink::TQueltoFormat97& R) -> std::optional<sim::TSimStation::TReply> {
+        if (R.INST_ACK == 0x31) {
+            return sim::TSimStation::TReply{0, ""};
+        }
+        return std::nullopt;
+    };
+    const TRun run = Run({"restore", File});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find("block a: the read-back differs from what was written: a.name is "
+                           "\"Changed\", wanted \"Outdoor\""),
+              std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Err.find("changed before the failure: comm"), std::string::npos);
+    EXPECT_EQ(Station->Block(0), Original[0]);
+}
+
+TEST_F(BackupTest, FilesThatAreNoBackupAreRefused) {
+    struct Case {
+        const char* Text;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"not json", "not a backup of this tool (illegal value)"},
+        {R"({"format": "other"})", "not a backup of this tool"},
+        {R"({"format": "welkor-zidav-backup", "version": 2, "blocks": {}})",
+         "backup format version 2; this tool reads version 1"},
+    };
+    for (const Case& c : cases) {
+        QFile f(QString::fromStdString(File));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.Text);
+        f.close();
+        const TRun run = Run({"restore", File});
+        EXPECT_EQ(run.Code, 2) << c.Text;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+    const TRun missing = Run({"restore", File + ".missing"});
+    EXPECT_EQ(missing.Code, 2);
+    EXPECT_TRUE(Station->Requests().empty());
+}
+
+TEST_F(BackupTest, BackupOfAStationWithAFieldOutOfRangeSaysRestoreWillRefuseIt) {
+    Station->SetBlock(0, Bytes({10, 6, 0, 1, 0, 4})); // timeout 0
+    const TRun run = Run({"backup", File});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find("comm.timeout: the station holds 0, out of range 1 to 255"),
+              std::string::npos)
+        << run.Err;
+    const QJsonObject saved = ReadFile();
+    EXPECT_TRUE(saved["blocks"]["comm"]["timeout"].isNull());
+}
+
+} // namespace

@@ -1,0 +1,468 @@
+// welkor-zidav-ctl's subcommands against the simulated station: both output forms, refusals of
+// bad values and bad command lines with nothing sent, the choice among two stations, and a
+// station that does not answer.
+
+#include <QJsonArray>
+#include <chrono>
+#include <functional>
+
+#include "tests/ctl/CtlFixture.h"
+#include "tests/sim/SimRig.h"
+
+using namespace ctltest;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct TFormsCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    const char* Human; // a line part people see
+    std::function<void(const QJsonObject& Json, const sim::TSimStation& Station)> CheckJson;
+};
+
+class EveryCommand : public CtlTest, public testing::WithParamInterface<TFormsCase> {};
+
+TEST_P(EveryCommand, AnswersInBothForms) {
+    const TFormsCase& c = GetParam();
+    const TRun human = Run(c.Args);
+    EXPECT_EQ(human.Code, 0) << human.Err;
+    EXPECT_NE(human.Out.find(c.Human), std::string::npos) << human.Out;
+    EXPECT_EQ(human.Err, "");
+
+    std::vector<std::string> args = {"--json"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const TRun json = Run(args);
+    EXPECT_EQ(json.Code, 0) << json.Err;
+    // One object on one line.
+    EXPECT_EQ(json.Out.find('\n'), json.Out.size() - 1) << json.Out;
+    ASSERT_FALSE(json.Json().isEmpty()) << json.Out;
+    c.CheckJson(json.Json(), *Station);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ctl, EveryCommand,
+    testing::Values(
+        TFormsCase{"List",
+                   {"list"},
+                   "* sim:/hidraw1     16D0:0E57  WZ-0001      Korvant s.r.o. / Welkor Zidav RS",
+                   [](const QJsonObject& J, const sim::TSimStation&) {
+                       const QJsonArray devices = J["devices"].toArray();
+                       ASSERT_EQ(devices.size(), 2);
+                       EXPECT_FALSE(devices[0]["station"].toBool());
+                       EXPECT_TRUE(devices[1]["station"].toBool());
+                       EXPECT_EQ(devices[1]["serial"].toString(), "WZ-0001");
+                       EXPECT_EQ(devices[1]["vendor_id"].toInt(), 0x16D0);
+                   }},
+        TFormsCase{"Info",
+                   {"info"},
+                   "Welkor Zidav RS, fw 2.14\n",
+                   [](const QJsonObject& J, const sim::TSimStation&) {
+                       EXPECT_EQ(J["info"].toString(), "Welkor Zidav RS, fw 2.14");
+                   }},
+        TFormsCase{"Serial",
+                   {"sn"},
+                   "1234/567\n",
+                   [](const QJsonObject& J, const sim::TSimStation&) {
+                       EXPECT_EQ(J["serial"].toString(), "1234/567");
+                       EXPECT_EQ(J["raw"].toString(), "04 D2 02 37 00 00 00 00");
+                   }},
+        TFormsCase{"ReadOneBlock",
+                   {"read", "comm"},
+                   "  baudrate     9600\n",
+                   [](const QJsonObject& J, const sim::TSimStation&) {
+                       const QJsonObject comm = J["blocks"]["comm"].toObject();
+                       EXPECT_EQ(comm["address"].toInt(), 10);
+                       EXPECT_EQ(comm["baudrate"].toInt(), 9600);
+                       EXPECT_EQ(comm["word"].toString(), "8N1");
+                       EXPECT_EQ(comm["protocol"].toString(), "quelto");
+                       EXPECT_EQ(comm["raw"].toString(), "0A 06 00 01 0A 04");
+                       EXPECT_EQ(J["blocks"].toObject().size(), 1);
+                   }},
+        TFormsCase{
+            "ReadAll",
+            {"read"},
+            "Sensor C (c)\n  type         \"davis\"\n",
+            [](const QJsonObject& J, const sim::TSimStation&) {
+                EXPECT_EQ(J["blocks"].toObject().keys(), QStringList({"a", "b", "c", "comm"}));
+                EXPECT_EQ(J["blocks"]["a"]["type"].toString(), "sht3x");
+                EXPECT_EQ(J["blocks"]["a"]["name"].toString(), "Outdoor");
+                EXPECT_TRUE(J["problems"].toArray().isEmpty());
+            }},
+        TFormsCase{"Values",
+                   {"values"},
+                   "  B  Atmospheric pressure ",
+                   [](const QJsonObject& J, const sim::TSimStation&) {
+                       const QJsonArray channels = J["channels"].toArray();
+                       ASSERT_EQ(channels.size(), 3);
+                       const QJsonObject temp = channels[0]["values"][0].toObject();
+                       EXPECT_EQ(temp["quantity"].toString(), "Temperature");
+                       EXPECT_EQ(temp["unit"].toString(), QString::fromUtf8("°C"));
+                       EXPECT_TRUE(temp["ok"].toBool());
+                       EXPECT_EQ(channels[2]["values"][1]["quantity"].toString(), "Wind speed");
+                   }},
+        TFormsCase{"Write",
+                   {"write", "--name-a", "Garden", "--baudrate=19200"},
+                   "a: written, read back and verified (name \"Outdoor\" -> \"Garden\")",
+                   [](const QJsonObject& J, const sim::TSimStation& S) {
+                       // The second run finds the first run's values already there.
+                       EXPECT_EQ(J["written"].toArray(), QJsonArray({"comm", "a"}));
+                       EXPECT_EQ(Name(S.Block(1)), "Garden");
+                       EXPECT_EQ(static_cast<int>(S.Block(0)[1]), 7); // 19200
+                   }},
+        TFormsCase{"Detect",
+                   {"detect", "a"},
+                   "Sensor A: detected sht3x\n",
+                   [](const QJsonObject& J, const sim::TSimStation& S) {
+                       EXPECT_EQ(J["type"].toString(), "sht3x");
+                       // The request carried the detect code in place of the type.
+                       bool detectSent = false;
+                       for (const auto& r : S.DecodedRequests()) {
+                           detectSent = detectSent || (r.INST_ACK == 0x31 && r.DATA.size() == 23 &&
+                                                       static_cast<std::uint8_t>(r.DATA[1]) == 254);
+                       }
+                       EXPECT_TRUE(detectSent);
+                   }},
+        TFormsCase{"CalibrateNorth",
+                   {"calibrate-north"},
+                   "north calibration: ",
+                   [](const QJsonObject& J, const sim::TSimStation& S) {
+                       const std::string c = S.Block(3);
+                       const int tenths =
+                           static_cast<std::uint8_t>(c[3]) * 256 + static_cast<std::uint8_t>(c[4]);
+                       EXPECT_LE(tenths, 3600);
+                       EXPECT_DOUBLE_EQ(J["north"].toDouble(), tenths / 10.0);
+                   }},
+        TFormsCase{"BackupToStandardOutput",
+                   {"backup", "-"},
+                   "\"format\": \"welkor-zidav-backup\"",
+                   [](const QJsonObject& J, const sim::TSimStation& S) {
+                       EXPECT_EQ(J["serial"].toString(), "1234/567");
+                       EXPECT_EQ(J["blocks"]["b"]["type"].toString(), "mpl3115a2");
+                       EXPECT_EQ(Writes(S), 0);
+                   }}),
+    [](const testing::TestParamInfo<TFormsCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(CtlTest, DetectionWaitsSixSecondsOnTheProgramClock) {
+    Station->DetectDelayMs = 5900; // finishes just inside the wait
+    const auto start = Clock.Now();
+    const TRun run = Run({"detect", "b"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Sensor B: detected mpl3115a2"), std::string::npos) << run.Out;
+    EXPECT_GE(Clock.Now() - start, 6000ms);
+}
+
+TEST_F(CtlTest, DetectionThatDoesNotFinishInTimeFails) {
+    // A station still busy reports the request value back.
+    Station->ReplyOverride =
+        [](const wlink::TQueltoFormat97& R) -> std::optional<sim::TSimStation::TReply> {
+        if (R.INST_ACK == 0x30) {
+            return sim::TSimStation::TReply{0, simtest::SensorBlock(1, 254, 0x0101, 5, "Outdoor")};
+        }
+        return std::nullopt;
+    };
+    const TRun run = Run({"detect", "a"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find("did not finish the sensor detection in 6 s"), std::string::npos)
+        << run.Err;
+}
+
+struct TInvalidCase {
+    std::vector<std::string> Args;
+    const char* Message; // names the field and its range
+};
+
+class InvalidValues : public CtlTest, public testing::WithParamInterface<TInvalidCase> {};
+
+TEST_P(InvalidValues, AreRefusedWithExitCode3AndNothingSent) {
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args = {"write"};
+        if (json) {
+            args.insert(args.begin(), "--json");
+        }
+        args.insert(args.end(), GetParam().Args.begin(), GetParam().Args.end());
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, 3);
+        EXPECT_NE(run.Err.find(GetParam().Message), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find("nothing was sent"), std::string::npos);
+        EXPECT_TRUE(Station->Requests().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ctl, InvalidValues,
+    testing::Values(
+        TInvalidCase{{"--address", "251"},
+                     "comm.address: \"251\" is not a whole number from 1 to 250"},
+        TInvalidCase{{"--address", "0"}, "from 1 to 250"},
+        TInvalidCase{{"--address", "ten"}, "comm.address: \"ten\""},
+        TInvalidCase{{"--baudrate", "9601"}, "comm.baudrate: \"9601\" is not one of 110, 300,"},
+        TInvalidCase{{"--word", "7N1"}, "comm.word: \"7N1\" is not one of 8N1, 8E1, 8O1, 8N2"},
+        TInvalidCase{{"--protocol", "ascii"},
+                     "comm.protocol: \"ascii\" is not one of quelto, modbus"},
+        TInvalidCase{{"--timeout", "0"}, "comm.timeout: \"0\" is not a whole number from 1 to 255"},
+        TInvalidCase{{"--termination", "101"}, "from 4 to 100"},
+        TInvalidCase{{"--termination", "3"}, "comm.termination"},
+        TInvalidCase{{"--type-a", "davis"}, "a.type: \"davis\" is not one of none, sht15, dallas"},
+        TInvalidCase{{"--type-c", "sht15"}, "c.type: \"sht15\" is not one of none, davis"},
+        TInvalidCase{{"--north", "360.1"},
+                     "c.north: \"360.1\" is not a number of degrees from 0 to 360"},
+        TInvalidCase{{"--north", "-0.5"}, "c.north"},
+        TInvalidCase{{"--name-b", "Caf\xC3\xA9"},
+                     "b.name: \"Caf\xC3\xA9\" is not a name of at most 16"},
+        TInvalidCase{{"--name-a", "seventeen letters"}, "a.name"},
+        // Every bad field is named, not only the first.
+        TInvalidCase{{"--address", "251", "--name-c", "ok", "--timeout", "256"},
+                     "comm.timeout: \"256\""}));
+
+TEST_F(CtlTest, WriteFileWithABadFieldSendsNothing) {
+    const std::string path = testing::TempDir() + "ctl-write.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(R"({"comm": {"address": 12}, "c": {"north": 400}})", f);
+    std::fclose(f);
+    const TRun run = Run({"write", "--file", path});
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_NE(run.Err.find("c.north: 400 is not a number of degrees from 0 to 360"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_TRUE(Station->Requests().empty());
+}
+
+TEST_F(CtlTest, WriteFileChangesOnlyTheFieldsItNames) {
+    const std::string path = testing::TempDir() + "ctl-write-ok.json";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs(R"({"comm": {"address": 12, "protocol": "MODBUS"}, "c": {"north": 90}})", f);
+    std::fclose(f);
+    const TRun run = Run({"write", "--file", path});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(Station->Block(0), simtest::Bytes({12, 6, 0, 2, 10, 4}));
+    // 90.0 degrees = 0x0384; type, speed and name as they were.
+    EXPECT_EQ(Station->Block(3).substr(0, 7), simtest::Bytes({3, 6, 1, 0x03, 0x84, 5, 1}));
+    EXPECT_EQ(Name(Station->Block(3)), "Wind");
+}
+
+TEST_F(CtlTest, BadFieldTheStationHoldsStopsTheWriteBeforeAnyBlockIsWritten) {
+    // The station holds a type that is no sensor of channel B; the user changes only the name.
+    Station->SetBlock(2, simtest::SensorBlock(2, 6, 0x0101, 5, "Barometer"));
+    const TRun run = Run({"write", "--name-a", "New", "--name-b", "Other"});
+    EXPECT_EQ(run.Code, 3);
+    EXPECT_NE(run.Err.find("b.type: - is not one of"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("(as the station holds it)"), std::string::npos);
+    EXPECT_EQ(Writes(*Station), 0);
+    EXPECT_EQ(Name(Station->Block(1)), "Outdoor");
+}
+
+TEST_F(CtlTest, ReadBackThatDiffersFromTheWriteFails) {
+    // The station acknowledges the write but keeps its old block.
+    Station->ReplyOverride =
+        [](const wlink::TQueltoFormat97& R) -> std::optional<sim::TSimStation::TReply> {
+        if (R.INST_ACK == 0x31) {
+            return sim::TSimStation::TReply{0, ""};
+        }
+        return std::nullopt;
+    };
+    const TRun run = Run({"write", "--name-a", "Garden"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find("block a: the read-back differs from what was written: a.name is "
+                           "\"Outdoor\", wanted \"Garden\""),
+              std::string::npos)
+        << run.Err;
+}
+
+struct TUsageCase {
+    std::vector<std::string> Args;
+    const char* Message;
+};
+
+class UsageErrors : public CtlTest, public testing::WithParamInterface<TUsageCase> {};
+
+TEST_P(UsageErrors, ExitWithCode2AndSendNothing) {
+    const TRun run = Run(GetParam().Args);
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_NE(run.Err.find(GetParam().Message), std::string::npos) << run.Err;
+    EXPECT_TRUE(Station->Requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ctl, UsageErrors,
+    testing::Values(TUsageCase{{}, "no command given"},
+                    TUsageCase{{"reboot"}, "unknown command 'reboot'"},
+                    TUsageCase{{"info", "--watch"}, "unknown option --watch for 'info'"},
+                    TUsageCase{{"write", "--colour", "red"}, "unknown option --colour"},
+                    TUsageCase{{"write"}, "write: no fields given"},
+                    TUsageCase{{"write", "--address"}, "option --address needs a value"},
+                    TUsageCase{{"read", "d"}, "read: unknown block \"d\""},
+                    TUsageCase{{"detect", "c"}, "detect: channel a or b"},
+                    TUsageCase{{"backup"}, "wrong number of arguments for 'backup'"},
+                    TUsageCase{{"values", "--watch", "--count", "0"}, "--count: 0"},
+                    TUsageCase{{"values", "--count", "2"},
+                               "--count and --interval go with --watch"},
+                    TUsageCase{{"--sim-faults", "hail", "info"}, "--sim-faults: "}));
+
+TEST_F(CtlTest, HelpDocumentsTheExitCodes) {
+    const TRun run = Run({"--help"});
+    EXPECT_EQ(run.Code, 0);
+    for (const char* line :
+         {"  0  success", "  1  the station failed", "  2  usage", "  3  invalid values"}) {
+        EXPECT_NE(run.Out.find(line), std::string::npos) << line;
+    }
+}
+
+class TwoStations : public CtlTest {
+protected:
+    sim::TSimStation* Second = nullptr;
+    void SetUp() override {
+        CtlTest::SetUp();
+        Second = &Bus->AddStation(L"WZ-0002"); // sim:/hidraw2
+        Second->InfoText = "Second station";
+    }
+};
+
+TEST_F(TwoStations, WithoutDeviceTheToolAsksWhichAndSendsNothing) {
+    const TRun run = Run({"info"});
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_NE(run.Err.find("2 stations attached; choose one with --device"), std::string::npos);
+    EXPECT_NE(run.Err.find("sim:/hidraw1 (serial WZ-0001), sim:/hidraw2 (serial WZ-0002)"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_TRUE(Station->Requests().empty());
+    EXPECT_TRUE(Second->Requests().empty());
+}
+
+TEST_F(TwoStations, DeviceBySerialOrPathReachesThatStationOnly) {
+    struct Case {
+        std::string Device;
+        const char* Info;
+    };
+    for (const Case& c : {Case{"WZ-0002", "Second station"}, Case{"sim:/hidraw1", "Welkor"}}) {
+        Station->ClearRequests();
+        Second->ClearRequests();
+        const TRun run = Run({"--device", c.Device, "info"});
+        EXPECT_EQ(run.Code, 0) << run.Err;
+        EXPECT_EQ(run.Out.rfind(c.Info, 0), 0u) << run.Out;
+        const bool second = c.Device == "WZ-0002";
+        EXPECT_EQ(Station->Requests().empty(), second);
+        EXPECT_EQ(Second->Requests().empty(), !second);
+    }
+}
+
+TEST_F(TwoStations, DeviceThatIsNoneOrNoStationIsRefused) {
+    const TRun missing = Run({"--device", "WZ-9999", "info"});
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_NE(missing.Err.find("no device with path or USB serial \"WZ-9999\""), std::string::npos);
+    const TRun keyboard = Run({"--device", "sim:/hidraw0", "info"});
+    EXPECT_EQ(keyboard.Code, 2);
+    EXPECT_NE(keyboard.Err.find("is not a Welkor Zidav station"), std::string::npos);
+}
+
+TEST_F(CtlTest, NoStationAttached) {
+    Bus->Unplug(*Station);
+    const TRun run = Run({"sn"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find("no Welkor Zidav station found"), std::string::npos);
+}
+
+struct TFaultCase {
+    const char* Name;
+    sim::TFault Fault;
+    std::vector<std::string> Args;
+    const char* Message;
+};
+
+class StationFaults : public CtlTest, public testing::WithParamInterface<TFaultCase> {};
+
+TEST_P(StationFaults, GiveExitCode1AndSayWhatWentUnanswered) {
+    sim::TFaults faults;
+    faults.Active = {GetParam().Fault};
+    Station->SetFaults(faults);
+    const std::string file = testing::TempDir() + "ctl-fault-backup.json";
+    std::vector<std::string> args = GetParam().Args;
+    if (args[0] == "backup") {
+        args.push_back(file);
+    }
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find(GetParam().Message), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ctl, StationFaults,
+    testing::Values(TFaultCase{"NoReplyInfo",
+                               sim::TFault::NoReply,
+                               {"info"},
+                               "the station did not answer the info request within 600 ms"},
+                    TFaultCase{"LateReplyRead",
+                               sim::TFault::LateReply,
+                               {"read", "b"},
+                               "the station did not answer the read of block b within 600 ms"},
+                    TFaultCase{"NoReplyValues",
+                               sim::TFault::NoReply,
+                               {"--json", "values"},
+                               "the values request of channel A"},
+                    TFaultCase{"LateReplyBackup",
+                               sim::TFault::LateReply,
+                               {"backup"},
+                               "the station did not answer the info request"},
+                    TFaultCase{"NoReplyWrite",
+                               sim::TFault::NoReply,
+                               {"write", "--address", "9"},
+                               "the read of block comm"},
+                    TFaultCase{"WrongLengthRead",
+                               sim::TFault::WrongLength,
+                               {"read", "a"},
+                               "block a: the station sent 22 bytes, not 23"}),
+    [](const testing::TestParamInfo<TFaultCase>& Info) { return std::string(Info.param.Name); });
+
+TEST_F(CtlTest, ExchangeEndsWithTheReplyUnlessFixedWaitIsAsked) {
+    const auto start = Clock.Now();
+    EXPECT_EQ(Run({"info"}).Code, 0);
+    const auto early = Clock.Now() - start;
+    EXPECT_GE(early, 40ms);
+    EXPECT_LT(early, 100ms);
+    const auto again = Clock.Now();
+    EXPECT_EQ(Run({"--fixed-wait", "info"}).Code, 0);
+    EXPECT_EQ(Clock.Now() - again, 600ms);
+}
+
+TEST_F(CtlTest, TraceGoesToStandardErrorOnly) {
+    const TRun run = Run({"--trace", "info"});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Out, "Welkor Zidav RS, fw 2.14\n");
+    EXPECT_EQ(run.Err.rfind("Tx:2A 61 00 05 FE 00 F3 7E 0D \nRx:2A 61 00 1D ", 0), 0u) << run.Err;
+    // Without --trace nothing is traced.
+    EXPECT_EQ(Run({"info"}).Err, "");
+}
+
+TEST_F(CtlTest, WatchPrintsOneJsonLinePerPollFiveSecondsApart) {
+    const TRun run = Run({"--json", "values", "--watch", "--count", "3"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    std::vector<QJsonObject> lines;
+    std::istringstream in(run.Out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    const auto at = [&](std::size_t I) {
+        return QDateTime::fromString(lines[I]["time"].toString(), Qt::ISODateWithMs);
+    };
+    EXPECT_EQ(at(0).msecsTo(at(1)), 5000);
+    EXPECT_EQ(at(1).msecsTo(at(2)), 5000);
+    EXPECT_EQ(lines[2]["channels"].toArray().size(), 3);
+}
+
+TEST_F(CtlTest, WatchGoesOnAfterAFailedPollAndEndsWithCode1) {
+    const TRun run = Run({"--json", "values", "--watch", "--count", "2", "--interval", "1"});
+    EXPECT_EQ(run.Code, 0);
+    sim::TFaults faults;
+    faults.Active = {sim::TFault::NoReply};
+    Station->SetFaults(faults);
+    const TRun failed = Run({"--json", "values", "--watch", "--count", "2"});
+    EXPECT_EQ(failed.Code, 1);
+    EXPECT_EQ(failed.Out.find("{\"error\":\"no values from the station\""), 0u) << failed.Out;
+    EXPECT_EQ(std::count(failed.Out.begin(), failed.Out.end(), '\n'), 2);
+}
+
+} // namespace
