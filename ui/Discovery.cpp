@@ -55,7 +55,9 @@ int IndexOfCore(const std::vector<wlink::TDevicePtr>& List, const platform::TJvH
 
 void SetStatus(TWelkorZidavRS& W, int Message, const QColor& Color) {
     W.lbl5_lng = Message;
-    SetPaletteColor(W.lbl5, QPalette::WindowText, Color);
+    // The label draws its text in its foreground role, which follows the window's button-face
+    // background (ButtonText), not necessarily WindowText.
+    SetPaletteColor(W.lbl5, W.lbl5->foregroundRole(), Color);
 }
 
 } // namespace

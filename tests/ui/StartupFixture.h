@@ -2,9 +2,11 @@
 // The window fixture with the steps the start-up, discovery and settings tests share: starting
 // the program as the program start does, clicking like a user, and looking at what the station got.
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTableWidget>
 #include <QTimer>
 #include <vector>
@@ -94,7 +96,19 @@ protected:
     }
 
     static QColor TextColor(const QWidget* Widget) {
-        return Widget->palette().color(QPalette::WindowText);
+        return Widget->palette().color(Widget->foregroundRole());
+    }
+
+    // How many pixels of Widget, as it draws itself now, have exactly Color.
+    static int DrawnPixels(QWidget* Widget, const QColor& Color) {
+        const QImage image = Widget->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixelColor(x, y).rgb() == Color.rgb() ? 1 : 0;
+            }
+        }
+        return count;
     }
 
     static std::string Bytes(std::initializer_list<int> List) {

@@ -254,6 +254,11 @@ TEST_F(SettingsRead, FieldColours) {
             << c.Edit->objectName().toStdString() << " '" << c.Text.toStdString() << "'";
     }
     EXPECT_NE(NormalBase(w.edt1), kLightRed);
+    // The colour is the one the field draws.
+    Type(w.edt5, "0");
+    EXPECT_GT(DrawnPixels(w.edt5, kLightRed), 100);
+    Type(w.edt5, "10");
+    EXPECT_EQ(DrawnPixels(w.edt5, kLightRed), 0);
 }
 
 TEST_F(SettingsRead, CalibrationFieldFollowsADecimalCommaLocale) {

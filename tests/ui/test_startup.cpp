@@ -89,6 +89,16 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
     EXPECT_TRUE(MessageBoxes().empty());
 }
 
+TEST_F(Startup, StatusColoursAreTheColoursDrawn) {
+    TWelkorZidavRS& w = Start();
+    EXPECT_GT(DrawnPixels(w.lbl5, kRed), 20);
+    NewBus();
+    AddStation();
+    Start();
+    EXPECT_GT(DrawnPixels(Window->lbl5, kGreen), 20);
+    EXPECT_EQ(DrawnPixels(Window->lbl5, kRed), 0);
+}
+
 TEST_F(Startup, OfTwoStationsTheLaterOneIsSelected) {
     sim::TSimStation& first = AddStation(L"WZ-A");
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
