@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <algorithm>
 
+#include "platform/DeviceLock.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 
@@ -51,6 +52,25 @@ int IndexOfCore(const std::vector<wlink::TDevicePtr>& List, const platform::TJvH
         return D && D->GetCore() == Core;
     });
     return found == List.end() ? -1 : static_cast<int>(found - List.begin());
+}
+
+// Tooltip of a device row whose node this program could not claim for a reason the user can fix:
+// the reason and the fix; empty otherwise.
+QString AccessHint(const platform::TJvHidDevice& Device) {
+    const QString reason = QString::fromStdString(Device.LastError());
+    if (reason.startsWith(QLatin1String(platform::kPermissionDeniedText))) {
+        return reason +
+               QStringLiteral("\nYou may not open this device. Install the udev rule "
+                              "70-welkor-zidav.rules into /etc/udev/rules.d, then run\n"
+                              "  sudo udevadm control --reload-rules\n"
+                              "and plug the station in again. 'welkor-zidav-ctl doctor' prints "
+                              "the exact commands.");
+    }
+    if (reason.startsWith(QLatin1String(platform::kInUseText))) {
+        return reason + QStringLiteral("\nAnother configurator window or welkor-zidav-ctl "
+                                       "holds the station. Close it and press Refresh.");
+    }
+    return {};
 }
 
 void SetStatus(TWelkorZidavRS& W, int Message, const QColor& Color) {
@@ -133,9 +153,11 @@ bool TWelkorZidavRS::BtnScanFunc() {
                                           .arg(ids.ProductID, 4, 16, QLatin1Char('0'))
                                           .toUpper(),
                                       FromWide(core->SerialNumber())};
+            const QString hint = AccessHint(*core);
             for (int c = 0; c < 4; ++c) {
                 auto* cell = new QTableWidgetItem(texts[c]);
                 cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                cell->setToolTip(hint);
                 SG1->setItem(i + 1, c, cell);
             }
             SG1->item(i + 1, 0)->setData(Qt::UserRole,
