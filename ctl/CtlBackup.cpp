@@ -72,19 +72,11 @@ int CmdBackup(TSession& S, const TOptions& O, const TOutput& Out) {
     QJsonObject blocks;
     QStringList problems;
     for (int id = 0; id <= 3; ++id) {
-        std::string payload;
-        if (!S.ReadBlock(id, payload)) {
+        QJsonObject block;
+        if (!ReadJsonBlock(S, Out, id, block, problems)) {
             return kExitStation;
         }
-        const auto block = BlockToJson(id, payload, &problems);
-        if (!block) {
-            Out.Error(QStringLiteral("block %1: the station sent %2 bytes, not %3")
-                          .arg(BlockKey(id))
-                          .arg(payload.size())
-                          .arg(id == 0 ? 6 : 23));
-            return kExitStation;
-        }
-        blocks[BlockKey(id)] = *block;
+        blocks[BlockKey(id)] = block;
     }
     const QJsonObject backup{
         {"format", kFormat}, {"version", kFormatVersion}, {"created", ClockTime(false)},
@@ -178,20 +170,12 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     std::vector<TFieldDiff> diffs;
     std::vector<int> differing;
     for (int id = 0; id <= 3; ++id) {
-        QJsonObject current;
-        std::string payload;
-        if (!S.ReadBlock(id, payload)) {
+        QJsonObject station;
+        QStringList problems; // a field out of range differs from the file's and is rewritten
+        if (!ReadJsonBlock(S, Out, id, station, problems)) {
             return kExitStation;
         }
-        const auto station = BlockToJson(id, payload);
-        if (!station) {
-            Out.Error(QStringLiteral("block %1: the station sent %2 bytes, not %3")
-                          .arg(BlockKey(id))
-                          .arg(payload.size())
-                          .arg(id == 0 ? 6 : 23));
-            return kExitStation;
-        }
-        const auto d = DiffBlock(id, *station, wanted[id]);
+        const auto d = DiffBlock(id, station, wanted[id]);
         if (!d.empty()) {
             differing.push_back(id);
             diffs.insert(diffs.end(), d.begin(), d.end());

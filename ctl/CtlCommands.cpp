@@ -54,7 +54,29 @@ void ShowProblems(const TOutput& Out, const QStringList& Problems) {
     }
 }
 
-// Reads a block into readable form; false with the message written.
+// Fields the station holds that the write cannot send back: named, and nothing written.
+int RefuseStationFields(const TOutput& Out, const QStringList& Errors) {
+    for (const QString& e : Errors) {
+        Out.Error(e + QStringLiteral(" (as the station holds it)"));
+    }
+    Out.Error(QStringLiteral("nothing was written"));
+    return kExitInvalid;
+}
+
+QJsonArray DiffArray(const std::vector<TFieldDiff>& Diffs, const char* StationKey,
+                     const char* WantedKey) {
+    QJsonArray array;
+    for (const TFieldDiff& d : Diffs) {
+        array.append(QJsonObject{{"block", BlockKey(d.Block)},
+                                 {"field", d.Field},
+                                 {StationKey, d.Station},
+                                 {WantedKey, d.Wanted}});
+    }
+    return array;
+}
+
+} // namespace
+
 bool ReadJsonBlock(TSession& S, const TOutput& Out, int Id, QJsonObject& Block,
                    QStringList& Problems) {
     std::string payload;
@@ -72,20 +94,6 @@ bool ReadJsonBlock(TSession& S, const TOutput& Out, int Id, QJsonObject& Block,
     Block = *block;
     return true;
 }
-
-QJsonArray DiffArray(const std::vector<TFieldDiff>& Diffs, const char* StationKey,
-                     const char* WantedKey) {
-    QJsonArray array;
-    for (const TFieldDiff& d : Diffs) {
-        array.append(QJsonObject{{"block", BlockKey(d.Block)},
-                                 {"field", d.Field},
-                                 {StationKey, d.Station},
-                                 {WantedKey, d.Wanted}});
-    }
-    return array;
-}
-
-} // namespace
 
 // Writes Payload as block Id, waits the window's pause, reads it back and compares its fields
 // with Wanted. kExitOk, or kExitStation with the message written.
@@ -445,11 +453,7 @@ int CmdWrite(TSession& S, const TOptions& O, const TOutput& Out) {
         }
     }
     if (!errors.isEmpty()) {
-        for (const QString& e : errors) {
-            Out.Error(e + QStringLiteral(" (as the station holds it)"));
-        }
-        Out.Error(QStringLiteral("nothing was written"));
-        return kExitInvalid;
+        return RefuseStationFields(Out, errors);
     }
     QJsonArray written;
     for (const TPlan& p : plans) {
@@ -499,11 +503,7 @@ int RunJob(TSession& S, const TOutput& Out, int Id, bool Calibrate) {
     QStringList errors;
     auto payload = BlockFromJson(Id, fields, errors);
     if (!payload) {
-        for (const QString& e : errors) {
-            Out.Error(e + QStringLiteral(" (as the station holds it)"));
-        }
-        Out.Error(QStringLiteral("nothing was written"));
-        return kExitInvalid;
+        return RefuseStationFields(Out, errors);
     }
     if (Calibrate) {
         (*payload)[3] = '\xFF'; // 0xFFFF: take the current direction as north

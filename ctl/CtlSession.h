@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <optional>
@@ -85,6 +86,11 @@ bool IsStation(const platform::TJvHidDevice& Device);
 std::string Utf8(const std::wstring& Text);
 // The program clock's time in ISO 8601, UTC.
 QString ClockTime(bool Millis);
+
+// Reads block Id in readable form, adding the fields out of range to Problems; false with the
+// message written when the station does not answer or sends a payload of the wrong length.
+bool ReadJsonBlock(TSession& S, const TOutput& Out, int Id, QJsonObject& Block,
+                   QStringList& Problems);
 
 // Writes Payload as block Id, pauses as the window does before its read-back, reads the block
 // back and compares its fields with Wanted. kExitOk, or kExitStation with the message written.

@@ -6,34 +6,15 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <cstring>
 
 #include "ctl/CtlRule.h"
 #include "platform/HidapiController.h"
+#include "tests/common/ScriptedHidSystem.h"
 #include "tests/ctl/CtlFixture.h"
 
 using namespace ctltest;
 
 namespace {
-
-// A machine with one station node whose open fails with OpenErrno (0: it opens).
-class TScriptedSystem final : public platform::HidSystem {
-public:
-    explicit TScriptedSystem(int OpenErrno) : FErrno(OpenErrno) {}
-    std::vector<platform::HidEntry> enumerate() override {
-        return {{"/dev/hidraw-test9", 0x16D0, 0x0E57, L"Korvant s.r.o.", L"Welkor Zidav RS",
-                 L"WZ-0042"}};
-    }
-    platform::HidOpenResult open(const std::string&) override {
-        return {nullptr, FErrno, std::strerror(FErrno)};
-    }
-    std::optional<std::vector<std::uint8_t>> reportDescriptor(const std::string&) override {
-        return std::nullopt;
-    }
-
-private:
-    int FErrno;
-};
 
 class DoctorTest : public CtlTest {
 protected:
@@ -42,7 +23,7 @@ protected:
 
     void UseNode(int OpenErrno) {
         Hidapi = std::make_unique<platform::THidapiController>(
-            std::make_unique<TScriptedSystem>(OpenErrno));
+            std::make_unique<testsupport::TScriptedHidSystem>(OpenErrno));
         Controller = Hidapi.get();
     }
     // A rules folder of udev, and the install prefix, both inside the temporary folder.

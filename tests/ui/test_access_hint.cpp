@@ -3,32 +3,12 @@
 
 #include <QTableWidget>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/HidapiController.h"
+#include "tests/common/ScriptedHidSystem.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace {
-
-// A machine with one station node whose open fails with OpenErrno (0: it opens, then every
-// write fails, which is enough for the grid).
-class TScriptedSystem final : public platform::HidSystem {
-public:
-    explicit TScriptedSystem(int OpenErrno) : FErrno(OpenErrno) {}
-    std::vector<platform::HidEntry> enumerate() override {
-        return {{"/dev/hidraw-test9", 0x16D0, 0x0E57, L"Korvant s.r.o.", L"Welkor Zidav RS",
-                 L"WZ-0042"}};
-    }
-    platform::HidOpenResult open(const std::string&) override {
-        return {nullptr, FErrno, std::strerror(FErrno)};
-    }
-    std::optional<std::vector<std::uint8_t>> reportDescriptor(const std::string&) override {
-        return std::nullopt;
-    }
-
-private:
-    int FErrno;
-};
 
 class AccessHintTest : public WindowFixture {
 protected:
@@ -36,7 +16,7 @@ protected:
         Window = std::make_unique<TWelkorZidavRS>([OpenErrno] {
             return std::unique_ptr<platform::TJvHidDeviceController>(
                 std::make_unique<platform::THidapiController>(
-                    std::make_unique<TScriptedSystem>(OpenErrno)));
+                    std::make_unique<testsupport::TScriptedHidSystem>(OpenErrno)));
         });
         Window->tmr1->stop();
         Window->Init();
