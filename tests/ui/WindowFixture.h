@@ -40,9 +40,8 @@ protected:
 
     // The window takes the bus as its controller when Init runs; the fixture keeps a pointer.
     TWelkorZidavRS& MakeWindow() {
-        Window = std::make_unique<TWelkorZidavRS>([this] {
-            return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus));
-        });
+        Window = std::make_unique<TWelkorZidavRS>(
+            [this] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus)); });
         Window->tmr1->stop(); // tests drive tmr1Timer themselves
         return *Window;
     }
