@@ -1,5 +1,6 @@
 #include "link/uWelkorCommands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -57,14 +58,23 @@ std::string WaitFixed(THidDevice& Device, const TExchangeHooks& Hooks) {
 // Reads every kPollStep and stops once the bytes decode as a frame; at the end of the fixed wait
 // at the latest. A frame that decodes from the first bytes decodes the same with any bytes behind
 // it, so the result is the one the fixed wait would give whenever the reply is whole in time.
+// The end is taken from the clock, not from the pauses asked for: real pauses last a little
+// longer than asked, and 300 of them would add up well past 600 ms.
 std::string WaitForWholeReply(THidDevice& Device, const TExchangeHooks& Hooks) {
-    constexpr auto total = kWaitStep * kWaitSteps;
+    TClock& clock = ProgramClock();
+    const TClock::time_point start = clock.Now();
+    const TClock::time_point deadline = start + kWaitStep * kWaitSteps;
+    TClock::time_point nextEvents = start + kWaitStep;
     std::string rx;
-    for (auto waited = std::chrono::milliseconds{0}; waited < total;) {
-        ProgramClock().SleepFor(kPollStep);
-        waited += kPollStep;
-        if (Hooks.ProcessEvents && waited % kWaitStep == std::chrono::milliseconds{0}) {
-            Hooks.ProcessEvents();
+    for (TClock::time_point now = start; now < deadline;) {
+        clock.SleepFor(std::min<TClock::duration>(
+            kPollStep, std::chrono::ceil<TClock::duration>(deadline - now)));
+        now = clock.Now();
+        if (now >= nextEvents) {
+            nextEvents += kWaitStep;
+            if (Hooks.ProcessEvents) {
+                Hooks.ProcessEvents();
+            }
         }
         rx += Device.Read();
         std::string err;

@@ -2,6 +2,7 @@
 // arrived, and never lasts longer than the fixed 600 ms. Replies arrive on the manual clock.
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <chrono>
 #include <string>
@@ -126,6 +127,10 @@ struct TLateCase {
     std::vector<TTimedStation::TPiece> Pieces;
 };
 
+void PrintTo(const TLateCase& Case, std::ostream* Os) {
+    *Os << Case.Name;
+}
+
 class EarlyEndNeverPastTheFixedWait : public EarlyEndTest,
                                       public testing::WithParamInterface<TLateCase> {};
 
@@ -147,6 +152,41 @@ INSTANTIATE_TEST_SUITE_P(
                     // A NUM far beyond what comes: never a whole frame.
                     TLateCase{"Garbage", {{10ms, std::string("*a\x40\x00garbage-bytes", 17)}}}),
     [](const testing::TestParamInfo<TLateCase>& Info) { return std::string(Info.param.Name); });
+
+// A clock whose pauses last longer than asked, as real sleeps do.
+class TOversleepingClock final : public TClock {
+public:
+    time_point Now() const override { return FClock.Now(); }
+    void SleepFor(duration D) override { FClock.SleepFor(D + 1ms); }
+
+private:
+    TManualClock FClock;
+};
+
+TEST(EarlyEndClock, TheWaitEndsBy600msOfClockTimeWhenPausesOversleep) {
+    TOversleepingClock clock;
+    SetProgramClock(&clock);
+    TTimedStation station(clock);
+    const TDevicePtr device = std::make_shared<THidDevice>();
+    device->SetCore(&station);
+    int eventSteps = 0;
+    TExchangeHooks hooks;
+    hooks.ProcessEvents = [&eventSteps] { ++eventSteps; };
+    hooks.EndOnWholeReply = true;
+    SetExchangeHooks(hooks);
+
+    const auto start = clock.Now();
+    std::string s;
+    const bool ok = WelkorReadInfo(device, s);
+    const auto took = clock.Now() - start;
+    SetExchangeHooks({});
+    SetProgramClock(nullptr);
+
+    EXPECT_FALSE(ok);
+    EXPECT_GE(took, 600ms);
+    EXPECT_LE(took, 603ms);
+    EXPECT_EQ(eventSteps, 6);
+}
 
 TEST_F(EarlyEndTest, BytesAfterAnEarlyFrameAreLeftForTheNextDrain) {
     Hooks(true);
