@@ -3,8 +3,10 @@
 // station that does not answer.
 
 #include <QJsonArray>
+#include <cctype>
 #include <chrono>
 #include <functional>
+#include <ostream>
 
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
@@ -14,12 +16,42 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// A command line as a test name: its words without dashes, joined by "_"; other characters
+// become "_".
+std::string ArgsName(const std::vector<std::string>& Args) {
+    std::string name;
+    for (const std::string& arg : Args) {
+        std::string word = arg.substr(arg.rfind("--", 0) == 0 ? 2 : 0);
+        for (char& c : word) {
+            const auto u = static_cast<unsigned char>(c);
+            if (!(std::isalnum(u) != 0 && u < 0x80)) {
+                c = '_';
+            }
+        }
+        name += (name.empty() ? "" : "_") + word;
+    }
+    return name.empty() ? "NoArguments" : name;
+}
+
+// A command line as ctest and gtest show a case: the words in single quotes.
+std::string ArgsText(const std::vector<std::string>& Args) {
+    std::string text;
+    for (const std::string& arg : Args) {
+        text += (text.empty() ? "'" : " '") + arg + "'";
+    }
+    return text.empty() ? "(no arguments)" : text;
+}
+
 struct TFormsCase {
     const char* Name;
     std::vector<std::string> Args;
     const char* Human; // a line part people see
     std::function<void(const QJsonObject& Json, const sim::TSimStation& Station)> CheckJson;
 };
+
+void PrintTo(const TFormsCase& Case, std::ostream* Os) {
+    *Os << Case.Name << " " << ArgsText(Case.Args);
+}
 
 class EveryCommand : public CtlTest, public testing::WithParamInterface<TFormsCase> {};
 
@@ -172,6 +204,10 @@ struct TInvalidCase {
     const char* Message; // names the field and its range
 };
 
+void PrintTo(const TInvalidCase& Case, std::ostream* Os) {
+    *Os << ArgsText(Case.Args);
+}
+
 class InvalidValues : public CtlTest, public testing::WithParamInterface<TInvalidCase> {};
 
 TEST_P(InvalidValues, AreRefusedWithExitCode3AndNothingSent) {
@@ -213,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         TInvalidCase{{"--name-a", "seventeen letters"}, "a.name"},
         // Every bad field is named, not only the first.
         TInvalidCase{{"--address", "251", "--name-c", "ok", "--timeout", "256"},
-                     "comm.timeout: \"256\""}));
+                     "comm.timeout: \"256\""}),
+    [](const testing::TestParamInfo<TInvalidCase>& Info) { return ArgsName(Info.param.Args); });
 
 TEST_F(CtlTest, WriteFileWithABadFieldSendsNothing) {
     const std::string path = testing::TempDir() + "ctl-write.json";
@@ -276,6 +313,10 @@ struct TUsageCase {
     const char* Message;
 };
 
+void PrintTo(const TUsageCase& Case, std::ostream* Os) {
+    *Os << ArgsText(Case.Args);
+}
+
 class UsageErrors : public CtlTest, public testing::WithParamInterface<TUsageCase> {};
 
 TEST_P(UsageErrors, ExitWithCode2AndSendNothing) {
@@ -299,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{{"values", "--watch", "--count", "0"}, "--count: 0"},
                     TUsageCase{{"values", "--count", "2"},
                                "--count and --interval go with --watch"},
-                    TUsageCase{{"--sim-faults", "hail", "info"}, "--sim-faults: "}));
+                    TUsageCase{{"--sim-faults", "hail", "info"}, "--sim-faults: "}),
+    [](const testing::TestParamInfo<TUsageCase>& Info) { return ArgsName(Info.param.Args); });
 
 TEST_F(CtlTest, HelpDocumentsTheExitCodes) {
     const TRun run = Run({"--help"});
@@ -370,6 +412,10 @@ struct TFaultCase {
     std::vector<std::string> Args;
     const char* Message;
 };
+
+void PrintTo(const TFaultCase& Case, std::ostream* Os) {
+    *Os << Case.Name << " " << ArgsText(Case.Args);
+}
 
 class StationFaults : public CtlTest, public testing::WithParamInterface<TFaultCase> {};
 

@@ -1,6 +1,7 @@
 // Frame checksum, encoder and decoder of the Quelto format-97 frames.
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include "link/uQuelto97.h"
 #include "link/uQueltoCore.h"
@@ -23,6 +24,10 @@ struct TEncodeCase {
     std::string Data;
     const char* Frame;
 };
+
+void PrintTo(const TEncodeCase& Case, std::ostream* Os) {
+    *Os << Case.Name;
+}
 
 class EncodeFrames : public testing::TestWithParam<TEncodeCase> {};
 
@@ -95,6 +100,10 @@ struct TDecodeCase {
     const char* Err;  // appended to "prior"
     std::string Data; // when decoding succeeds
 };
+
+void PrintTo(const TDecodeCase& Case, std::ostream* Os) {
+    *Os << Case.Name;
+}
 
 class DecodePackets : public testing::TestWithParam<TDecodeCase> {};
 

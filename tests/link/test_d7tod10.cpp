@@ -1,6 +1,7 @@
 // The 8-bit <-> UTF-16 text conversions in the three ANSI code pages, and the choice of page.
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <optional>
@@ -21,6 +22,10 @@ struct TTextCase {
     std::string Bytes;
     std::u16string Text;
 };
+
+void PrintTo(const TTextCase& Case, std::ostream* Os) {
+    *Os << "code page " << Case.CodePage << ", " << Case.Bytes.size() << " bytes";
+}
 
 } // namespace
 

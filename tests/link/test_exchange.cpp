@@ -2,6 +2,7 @@
 // answers requests with queued input reports. Waits run on the manual clock.
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <chrono>
 #include <functional>
@@ -344,6 +345,10 @@ struct TCommandCase {
     std::uint8_t Inst;
     std::string Data;
 };
+
+void PrintTo(const TCommandCase& Case, std::ostream* Os) {
+    *Os << Case.Name;
+}
 
 const std::string kLongBlock = [] {
     std::string s(100, '\0');

@@ -2,6 +2,7 @@
 // joining the payloads of waiting input reports.
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <vector>
 
@@ -62,6 +63,10 @@ struct TCutCase {
     std::size_t DataBytes;
     std::vector<int> Counts; // payload bytes per report
 };
+
+void PrintTo(const TCutCase& Case, std::ostream* Os) {
+    *Os << "L " << Case.L << ", " << Case.DataBytes << " bytes";
+}
 
 class WriteCuts : public testing::TestWithParam<TCutCase> {};
 
@@ -170,6 +175,10 @@ struct TPieceCase {
     TFakeHidDevice::TInput In;
     std::string Piece; // what Read returns for this report alone
 };
+
+void PrintTo(const TPieceCase& Case, std::ostream* Os) {
+    *Os << Case.Name;
+}
 
 class ReadPieces : public testing::TestWithParam<TPieceCase> {};
 

@@ -1,6 +1,7 @@
 #include "platform/HidapiController.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <algorithm>
 #include <cerrno>
@@ -245,6 +246,10 @@ struct ReadCase {
     Bytes expected; // what the caller's buffer begins with
     std::uint32_t delivered;
 };
+
+void PrintTo(const ReadCase& Case, std::ostream* Os) {
+    *Os << Case.name;
+}
 
 class ReadLayoutTest : public testing::TestWithParam<ReadCase> {};
 

@@ -1,6 +1,7 @@
 #include "platform/ReportDescriptor.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdint>
 #include <filesystem>
@@ -48,6 +49,10 @@ struct LayoutCase {
     std::uint16_t input;
     std::uint16_t output;
 };
+
+void PrintTo(const LayoutCase& Case, std::ostream* Os) {
+    *Os << Case.name;
+}
 
 class ReportLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
@@ -153,6 +158,10 @@ struct PathCase {
     std::string devicePath;
     std::string sysfsPath;
 };
+
+void PrintTo(const PathCase& Case, std::ostream* Os) {
+    *Os << Case.devicePath;
+}
 
 class ReportDescriptorPathTest : public testing::TestWithParam<PathCase> {};
 
