@@ -562,7 +562,8 @@ void TSimStation::SendReply(std::uint8_t Ack, const std::string& Data) {
     if (FFaults.Has(TFault::Garbage)) {
         QueueInputReport(report(kGarbage, static_cast<std::uint8_t>(kGarbage.size())), latency);
     }
-    std::size_t chunk = reportBytes - 2;
+    // The count byte holds at most 255, whatever the report length.
+    std::size_t chunk = std::min<std::size_t>(reportBytes - 2, 255);
     if (FFaults.Has(TFault::SplitReply)) {
         chunk = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(FFaults.SplitBytes, 1)),
                                         1, chunk);

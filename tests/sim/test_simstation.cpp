@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "link/uHidDevice.h"
 #include "tests/sim/SimRig.h"
 
 using namespace simtest;
@@ -559,6 +560,26 @@ TEST(SimDeviceTest, RefusesReportsOfAnotherLength) {
     EXPECT_EQ(written, 0u);
     EXPECT_NE(device.LastError(), "");
     EXPECT_TRUE(device.WrittenReports().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Reports longer than 257 bytes: the count byte holds at most 255, so a long reply goes out in
+// pieces of 255 and the transport joins them to the very bytes sent.
+TEST(StationLongReports, ReplyPiecesFitTheCountByte) {
+    wlink::TManualClock clock;
+    TSimStation station{clock, L"WZ-0001", "sim:/hidraw0"};
+    station.SetCaps({300, 65});
+    station.InfoText = std::string(280, 'x') + "end";
+    wlink::THidDevice device;
+    device.SetCore(&station);
+    ASSERT_TRUE(device.Write(wlink::sEncode_S97(wlink::s97_ADR_Universal, 0, 0xF3, "")));
+    clock.Advance(100ms);
+    const std::string rx = device.Read();
+    EXPECT_EQ(rx, wlink::sEncode_S97('\x0A', 0, 0, station.InfoText));
+    device.SetCore(nullptr);
 }
 
 } // namespace
