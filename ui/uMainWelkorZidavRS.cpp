@@ -382,8 +382,14 @@ void TWelkorZidavRS::ConnectHandlers() {
             [this] { RunWhenDeviceFree([this] { btn3Click(); }); });
 
     // Settings editor.
-    connect(btnRead, &QPushButton::clicked, this,
-            [this] { RunWhenDeviceFree([this] { btnReadClick(); }); });
+    // A press while a Read or a Write runs is refused at once; one held back only behind another
+    // exchange runs when the station is free.
+    connect(btnRead, &QPushButton::clicked, this, [this] {
+        if (btnReadRun || btnWriteRun) {
+            return;
+        }
+        RunWhenDeviceFree([this] { btnReadClick(); });
+    });
     // (The key releases of the seven checked edits arrive in eventFilter.)
     connect(btnWrite, &QPushButton::clicked, this, [this] { btnWriteClick(); });
     connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });

@@ -289,6 +289,38 @@ TEST_F(SettingsWrite, ASecondPressDuringTheWriteIsRefused) {
     EXPECT_FALSE(Window->btnWriteRun);
 }
 
+// Read refuses to start while a Read or a Write runs: a press during their exchanges is dropped,
+// not kept for later.
+TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
+    struct Case {
+        const char* Name;
+        QPushButton* First;
+        std::size_t Requests; // what the first press alone sends
+    };
+    const Case cases[] = {{"during a read", Window->btnRead, 1},
+                          {"during a write", Window->btnWrite, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Station->ClearRequests();
+        int presses = 0;
+        EveryTurnUntil([&] {
+            if (!Window->btnReadRun && !Window->btnWriteRun) {
+                return false;
+            }
+            ++presses;
+            Window->btnRead->click();
+            return true;
+        });
+        c.First->click();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(presses, 1);
+        EXPECT_EQ(Received().size(), c.Requests);
+        EXPECT_EQ(Window->lbl12->text(), "OK");
+        EXPECT_FALSE(Window->btnReadRun);
+    }
+}
+
 TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
     // Pressed while the Info exchange holds the station: written when it is done.
     EveryTurnUntil([&] {
