@@ -65,8 +65,13 @@ int RunProgram(QApplication& App) {
         };
     }
 
+    return RunWindows(App, std::move(factory));
+}
+
+int RunWindows(QApplication& App,
+               std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory) {
     // Main window first (its creation resets the values), then the hidden debug window.
-    auto mainWindow = std::make_unique<TWelkorZidavRS>(factory);
+    auto mainWindow = std::make_unique<TWelkorZidavRS>(std::move(Factory));
     WelkorZidavRS = mainWindow.get();
     auto debugWindow = std::make_unique<TfDebug>();
     fDebug = debugWindow.get();
@@ -79,7 +84,9 @@ int RunProgram(QApplication& App) {
     }
     mainWindow->show();
     mainWindow->Init();
-    const int code = App.exec();
+    // Closed during the start-up's exchanges: the event loop was not running yet, so the close
+    // could not end it, and it would run on without a window.
+    const int code = mainWindow->isVisible() ? App.exec() : 0;
 
     mainWindow.reset();
     fDebug = nullptr;

@@ -5,6 +5,7 @@
 #include <QTableWidget>
 
 #include "StartupFixture.h"
+#include "ui/Startup.h"
 
 namespace {
 
@@ -386,6 +387,39 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
     // Refresh without a controller finds nothing and does not fail.
     Window->btnScan->click();
     EXPECT_EQ(Window->lbl5->text(), "Welkor Zidav not connected!");
+}
+
+} // namespace
+
+namespace {
+
+// The user closes the main window while the start-up still waits for the station: the program
+// ends then, without an event loop that nothing could end any more.
+TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
+    wlink::TManualClock clock;
+    wlink::SetProgramClock(&clock);
+    auto bus = std::make_unique<sim::TSimBus>(clock);
+    sim::TSimStation& station = bus->AddStation(L"WZ-0001");
+    station.ReplyOverride =
+        [](const wlink::TQueltoFormat97&) -> std::optional<sim::TSimStation::TReply> {
+        if (WelkorZidavRS != nullptr) {
+            WelkorZidavRS->close();
+        }
+        return std::nullopt;
+    };
+    // An event loop that runs all the same is ended with a code of its own.
+    QTimer stray;
+    stray.setInterval(0);
+    QObject::connect(&stray, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    stray.start();
+    const int code = welkor::RunWindows(*qApp, [&bus] {
+        return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus));
+    });
+    stray.stop();
+    wlink::SetProgramClock(nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(WelkorZidavRS, nullptr);
+    EXPECT_EQ(fDebug, nullptr);
 }
 
 } // namespace
