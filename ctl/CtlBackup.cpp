@@ -39,8 +39,12 @@ int LoadBackup(const QString& Name, const TOutput& Out, QJsonObject& Backup) {
         Out.Error(QStringLiteral("%1: %2").arg(Name, file.errorString()));
         return kExitUsage;
     }
+    const auto text = ReadSettingsFile(file, Out);
+    if (!text) {
+        return kExitUsage;
+    }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(*text, &parseError);
     if (!doc.isObject() || doc.object()[QStringLiteral("format")].toString() != kFormat) {
         Out.Error(QStringLiteral("%1: not a backup of this tool%2")
                       .arg(Name, parseError.error == QJsonParseError::NoError

@@ -364,8 +364,12 @@ int WantedFields(const TOptions& O, const TOutput& Out, std::map<int, QJsonObjec
             Out.Error(QStringLiteral("%1: %2").arg(f.fileName(), f.errorString()));
             return kExitUsage;
         }
+        const auto text = ReadSettingsFile(f, Out);
+        if (!text) {
+            return kExitUsage;
+        }
         QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &parseError);
+        const QJsonDocument doc = QJsonDocument::fromJson(*text, &parseError);
         if (!doc.isObject()) {
             Out.Error(QStringLiteral("%1: not a JSON object (%2)")
                           .arg(f.fileName(), parseError.errorString()));

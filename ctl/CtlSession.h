@@ -2,6 +2,8 @@
 // Inside the command-line tool: the parsed command line, the output, and the session with the
 // chosen station. Not for use outside ctl/.
 
+#include <QByteArray>
+#include <QFile>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -86,6 +88,11 @@ bool IsStation(const platform::TJvHidDevice& Device);
 std::string Utf8(const std::wstring& Text);
 // The program clock's time in ISO 8601, UTC.
 QString ClockTime(bool Millis);
+
+// The text of a settings file (a backup or a write --file), read up to a bound: such files
+// hold about a kilobyte, and a device or a pipe given by mistake must not be read without end.
+// nullopt, with the message written, when it cannot be read or is larger.
+std::optional<QByteArray> ReadSettingsFile(QFile& File, const TOutput& Out);
 
 // Reads block Id in readable form, adding the fields out of range to Problems; false with the
 // message written when the station does not answer or sends a payload of the wrong length.

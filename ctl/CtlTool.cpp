@@ -163,6 +163,18 @@ void TOutput::Error(const QString& Text) const {
     FEnv.Err->flush();
 }
 
+std::optional<QByteArray> ReadSettingsFile(QFile& File, const TOutput& Out) {
+    constexpr qint64 kMaxBytes = 1024 * 1024;
+    QByteArray text = File.read(kMaxBytes + 1);
+    if (text.size() > kMaxBytes) {
+        Out.Error(QStringLiteral("%1: larger than %2 bytes, no settings file")
+                      .arg(File.fileName())
+                      .arg(kMaxBytes));
+        return std::nullopt;
+    }
+    return text;
+}
+
 bool IsStation(const platform::TJvHidDevice& Device) {
     const std::string vendor = Upper(Device.VendorName());
     const std::string product = Upper(Device.ProductName());

@@ -227,6 +227,28 @@ TEST_F(BackupTest, FilesThatAreNoBackupAreRefused) {
     EXPECT_TRUE(Station->Requests().empty());
 }
 
+TEST_F(BackupTest, AFileFarLargerThanAnySettingsFileIsNotRead) {
+    ASSERT_EQ(Run({"backup", File}).Code, 0);
+    QByteArray text = QJsonDocument(ReadFile()).toJson();
+    text.insert(1, QByteArray(2 * 1024 * 1024, ' ')); // still a sound backup to a JSON reader
+    {
+        QFile f(QString::fromStdString(File));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    Station->ClearRequests();
+    for (const char* command : {"restore", "write"}) {
+        const std::vector<std::string> args =
+            command == std::string("restore") ? std::vector<std::string>{"restore", File}
+                                              : std::vector<std::string>{"write", "--file", File};
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, 2) << command;
+        EXPECT_NE(run.Err.find("larger than 1048576 bytes, no settings file"), std::string::npos)
+            << run.Err;
+    }
+    EXPECT_TRUE(Station->Requests().empty());
+}
+
 TEST_F(BackupTest, BackupOfAStationWithAFieldOutOfRangeSaysRestoreWillRefuseIt) {
     Station->SetBlock(0, Bytes({10, 6, 0, 1, 0, 4})); // timeout 0
     const TRun run = Run({"backup", File});
