@@ -15,6 +15,7 @@ namespace {
 void ShowStartupError(const QString& Title, const QString& Text) {
     auto* box = new QMessageBox(QMessageBox::Critical, Title, Text);
     box->setObjectName("StartupError");
+    box->setTextFormat(Qt::PlainText); // exception texts are shown as they are, never as markup
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
 }
