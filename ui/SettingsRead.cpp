@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "ui/FlagGuard.h"
 #include "ui/SettingsBlocks.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
@@ -32,18 +33,6 @@ void SelectItem(QComboBox* Combo, int Item) {
         Combo->setCurrentIndex(Item);
     }
 }
-
-// Clears a flag on every way out of the scope.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool& Flag) : FFlag(Flag) { FFlag = true; }
-    ~TFlagGuard() { FFlag = false; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& FFlag;
-};
 
 } // namespace
 
@@ -95,7 +84,8 @@ void TWelkorZidavRS::btnReadClick() {
     if (btnReadRun || btnWriteRun) {
         return;
     }
-    const TFlagGuard running(btnReadRun);
+    btnReadRun = true;
+    const TClearOnExit running(btnReadRun);
     SetLabelText(lbl12, lng[13]);
     SetLabelText(lbl12, BtnReadFunc());
 }

@@ -14,6 +14,7 @@
 #include <chrono>
 
 #include "link/Clock.h"
+#include "ui/FlagGuard.h"
 #include "ui/SettingsBlocks.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
@@ -25,18 +26,6 @@ using namespace std::chrono_literals;
 constexpr auto kReadBackPause = 100ms; // after a plain write, before its read-back
 constexpr auto kJobPause = 500ms;      // one step of the detection / calibration wait
 constexpr int kJobPauses = 12;         // 6 s in all: the station needs a few seconds
-
-// Clears a busy flag however the scope is left.
-class TClearOnExit {
-public:
-    explicit TClearOnExit(bool& Flag) : FFlag(Flag) {}
-    ~TClearOnExit() { FFlag = false; }
-    TClearOnExit(const TClearOnExit&) = delete;
-    TClearOnExit& operator=(const TClearOnExit&) = delete;
-
-private:
-    bool& FFlag;
-};
 
 } // namespace
 
