@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
@@ -16,7 +17,9 @@ namespace {
 
 class BackupTest : public CtlTest {
 protected:
-    std::string File = testing::TempDir() + "ctl-backup.json";
+    // Each test (a process of its own under CTest, run in parallel) has its own folder.
+    QTemporaryDir Dir;
+    std::string File = Dir.filePath("ctl-backup.json").toStdString();
     std::string Original[4];
 
     void SetUp() override {

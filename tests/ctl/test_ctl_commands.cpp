@@ -8,6 +8,8 @@
 #include <functional>
 #include <ostream>
 
+#include <unistd.h>
+
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
 
@@ -253,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TInvalidCase>& Info) { return ArgsName(Info.param.Args); });
 
 TEST_F(CtlTest, WriteFileWithABadFieldSendsNothing) {
-    const std::string path = testing::TempDir() + "ctl-write.json";
+    const std::string path = testing::TempDir() + std::to_string(::getpid()) + "-ctl-write.json";
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs(R"({"comm": {"address": 12}, "c": {"north": 400}})", f);
@@ -267,7 +269,7 @@ TEST_F(CtlTest, WriteFileWithABadFieldSendsNothing) {
 }
 
 TEST_F(CtlTest, WriteFileChangesOnlyTheFieldsItNames) {
-    const std::string path = testing::TempDir() + "ctl-write-ok.json";
+    const std::string path = testing::TempDir() + std::to_string(::getpid()) + "-ctl-write-ok.json";
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs(R"({"comm": {"address": 12, "protocol": "MODBUS"}, "c": {"north": 90}})", f);
@@ -423,7 +425,8 @@ TEST_P(StationFaults, GiveExitCode1AndSayWhatWentUnanswered) {
     sim::TFaults faults;
     faults.Active = {GetParam().Fault};
     Station->SetFaults(faults);
-    const std::string file = testing::TempDir() + "ctl-fault-backup.json";
+    const std::string file =
+        testing::TempDir() + std::to_string(::getpid()) + "-ctl-fault-backup.json";
     std::vector<std::string> args = GetParam().Args;
     if (args[0] == "backup") {
         args.push_back(file);
