@@ -19,6 +19,8 @@ TfDebug::TfDebug(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(WindowFont());
+    // A helper beside the main window: the program ends when the main window closes, open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
 
     lst1 = new QListWidget(this);
     lst1->setObjectName("lst1");

@@ -7,6 +7,8 @@
 #include "StartupFixture.h"
 #include "ui/Startup.h"
 
+#include <QThread>
+
 namespace {
 
 const QColor kGreen(0, 128, 0);
@@ -420,6 +422,39 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(WelkorZidavRS, nullptr);
     EXPECT_EQ(fDebug, nullptr);
+}
+
+// The debug window stands open beside the main window when the user closes the main window: the
+// program ends all the same, with the values page in front and its polling armed.
+TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) {
+    wlink::TManualClock clock;
+    wlink::SetProgramClock(&clock);
+    auto bus = std::make_unique<sim::TSimBus>(clock);
+    bus->AddStation(L"WZ-0001");
+    // Once the event loop runs (the start-up's own pauses run events too).
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&user] {
+        if (QThread::currentThread()->loopLevel() == 0) {
+            return;
+        }
+        user.stop();
+        WelkorZidavRS->pgc1->setCurrentIndex(4);
+        WelkorZidavRS->pnl4MouseUp();
+        EXPECT_TRUE(fDebug->isVisible());
+        WelkorZidavRS->close();
+    });
+    user.start(0);
+    // Still running well after the close: ended with a code of its own.
+    QTimer stray;
+    stray.setSingleShot(true);
+    QObject::connect(&stray, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    stray.start(500);
+    const int code = welkor::RunWindows(*qApp, [&bus] {
+        return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus));
+    });
+    stray.stop();
+    wlink::SetProgramClock(nullptr);
+    EXPECT_EQ(code, 0);
 }
 
 } // namespace
