@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -369,10 +370,21 @@ void TWelkorZidavRS::ConnectHandlers() {
     // Discovery and start-up. Refresh talks to the station: it waits for a running exchange.
     connect(btnScan, &QPushButton::clicked, this,
             [this] { RunWhenDeviceFree([this] { btnScanClick(); }); });
-    connect(SG1, &QTableWidget::currentCellChanged, this, [this](int Row, int Col) {
-        bool canSelect = true;
-        SG1SelectCell(Col, Row, canSelect);
-    });
+    connect(SG1, &QTableWidget::currentCellChanged, this,
+            [this](int Row, int Col, int PreviousRow, int PreviousColumn) {
+                // Row 0 holds the titles: it is never selected, the selection stays where it was.
+                if (Row == 0) {
+                    const QSignalBlocker quiet(SG1);
+                    if (PreviousRow > 0) {
+                        SG1->setCurrentCell(PreviousRow, PreviousColumn);
+                    } else {
+                        SG1->setCurrentItem(nullptr);
+                    }
+                    return;
+                }
+                bool canSelect = true;
+                SG1SelectCell(Col, Row, canSelect);
+            });
     SG1->viewport()->installEventFilter(this); // mouse release: SG1MouseUp
 
     // Identity.

@@ -190,6 +190,19 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     w.btn3->click();
     EXPECT_EQ(w.lbl15->text(), "1234/567");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xFA}));
+
+    // The title row is no device: a click on it, or the Up key from the first row, keeps the
+    // selection; the release tests the row that stays selected.
+    ClickRow(2);
+    ClickRow(0);
+    EXPECT_EQ(w.SG1->currentRow(), 2);
+    EXPECT_EQ(w.SRowNo, 2);
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    ClickRow(1);
+    KeyClick(w.SG1, Qt::Key_Up);
+    EXPECT_EQ(w.SG1->currentRow(), 1);
+    EXPECT_EQ(w.SRowNo, 1);
+    EXPECT_EQ(w.lbl5->text(), "The selected device is from Korvant s.r.o.");
 }
 
 TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
