@@ -359,7 +359,7 @@ void TWelkorZidavRS::ConnectHandlers() {
     wlink::SetExchangeHooks(
         {[](const std::string& Line) {
              if (fDebug != nullptr) {
-                 fDebug->Add(QString::fromLatin1(Line.data(), static_cast<qsizetype>(Line.size())));
+                 fDebug->Add(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
              }
          },
          [] { QCoreApplication::processEvents(); }});

@@ -59,6 +59,15 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_TRUE(MessageBoxes().empty());
 }
 
+// The link's lines carry the system's reasons for failures, in UTF-8.
+TEST_F(Startup, LinkTraceLinesAreShownAsUtf8) {
+    Start();
+    wlink::ExchangeHooks().Trace("Write failed: /dev/hidraw3: P\xc5\x99\xc3\xadstup odep\xc5\x99"
+                                 "en");
+    EXPECT_EQ(TraceLines().last(),
+              QString::fromUtf8(u8"Write failed: /dev/hidraw3: Přístup odepřen"));
+}
+
 TEST_F(Startup, NoDeviceAtAll) {
     TWelkorZidavRS& w = Start();
     EXPECT_EQ(w.pgc1->currentIndex(), 0);
