@@ -17,6 +17,10 @@
 #include "ctl/CtlTool.h"
 #include "link/uWelkorCommands.h"
 
+namespace sim {
+class TSimBus;
+}
+
 namespace ctl {
 
 struct TOptions {
@@ -72,6 +76,8 @@ public:
 
 private:
     bool Failed(const QString& What);
+    // Lets the simulated bus plug and unplug its stations (its unplug fault) before a command.
+    void FollowSimulatedBus();
 
     const TOptions& FOptions;
     const TCtlEnv& FEnv;
@@ -80,6 +86,10 @@ private:
     platform::TJvHidDeviceController* FController = nullptr;
     wlink::TDevicePtr FDevice;
     wlink::TExchangeHooks FSavedHooks;
+    // Whether the last exchange received any bytes: a reply that came but was no frame is not
+    // a missing reply.
+    bool FReplyArrived = false;
+    sim::TSimBus* FSimBus = nullptr; // the controller, when it is the simulated bus
 };
 
 // A station passes when its USB strings, ASCII upper case, hold KORVANT (maker) and WELKOR and

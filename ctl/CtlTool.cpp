@@ -212,14 +212,22 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
     FController->SetOnDeviceChange([] {});
 
     wlink::TExchangeHooks hooks;
-    if (Options.Has("trace")) {
-        std::ostream* err = Env.Err;
-        hooks.Trace = [err](const std::string& Line) {
-            *err << Line << '\n';
-            err->flush();
-        };
-    }
+    std::ostream* traceTo = Options.Has("trace") ? Env.Err : nullptr;
+    hooks.Trace = [this, traceTo](const std::string& Line) {
+        if (Line.rfind("Rx:", 0) == 0) {
+            FReplyArrived = Line.size() > 3;
+        }
+        if (traceTo != nullptr) {
+            *traceTo << Line << '\n';
+            traceTo->flush();
+        }
+    };
     hooks.EndOnWholeReply = !Options.Has("fixed-wait");
+    // The simulated bus plugs and unplugs its stations (the unplug fault) when it is looked at,
+    // as the window's device watch does; real devices fail their I/O when they are gone.
+    FSimBus = dynamic_cast<sim::TSimBus*>(FController);
+    FollowSimulatedBus();
+    hooks.ProcessEvents = [this] { FollowSimulatedBus(); };
     wlink::SetExchangeHooks(hooks);
 }
 
@@ -313,8 +321,16 @@ int TSession::Open() {
     return kExitOk;
 }
 
+void TSession::FollowSimulatedBus() {
+    if (FSimBus != nullptr) {
+        FSimBus->CheckForChanges();
+    }
+}
+
 bool TSession::Failed(const QString& What) {
-    QString text = QStringLiteral("the station did not answer %1 within 600 ms").arg(What);
+    QString text = FReplyArrived
+                       ? QStringLiteral("the station's reply to %1 was not a valid frame").arg(What)
+                       : QStringLiteral("the station did not answer %1 within 600 ms").arg(What);
     const platform::TJvHidDevice* core = FDevice ? FDevice->GetCore() : nullptr;
     if (core != nullptr && !core->LastError().empty()) {
         text += QStringLiteral(" (%1)").arg(QString::fromStdString(core->LastError()));
@@ -325,6 +341,7 @@ bool TSession::Failed(const QString& What) {
 
 bool TSession::ReadInfo(QString& Info) {
     std::string s;
+    FollowSimulatedBus();
     if (!wlink::WelkorReadInfo(FDevice, s)) {
         return Failed(QStringLiteral("the info request"));
     }
@@ -333,6 +350,7 @@ bool TSession::ReadInfo(QString& Info) {
 }
 
 bool TSession::ReadSerial(QString& Serial, std::string& Raw) {
+    FollowSimulatedBus();
     if (!wlink::WelkorReadSN(FDevice, Raw)) {
         return Failed(QStringLiteral("the serial-number request"));
     }
@@ -346,6 +364,7 @@ bool TSession::ReadSerial(QString& Serial, std::string& Raw) {
 }
 
 bool TSession::ReadBlock(int Id, std::string& Payload) {
+    FollowSimulatedBus();
     if (!wlink::WelkorReadBulkSet(Id, FDevice, Payload)) {
         return Failed(QStringLiteral("the read of block %1").arg(BlockKey(Id)));
     }
@@ -354,6 +373,7 @@ bool TSession::ReadBlock(int Id, std::string& Payload) {
 
 bool TSession::WriteBlock(int Id, const std::string& Payload) {
     std::string back;
+    FollowSimulatedBus();
     if (!wlink::WelkorWriteBulkSet(Id, FDevice, Payload, back)) {
         return Failed(QStringLiteral("the write of block %1").arg(BlockKey(Id)));
     }
@@ -361,6 +381,7 @@ bool TSession::WriteBlock(int Id, const std::string& Payload) {
 }
 
 bool TSession::ReadMeasure(int Channel, std::string& Payload) {
+    FollowSimulatedBus();
     if (!wlink::WelkorReadMeasure(FDevice, Channel, Payload)) {
         return Failed(QStringLiteral("the values request of channel %1")
                           .arg(QChar(QLatin1Char('A').unicode() + Channel - 1)));
@@ -396,8 +417,9 @@ Commands:
   restore FILE [--dry-run] [--force]
                             checks every field of the file, shows the difference, writes only
                             the blocks that differ, reads each back and verifies it. --dry-run
-                            shows the difference and sends nothing; --force restores a backup
-                            of another station (another serial number)
+                            reads the station, shows the difference and writes nothing;
+                            --force restores a backup of another station (another serial
+                            number)
   doctor                    checks the station, its device node, the udev rule and the lock,
                             and prints the commands that fix what it finds
 
@@ -418,7 +440,8 @@ Exit codes:
   0  success
   1  the station failed, did not answer, or was not found
   2  usage: bad command line, unreadable file, several stations without --device,
-     restore onto another station without --force
+     --device naming a device that is no station, restore onto another station
+     without --force
   3  invalid values: a field failed its test (the message names the field and its range);
      nothing was sent
 )";

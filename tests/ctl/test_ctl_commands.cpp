@@ -514,4 +514,47 @@ TEST_F(CtlTest, WatchGoesOnAfterAFailedPollAndEndsWithCode1) {
     EXPECT_EQ(std::count(failed.Out.begin(), failed.Out.end(), '\n'), 2);
 }
 
+// A reply that came but is cut short is no frame; the message does not say nothing came.
+TEST_F(CtlTest, AReplyCutShortIsNotCalledMissing) {
+    sim::TSimDevice& stammer =
+        Bus->AddDevice(L"Korvant s.r.o.", L"Welkor Zidav RS", L"WZ-0009", 0x16D0, 0x0E57);
+    stammer.QueueInputReport(std::string("\x00\x04\x2A\x61\x00\x09", 6), 100);
+    const TRun run = Run({"--device", "WZ-0009", "info"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_NE(run.Err.find("the station's reply to the info request was not a valid frame"),
+              std::string::npos)
+        << run.Err;
+}
+
+// The simulated unplug fault works in the tool as in the window: a station unplugged from the
+// start is not found, one unplugged during a watch fails the polls while it is away.
+TEST_F(CtlTest, UnplugFaultTakesTheStationAwayAndBack) {
+    sim::TFaults faults;
+    faults.Active = {sim::TFault::Unplug};
+    faults.UnplugAfterMs = 0;
+    Station->SetFaults(faults);
+    const TRun gone = Run({"sn"});
+    EXPECT_EQ(gone.Code, 1);
+    EXPECT_NE(gone.Err.find("no Welkor Zidav station found"), std::string::npos) << gone.Err;
+
+    faults.UnplugAfterMs = 1000;
+    faults.ReplugAfterMs = 6000;
+    Station->SetFaults(faults);
+    Bus = std::make_unique<sim::TSimBus>(Clock); // the fault's time counts from the bus's start
+    Station = &Bus->AddStation(L"WZ-0001");
+    Station->SetFaults(faults);
+    Controller = Bus.get();
+    const TRun watch = Run({"--json", "values", "--watch", "--count", "3"});
+    EXPECT_EQ(watch.Code, 1);
+    std::vector<QJsonObject> lines;
+    std::istringstream in(watch.Out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+    }
+    ASSERT_EQ(lines.size(), 3u) << watch.Out;
+    EXPECT_EQ(lines[0]["channels"].toArray().size(), 3);
+    EXPECT_TRUE(lines[1].contains("error"));
+    EXPECT_EQ(lines[2]["channels"].toArray().size(), 3);
+}
+
 } // namespace
