@@ -220,7 +220,7 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
             result[QStringLiteral("would_write")] = QJsonArray::fromStringList(toWrite);
             Out.Object(result);
         } else if (!toWrite.isEmpty()) {
-            Out.Line(QStringLiteral("Dry run: would write %1; nothing was sent.")
+            Out.Line(QStringLiteral("Dry run: would write %1; nothing was written.")
                          .arg(toWrite.join(QStringLiteral(", "))));
         }
         return kExitOk;

@@ -78,7 +78,8 @@ TEST_F(BackupTest, RestoreShowsTheDifferenceAndWritesOnlyTheBlocksThatDiffer) {
     EXPECT_EQ(dry.Code, 0) << dry.Err;
     EXPECT_NE(dry.Out.find("  comm.baudrate      19200 -> 9600\n"), std::string::npos) << dry.Out;
     EXPECT_NE(dry.Out.find("  a.name             \"Changed\" -> \"Outdoor\"\n"), std::string::npos);
-    EXPECT_NE(dry.Out.find("Dry run: would write comm, a; nothing was sent."), std::string::npos);
+    EXPECT_NE(dry.Out.find("Dry run: would write comm, a; nothing was written."),
+              std::string::npos);
     EXPECT_EQ(Writes(*Station), 0);
     EXPECT_EQ(Name(Station->Block(1)), "Changed");
 
