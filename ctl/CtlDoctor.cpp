@@ -2,6 +2,10 @@
 // Checks the station's presence, its device node (opened and locked the way the programs open
 // it), the udev rule, and the programs that hold the node.
 
+#include "ctl/CtlSession.h"
+
+#if defined(__linux__)
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,7 +16,6 @@
 #include <unistd.h>
 
 #include "ctl/CtlRule.h"
-#include "ctl/CtlSession.h"
 #include "platform/DeviceLock.h"
 
 #ifndef WELKOR_INSTALL_PREFIX
@@ -224,3 +227,22 @@ int CmdDoctor(TSession& S, const TCtlEnv& Env, const TOutput& Out) {
 }
 
 } // namespace ctl
+
+#else
+
+namespace ctl {
+
+// Device nodes, udev rules and their fixes are Linux's; elsewhere only whether the station opens.
+int CmdDoctor(TSession& S, const TCtlEnv&, const TOutput& Out) {
+    const int opened = S.Open();
+    if (Out.Json()) {
+        Out.Object({{"ok", opened == kExitOk}});
+    } else if (opened == kExitOk) {
+        Out.Line(QStringLiteral("The station opens; nothing to fix."));
+    }
+    return opened;
+}
+
+} // namespace ctl
+
+#endif

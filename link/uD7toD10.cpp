@@ -7,6 +7,10 @@
 
 #include "link/CodePages.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace wlink {
 
 namespace {
@@ -38,6 +42,11 @@ int ChooseFromEnvironment() {
     if (forced == "1250" || forced == "1251" || forced == "1252") {
         return std::atoi(forced.c_str());
     }
+#if defined(_WIN32)
+    // The system's own ANSI code page; one we carry no table for reads as 1252.
+    const int ansi = static_cast<int>(GetACP());
+    return KnownCodePage(ansi) ? ansi : 1252;
+#else
     // The locale in force for character types: the first of these that is set, as POSIX orders
     // them.
     for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
@@ -47,6 +56,7 @@ int ChooseFromEnvironment() {
         }
     }
     return 1252;
+#endif
 }
 
 } // namespace

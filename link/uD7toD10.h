@@ -1,7 +1,8 @@
 #pragma once
-// Conversions between the station's 8-bit texts and the window's UTF-16 texts, in the ANSI code
-// page Windows would use for the user's locale: 1250 (Central European), 1251 (Cyrillic) or 1252
-// (Western). WELKOR_CODEPAGE=1250|1251|1252 in the environment overrides the choice.
+// Conversions between the station's 8-bit texts and the window's UTF-16 texts, in an ANSI code
+// page: 1250 (Central European), 1251 (Cyrillic) or 1252 (Western). On Windows the system's own
+// (1252 for one we have no table for); elsewhere the one Windows would use for the user's locale.
+// WELKOR_CODEPAGE=1250|1251|1252 in the environment overrides the choice.
 
 #include <string>
 

@@ -1,19 +1,78 @@
 #include "platform/DeviceLock.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 namespace platform {
 
+#if !defined(__linux__)
+namespace {
+
+// The name that stands for a device path where the path is no file: "welkor-zidav-" and 16
+// hexadecimal digits of a hash of the path.
+std::string DeviceLockName(const std::string& Path) {
+    // FNV-1a, 64 bits.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : Path) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string("welkor-zidav-") + digits;
+}
+
+} // namespace
+#endif
+
+#if defined(_WIN32)
+
 TDeviceLock::~TDeviceLock() {
-    // Closing the descriptor releases the lock.
-    ::close(FFd);
+    CloseHandle(reinterpret_cast<HANDLE>(FHandle));
 }
 
 TDeviceLock::TResult TDeviceLock::Acquire(const std::string& Path) {
+    const std::string name = "Local\\" + DeviceLockName(Path);
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+    if (mutex == nullptr) {
+        return {nullptr, EACCES};
+    }
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return {nullptr, EWOULDBLOCK};
+    }
+    return {std::unique_ptr<TDeviceLock>(new TDeviceLock(reinterpret_cast<std::intptr_t>(mutex))),
+            0};
+}
+
+#else
+
+TDeviceLock::~TDeviceLock() {
+    // Closing the descriptor releases the lock.
+    ::close(static_cast<int>(FHandle));
+}
+
+TDeviceLock::TResult TDeviceLock::Acquire(const std::string& Path) {
+#if defined(__linux__)
     const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+#else
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    const std::string file = folder + DeviceLockName(Path) + ".lock";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+#endif
     if (fd < 0) {
         return {nullptr, errno};
     }
@@ -24,5 +83,7 @@ TDeviceLock::TResult TDeviceLock::Acquire(const std::string& Path) {
     }
     return {std::unique_ptr<TDeviceLock>(new TDeviceLock(fd)), 0};
 }
+
+#endif
 
 } // namespace platform

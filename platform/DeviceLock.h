@@ -1,8 +1,11 @@
 #pragma once
-// An advisory lock on a device node, so that two programs of ours never interleave exchanges on
-// one station: flock(LOCK_EX | LOCK_NB) on a descriptor of the node, held while the lock object
-// lives. Other programs that take no lock are not kept out. Plain C++ (POSIX).
+// An advisory lock on a device, so that two programs of ours never interleave exchanges on one
+// station; held while the lock object lives. Other programs that take no lock are not kept out.
+// Linux: flock(LOCK_EX | LOCK_NB) on a descriptor of the hidraw node. Other POSIX systems, whose
+// device paths are no files: flock on a lock file in the temporary folder named after the path.
+// Windows: a named mutex of the session named after the path. Plain C++.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -22,12 +25,12 @@ public:
         std::unique_ptr<TDeviceLock> Lock; // none when refused
         int ErrorNumber = 0;               // EWOULDBLOCK: another program holds it
     };
-    // Opens Path read-only and locks it without waiting.
+    // Locks the device at Path without waiting.
     static TResult Acquire(const std::string& Path);
 
 private:
-    explicit TDeviceLock(int Fd) : FFd(Fd) {}
-    int FFd;
+    explicit TDeviceLock(std::intptr_t Handle) : FHandle(Handle) {}
+    std::intptr_t FHandle; // descriptor, or HANDLE on Windows
 };
 
 } // namespace platform

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#if defined(__linux__)
 #include <fcntl.h>
 #include <hidapi/hidapi.h>
 #include <libudev.h>
 #include <unistd.h>
-#include <utility>
+#else
+#include <hidapi.h>
+#endif
 
 namespace platform {
 
@@ -19,8 +24,10 @@ namespace {
 constexpr std::uint16_t fallbackReportByteLength = 65;
 // How often the owner polls when there is no udev monitor.
 constexpr int fallbackPollIntervalMs = 1000;
+#if defined(__linux__)
 // Events taken per CheckForChanges; the rest keep the monitor's fd readable for the next call.
 constexpr int maxEventsPerCheck = 256;
+#endif
 
 std::wstring wideOrEmpty(const wchar_t* text) {
     return text == nullptr ? std::wstring() : text;
@@ -71,7 +78,12 @@ std::vector<HidEntry> distinctPaths(std::vector<HidEntry> entries) {
 // Write errors that mean the device has left; others (a stalled endpoint, a timeout) fail only
 // that write.
 bool meansUnplugged(int errorNumber) {
-    return errorNumber == ENODEV || errorNumber == ENXIO || errorNumber == ESHUTDOWN;
+#if defined(ESHUTDOWN)
+    if (errorNumber == ESHUTDOWN) {
+        return true;
+    }
+#endif
+    return errorNumber == ENODEV || errorNumber == ENXIO;
 }
 
 class HidapiHandle final : public HidHandle {
@@ -158,11 +170,30 @@ public:
     }
 
     std::optional<std::vector<std::uint8_t>> reportDescriptor(const std::string& path) override {
+#if defined(__linux__)
+        // hidraw hands it out through sysfs, readable without opening the node.
         const std::string file = reportDescriptorPath(path);
         if (file.empty()) {
             return std::nullopt;
         }
         return readReportDescriptor(file);
+#elif defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 14, 0)
+        hid_device* device = hid_open_path(path.c_str());
+        if (device == nullptr) {
+            return std::nullopt;
+        }
+        std::vector<std::uint8_t> bytes(HID_API_MAX_REPORT_DESCRIPTOR_SIZE);
+        const int got = hid_get_report_descriptor(device, bytes.data(), bytes.size());
+        hid_close(device);
+        if (got <= 0) {
+            return std::nullopt;
+        }
+        bytes.resize(static_cast<std::size_t>(got));
+        return bytes;
+#else
+        (void)path;
+        return std::nullopt;
+#endif
     }
 };
 
@@ -320,6 +351,9 @@ THidapiController::~THidapiController() {
 }
 
 bool THidapiController::openMonitor() {
+#if !defined(__linux__)
+    return false; // no udev: device changes are found by polling
+#else
     // Without a running udev daemon the "udev" netlink group stays silent: poll instead.
     if (::access("/run/udev/control", F_OK) != 0) {
         return false;
@@ -341,9 +375,11 @@ bool THidapiController::openMonitor() {
         return false;
     }
     return true;
+#endif
 }
 
 void THidapiController::closeMonitor() {
+#if defined(__linux__)
     if (FMonitor != nullptr) {
         udev_monitor_unref(FMonitor);
         FMonitor = nullptr;
@@ -352,10 +388,15 @@ void THidapiController::closeMonitor() {
         udev_unref(FUdev);
         FUdev = nullptr;
     }
+#endif
 }
 
 int THidapiController::NotificationFd() const {
+#if defined(__linux__)
     return FMonitor == nullptr ? -1 : udev_monitor_get_fd(FMonitor);
+#else
+    return -1;
+#endif
 }
 
 int THidapiController::PollIntervalMs() const {
@@ -394,6 +435,7 @@ void THidapiController::CheckForChanges() {
         }
         return;
     }
+#if defined(__linux__)
     bool changed = false;
     for (int i = 0; i < maxEventsPerCheck; ++i) {
         udev_device* event = udev_monitor_receive_device(FMonitor);
@@ -413,6 +455,7 @@ void THidapiController::CheckForChanges() {
     if (changed) {
         NotifyDeviceChange();
     }
+#endif
 }
 
 void THidapiController::RefreshDeviceList() {

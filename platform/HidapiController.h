@@ -1,7 +1,8 @@
 #pragma once
-// The HID platform layer over hidapi (Linux hidraw backend) with device-change notices from a
-// udev monitor. Plain C++; no thread of its own: the owner's event loop watches NotificationFd()
-// or calls CheckForChanges() every PollIntervalMs().
+// The HID platform layer over hidapi. On Linux: the hidraw backend, report descriptors from sysfs
+// and device-change notices from a udev monitor; elsewhere hidapi's own backend, descriptors
+// from hidapi (0.14 and later) and polling. Plain C++; no thread of its own: the owner's event
+// loop watches NotificationFd() or calls CheckForChanges() every PollIntervalMs().
 
 #include <cstddef>
 #include <cstdint>
@@ -154,8 +155,10 @@ private:
     std::vector<std::unique_ptr<THidapiDevice>> FDevices; // every object ever made
     std::vector<THidapiDevice*> FPlugged;                 // the current list, system order
     std::set<std::string> FRemovedPaths;                  // removals noticed since the last update
+#if defined(__linux__)
     udev* FUdev = nullptr;
-    udev_monitor* FMonitor = nullptr;
+#endif
+    udev_monitor* FMonitor = nullptr; // none: changes are found by polling
 };
 
 } // namespace platform
