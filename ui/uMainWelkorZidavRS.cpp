@@ -332,6 +332,11 @@ bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
             }
         }
     }
+    if (Watched == SG1->viewport() &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+        SG1->rowAt(static_cast<QMouseEvent*>(Event)->position().toPoint().y()) == 0) {
+        return true; // the title row takes no selection; its release still tests the selected row
+    }
     if (Watched == SG1->viewport() && type == QEvent::MouseButtonRelease) {
         SG1MouseUp(); // any button, any modifier; the view handles the release too
     }

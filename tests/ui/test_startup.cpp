@@ -205,6 +205,8 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     ClickRow(2);
     ClickRow(0);
     EXPECT_EQ(w.SG1->currentRow(), 2);
+    EXPECT_EQ(w.SG1->selectionModel()->selectedRows(),
+              QModelIndexList{w.SG1->model()->index(2, 0)});
     EXPECT_EQ(w.SRowNo, 2);
     EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
     ClickRow(1);
