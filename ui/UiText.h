@@ -2,13 +2,28 @@
 // Small helpers for the window's texts and colours.
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QString>
 
-// Labels are placed by hand, not by a layout: a new text needs a new size to be seen whole.
+// Labels are placed by hand, not by a layout: a new text needs a new size to be seen whole. A
+// caption that would run under the field it names is set a little narrower (where the window's
+// font is wider than the one the layout was drawn for).
 inline void SetLabelText(QLabel* Label, const QString& Text) {
     Label->setText(Text);
+    const QWidget* field = Label->buddy();
+    if (field != nullptr && field->x() > Label->x() && Label->parentWidget() != nullptr) {
+        const int room = field->x() - Label->x() - 2;
+        QFont narrower = Label->parentWidget()->font();
+        int stretch = 100;
+        while (stretch > 85 && QFontMetrics(narrower).horizontalAdvance(Text) > room) {
+            stretch -= 5;
+            narrower.setStretch(stretch);
+        }
+        Label->setFont(stretch == 100 ? QFont() : narrower); // QFont(): the parent's again
+    }
     Label->adjustSize();
 }
 

@@ -159,6 +159,26 @@ TEST_F(Languages, StartsInEnglishAndSwitchesToCzechAndBack) {
     EXPECT_EQ(Texts(*Window), english);
 }
 
+// Whatever font the machine gives the window, no caption runs under the field it names, in
+// either language; captions that fit keep the window's font.
+TEST_F(Languages, CaptionsEndBeforeTheirFields) {
+    AddStation();
+    Start();
+    for (const int lang : {0, 1, 0}) {
+        Choose(lang);
+        for (const QLabel* label : Window->findChildren<QLabel*>()) {
+            const QWidget* field = label->buddy();
+            if (field == nullptr || field->x() <= label->x()) {
+                continue;
+            }
+            EXPECT_LT(label->x() + label->fontMetrics().horizontalAdvance(label->text()),
+                      field->x())
+                << label->objectName().toStdString() << " in language " << lang;
+        }
+    }
+    EXPECT_EQ(Window->lbl6->font(), Window->font());
+}
+
 TEST_F(Languages, SwitchKeepsTheSelectedSensorTypes) {
     AddStation();
     Start();
