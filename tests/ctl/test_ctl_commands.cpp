@@ -539,7 +539,6 @@ TEST_F(CtlTest, UnplugFaultTakesTheStationAwayAndBack) {
 
     faults.UnplugAfterMs = 1000;
     faults.ReplugAfterMs = 6000;
-    Station->SetFaults(faults);
     Bus = std::make_unique<sim::TSimBus>(Clock); // the fault's time counts from the bus's start
     Station = &Bus->AddStation(L"WZ-0001");
     Station->SetFaults(faults);
