@@ -20,8 +20,12 @@ function(welkor_target_options target)
   endif()
 endfunction()
 
-# Fails the configuration when TARGET links any Qt target, directly or through its dependencies.
+# Fails the configuration when TARGET links any Qt target, directly or through its dependencies,
+# other than those named after ALLOW (whose own dependencies are then not looked into):
+#   welkor_forbid_qt(welkor_link)                     no Qt at all
+#   welkor_forbid_qt(welkor_station ALLOW Qt6::Core)  Qt Core, but no Gui or Widgets
 function(welkor_forbid_qt target)
+  cmake_parse_arguments(ARG "" "" "ALLOW" ${ARGN})
   set(pending ${target})
   set(seen "")
   while(pending)
@@ -30,7 +34,13 @@ function(welkor_forbid_qt target)
       continue()
     endif()
     list(APPEND seen ${current})
+    if(current IN_LIST ARG_ALLOW)
+      continue()
+    endif()
     if(current MATCHES "^Qt[0-9]*::")
+      if(ARG_ALLOW)
+        message(FATAL_ERROR "${target} may link only ${ARG_ALLOW} of Qt, but it links ${current}")
+      endif()
       message(FATAL_ERROR "${target} must stay free of Qt, but it links ${current}")
     endif()
     if(TARGET ${current})

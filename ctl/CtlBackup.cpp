@@ -9,30 +9,15 @@
 #include <QSaveFile>
 #include <chrono>
 
-#include "ctl/CtlFields.h"
 #include "ctl/CtlSession.h"
-#include "link/Clock.h"
+#include "station/SettingsFile.h"
 
 namespace ctl {
 
 namespace {
 
-const QString kFormat = QStringLiteral("welkor-zidav-backup");
-// The file layout's version: raise it when a reader of this version could misread a new file.
-constexpr int kFormatVersion = 1;
-
-// The block's fields in their checked form; Fields must have passed BlockFromJson.
-QJsonObject Canonical(int Id, const QJsonObject& Fields) {
-    QJsonObject out;
-    for (const QString& key : FieldKeys(Id)) {
-        QString error;
-        out[key] = CheckField(Id, key, Fields[key], error).value_or(QJsonValue());
-    }
-    return out;
-}
-
-// Reads a backup file. kExitOk, or the exit code with the message written.
-int LoadBackup(const QString& Name, const TOutput& Out, QJsonObject& Backup) {
+// Reads a settings file. kExitOk, or the exit code with the message written.
+int LoadBackup(const QString& Name, const TOutput& Out, TSettingsFile& Backup) {
     QFile file(Name);
     if (Name == QLatin1String("-") ? !file.open(stdin, QIODevice::ReadOnly)
                                    : !file.open(QIODevice::ReadOnly)) {
@@ -43,50 +28,66 @@ int LoadBackup(const QString& Name, const TOutput& Out, QJsonObject& Backup) {
     if (!text) {
         return kExitUsage;
     }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(*text, &parseError);
-    if (!doc.isObject() || doc.object()[QStringLiteral("format")].toString() != kFormat) {
-        Out.Error(QStringLiteral("%1: not a backup of this tool%2")
-                      .arg(Name, parseError.error == QJsonParseError::NoError
-                                     ? QString()
-                                     : QStringLiteral(" (") + parseError.errorString() +
-                                           QLatin1Char(')')));
+    TFileError kind = TFileError::None;
+    QString detail;
+    const auto parsed = ParseSettingsFile(*text, kind, detail);
+    if (!parsed) {
+        if (kind == TFileError::OtherVersion) {
+            Out.Error(QStringLiteral("%1: backup format version %2; this tool reads version %3")
+                          .arg(Name, detail)
+                          .arg(kSettingsFileVersion));
+        } else {
+            Out.Error(QStringLiteral("%1: not a backup of this tool%2")
+                          .arg(Name, detail.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral(" (") + detail + QLatin1Char(')')));
+        }
         return kExitUsage;
     }
-    Backup = doc.object();
-    const int version = Backup[QStringLiteral("version")].toInt(-1);
-    if (version < 1 || version > kFormatVersion) {
-        Out.Error(QStringLiteral("%1: backup format version %2; this tool reads version %3")
-                      .arg(Name, ShowValue(Backup[QStringLiteral("version")]))
-                      .arg(kFormatVersion));
-        return kExitUsage;
-    }
+    Backup = *parsed;
     return kExitOk;
+}
+
+// The message of a failed read of the station's settings; the session has written the message of
+// a missing reply already.
+void ReportReadFailure(TSession& S, const TOutput& Out, const TReadFailure& Failure) {
+    const TReply& r = Failure.Reply;
+    const QString what = Failure.What == QLatin1String("info") ? QStringLiteral("the info request")
+                         : Failure.What == QLatin1String("serial")
+                             ? QStringLiteral("the serial-number request")
+                             : QStringLiteral("the read of block %1").arg(Failure.What);
+    if (!S.Answered(r, what)) {
+        return;
+    }
+    if (Failure.What == QLatin1String("serial")) {
+        Out.Error(QStringLiteral("the station sent %1 bytes as its serial number, not %2")
+                      .arg(r.Payload.size())
+                      .arg(kSerialSize));
+        return;
+    }
+    const int id = BlockOfKey(Failure.What);
+    Out.Error(QStringLiteral("block %1: the station sent %2 bytes, not %3")
+                  .arg(Failure.What)
+                  .arg(r.Payload.size())
+                  .arg(id == 0 ? 6 : 23));
 }
 
 } // namespace
 
 int CmdBackup(TSession& S, const TOptions& O, const TOutput& Out) {
-    QString info;
-    QString serial;
-    std::string serialRaw;
-    if (!S.ReadInfo(info) || !S.ReadSerial(serial, serialRaw)) {
+    QStringList problems;
+    TReadFailure failure;
+    S.BeforeCommand();
+    auto read = ReadStationSettings(S.Device(), problems, failure);
+    if (!read) {
+        ReportReadFailure(S, Out, failure);
         return kExitStation;
     }
-    QJsonObject blocks;
-    QStringList problems;
-    for (int id = 0; id <= 3; ++id) {
-        QJsonObject block;
-        if (!ReadJsonBlock(S, Out, id, block, problems)) {
-            return kExitStation;
-        }
-        blocks[BlockKey(id)] = block;
-    }
-    const QJsonObject backup{
-        {"format", kFormat}, {"version", kFormatVersion}, {"created", ClockTime(false)},
-        {"info", info},      {"serial", serial},          {"serial_raw", HexText(serialRaw)},
-        {"blocks", blocks}};
-    const QByteArray text = QJsonDocument(backup).toJson(QJsonDocument::Indented);
+    read->Created = ClockTime(false);
+    const QString& info = read->Info;
+    const QString& serial = read->Serial;
+    const QJsonObject backup = SettingsFileObject(*read);
+    const QByteArray text = SettingsFileText(*read);
     const QString name = QString::fromStdString(O.Positional[0]);
     if (name == QLatin1String("-")) {
         // The backup is the output: one line with --json, else as the file would hold it.
@@ -125,27 +126,14 @@ int CmdBackup(TSession& S, const TOptions& O, const TOutput& Out) {
 
 int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     const QString name = QString::fromStdString(O.Positional[0]);
-    QJsonObject backup;
+    TSettingsFile backup;
     if (const int loaded = LoadBackup(name, Out, backup); loaded != kExitOk) {
         return loaded;
     }
     // Every field of the file is checked before anything is sent.
-    const QJsonObject fileBlocks = backup[QStringLiteral("blocks")].toObject();
     QStringList errors;
-    std::string payloads[4];
-    QJsonObject wanted[4];
-    for (int id = 0; id <= 3; ++id) {
-        const QJsonValue block = fileBlocks[BlockKey(id)];
-        if (!block.isObject()) {
-            errors << BlockKey(id) + QStringLiteral(": missing from the file");
-            continue;
-        }
-        if (const auto payload = BlockFromJson(id, block.toObject(), errors)) {
-            payloads[id] = *payload;
-            wanted[id] = Canonical(id, block.toObject());
-        }
-    }
-    if (!errors.isEmpty()) {
+    const auto checked = CheckSettingsFile(backup, errors);
+    if (!checked) {
         for (const QString& e : errors) {
             Out.Error(QStringLiteral("%1: %2").arg(name, e));
         }
@@ -163,7 +151,7 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     if (!S.ReadSerial(serial, serialRaw) || !S.ReadInfo(info)) {
         return kExitStation;
     }
-    const QString fileSerial = backup[QStringLiteral("serial")].toString();
+    const QString fileSerial = backup.Serial;
     const bool otherStation = serial != fileSerial;
     if (otherStation && !O.Has("force") && !dryRun) {
         Out.Error(QStringLiteral("%1 is a backup of station %2, this is station %3; add --force "
@@ -171,20 +159,17 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
                       .arg(name, fileSerial, serial));
         return kExitUsage;
     }
-    std::vector<TFieldDiff> diffs;
-    std::vector<int> differing;
-    for (int id = 0; id <= 3; ++id) {
-        QJsonObject station;
-        QStringList problems; // a field out of range differs from the file's and is rewritten
-        if (!ReadJsonBlock(S, Out, id, station, problems)) {
-            return kExitStation;
-        }
-        const auto d = DiffBlock(id, station, wanted[id]);
-        if (!d.empty()) {
-            differing.push_back(id);
-            diffs.insert(diffs.end(), d.begin(), d.end());
-        }
+    // A field out of range on the station differs from the file's and is rewritten.
+    QStringList problems;
+    TReadFailure failure;
+    S.BeforeCommand();
+    const auto station = ReadStationBlocks(S.Device(), problems, failure);
+    if (!station) {
+        ReportReadFailure(S, Out, failure);
+        return kExitStation;
     }
+    const std::vector<TFieldDiff> diffs = DiffSettings(*station, *checked);
+    const std::vector<int> differing = DifferingBlocks(diffs);
     if (!Out.Json()) {
         Out.Line(QStringLiteral("Station %1 (%2); file %3 from station %4%5")
                      .arg(serial, info, name, fileSerial,
@@ -227,7 +212,7 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     }
     QStringList changed;
     for (const int id : differing) {
-        const int written = WriteAndVerify(S, Out, id, payloads[id], wanted[id]);
+        const int written = S.WriteVerified(id, checked->Payloads[static_cast<std::size_t>(id)]);
         if (written != kExitOk) {
             Out.Error(changed.isEmpty() ? QStringLiteral("no block was changed")
                                         : QStringLiteral("changed before the failure: %1")

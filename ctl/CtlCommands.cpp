@@ -7,10 +7,10 @@
 #include <QJsonDocument>
 #include <chrono>
 
-#include "ctl/CtlFields.h"
 #include "ctl/CtlSession.h"
 #include "link/Clock.h"
-#include "link/uD7toD10.h"
+#include "station/MeasuredValues.h"
+#include "station/SettingsFields.h"
 
 namespace ctl {
 
@@ -18,14 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The pause before a block written is read back, as the window makes it.
-constexpr auto kReadBackPause = 100ms;
 // Detection and north calibration: the station gets twelve times 500 ms before the read-back.
 constexpr int kJobPauses = 12;
 constexpr auto kJobPause = 500ms;
-// Measured values: channel number, then three records of 30 bytes.
-constexpr std::size_t kMeasureBytes = 91;
-constexpr std::size_t kRecordBytes = 30;
 
 const QStringList kQuantities = {"",
                                  "Temperature",
@@ -35,10 +30,6 @@ const QStringList kQuantities = {"",
                                  "Atmospheric pressure",
                                  "Wind direction",
                                  "Wind speed"};
-
-QString Text8(const std::string& S) {
-    return QString::fromStdU16String(wlink::Wi(S));
-}
 
 // "  key          value" lines of a block for people.
 void ShowBlock(const TOutput& Out, int Id, const QJsonObject& Block) {
@@ -93,35 +84,6 @@ bool ReadJsonBlock(TSession& S, const TOutput& Out, int Id, QJsonObject& Block,
     }
     Block = *block;
     return true;
-}
-
-// Writes Payload as block Id, waits the window's pause, reads it back and compares its fields
-// with Wanted. kExitOk, or kExitStation with the message written.
-int WriteAndVerify(TSession& S, const TOutput& Out, int Id, const std::string& Payload,
-                   const QJsonObject& Wanted) {
-    if (!S.WriteBlock(Id, Payload)) {
-        return kExitStation;
-    }
-    wlink::ProgramClock().SleepFor(kReadBackPause);
-    QJsonObject back;
-    QStringList problems;
-    if (!ReadJsonBlock(S, Out, Id, back, problems)) {
-        Out.Error(
-            QStringLiteral("block %1 was written but could not be read back").arg(BlockKey(Id)));
-        return kExitStation;
-    }
-    const auto diffs = DiffBlock(Id, back, Wanted);
-    if (!diffs.empty()) {
-        QStringList fields;
-        for (const TFieldDiff& d : diffs) {
-            fields << QStringLiteral("%1.%2 is %3, wanted %4")
-                          .arg(BlockKey(Id), d.Field, ShowValue(d.Station), ShowValue(d.Wanted));
-        }
-        Out.Error(QStringLiteral("block %1: the read-back differs from what was written: %2")
-                      .arg(BlockKey(Id), fields.join(QStringLiteral("; "))));
-        return kExitStation;
-    }
-    return kExitOk;
 }
 
 int CmdList(TSession& S, const TOutput& Out) {
@@ -225,34 +187,27 @@ std::optional<QJsonObject> Poll(TSession& S, const TOutput& Out) {
         if (!S.ReadMeasure(channel, reply)) {
             return std::nullopt;
         }
-        if (reply.size() < kMeasureBytes) {
+        const auto decoded = DecodeMeasure(reply);
+        if (!decoded) {
             Out.Error(QStringLiteral("channel %1: the station sent %2 bytes of values, not %3")
                           .arg(QChar(QLatin1Char('A').unicode() + channel - 1))
                           .arg(reply.size())
-                          .arg(kMeasureBytes));
+                          .arg(kMeasureSize));
             return std::nullopt;
         }
         QJsonArray values;
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::string rec = reply.substr(1 + k * kRecordBytes, kRecordBytes);
-            const int typ = static_cast<std::uint8_t>(rec[1]);
-            const int status = static_cast<std::uint8_t>(rec[2]);
-            if (typ == 0) {
+        for (const TMeasuredValue& v : *decoded) {
+            if (v.Typ == 0) {
                 continue; // no value in this slot
             }
-            QString unit = Text8(rec.substr(4, 10));
-            while (unit.startsWith(QLatin1Char(' '))) {
-                unit.remove(0, 1);
-            }
             values.append(QJsonObject{
-                {"quantity", typ < kQuantities.size() ? kQuantities[typ] : QString()},
-                {"typ", typ},
-                {"status", status},
-                // Bit 7 set: the value is to be shown; exactly 0x80 is the normal state.
-                {"shown", (status & 0x80) != 0},
-                {"ok", status == 0x80},
-                {"value", Text8(rec.substr(20, 10)).trimmed()},
-                {"unit", unit.trimmed()}});
+                {"quantity", v.Typ < kQuantities.size() ? kQuantities[v.Typ] : QString()},
+                {"typ", v.Typ},
+                {"status", v.Status},
+                {"shown", (v.Status & kStatusShowText) != 0},
+                {"ok", v.Status == kStatusGood},
+                {"value", v.Value.trimmed()},
+                {"unit", v.Unit.trimmed()}});
         }
         channels.append(
             QJsonObject{{"channel", QString(QChar(QLatin1Char('A').unicode() + channel - 1))},
@@ -461,7 +416,7 @@ int CmdWrite(TSession& S, const TOptions& O, const TOutput& Out) {
     }
     QJsonArray written;
     for (const TPlan& p : plans) {
-        const int result = WriteAndVerify(S, Out, p.Id, p.Payload, p.Wanted);
+        const int result = S.WriteVerified(p.Id, p.Payload);
         if (result != kExitOk) {
             return result;
         }

@@ -16,12 +16,17 @@
 
 #include "ctl/CtlTool.h"
 #include "link/uWelkorCommands.h"
+#include "station/SettingsFields.h"
+#include "station/StationIo.h"
 
 namespace sim {
 class TSimBus;
 }
 
 namespace ctl {
+
+// The tool is a front end of the station layer: its names are used here as the tool's own.
+using namespace station;
 
 struct TOptions {
     std::string Command;
@@ -67,12 +72,20 @@ public:
     int Open();
     const wlink::TDevicePtr& Device() const { return FDevice; }
 
-    // The commands, each failing with a message that names what went unanswered.
+    // The commands, each failing with a message that names what went unanswered. A reply of
+    // the wrong length counts as answered here; the caller names its length.
     bool ReadInfo(QString& Info);
     bool ReadSerial(QString& Serial, std::string& Raw);
     bool ReadBlock(int Id, std::string& Payload);
-    bool WriteBlock(int Id, const std::string& Payload);
     bool ReadMeasure(int Channel, std::string& Payload);
+    bool WriteBlock(int Id, const std::string& Payload);
+    // Writes a block, pauses, reads it back and compares. kExitOk, or kExitStation with the
+    // message written.
+    int WriteVerified(int Id, const std::string& Payload);
+    // Follows the simulated bus before a command of the station layer called directly.
+    void BeforeCommand() { FollowSimulatedBus(); }
+    // The message of a reply that did not come (false), or true for one that did.
+    bool Answered(const TReply& Reply, const QString& What);
 
 private:
     bool Failed(const QString& What);
@@ -99,20 +112,14 @@ std::string Utf8(const std::wstring& Text);
 // The program clock's time in ISO 8601, UTC.
 QString ClockTime(bool Millis);
 
-// The text of a settings file (a backup or a write --file), read up to a bound: such files
-// hold about a kilobyte, and a device or a pipe given by mistake must not be read without end.
-// nullopt, with the message written, when it cannot be read or is larger.
+// The text of a settings file (a backup or a write --file), read up to the settings file's bound.
+// nullopt, with the message written, when it is larger.
 std::optional<QByteArray> ReadSettingsFile(QFile& File, const TOutput& Out);
 
 // Reads block Id in readable form, adding the fields out of range to Problems; false with the
 // message written when the station does not answer or sends a payload of the wrong length.
 bool ReadJsonBlock(TSession& S, const TOutput& Out, int Id, QJsonObject& Block,
                    QStringList& Problems);
-
-// Writes Payload as block Id, pauses as the window does before its read-back, reads the block
-// back and compares its fields with Wanted. kExitOk, or kExitStation with the message written.
-int WriteAndVerify(TSession& S, const TOutput& Out, int Id, const std::string& Payload,
-                   const QJsonObject& Wanted);
 
 // Subcommands. Each gives the exit code.
 int CmdList(TSession& S, const TOutput& Out);

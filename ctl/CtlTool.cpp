@@ -5,13 +5,15 @@
 #include <chrono>
 #include <map>
 
-#include "ctl/CtlFields.h"
 #include "ctl/CtlSession.h"
 #include "link/Clock.h"
 #include "link/uD7toD10.h"
 #include "platform/DeviceLock.h"
 #include "platform/HidapiController.h"
 #include "sim/SimStation.h"
+#include "station/SettingsBlocks.h"
+#include "station/SettingsFields.h"
+#include "station/SettingsFile.h"
 
 #ifndef WELKOR_CTL_VERSION
 #define WELKOR_CTL_VERSION "0"
@@ -164,13 +166,12 @@ void TOutput::Error(const QString& Text) const {
 }
 
 std::optional<QByteArray> ReadSettingsFile(QFile& File, const TOutput& Out) {
-    constexpr qint64 kMaxBytes = 1024 * 1024;
-    QByteArray text = File.read(kMaxBytes + 1);
-    if (text.size() > kMaxBytes) {
+    TFileError kind = TFileError::None;
+    auto text = ReadSettingsText(File, kind);
+    if (!text) {
         Out.Error(QStringLiteral("%1: larger than %2 bytes, no settings file")
                       .arg(File.fileName())
-                      .arg(kMaxBytes));
-        return std::nullopt;
+                      .arg(kMaxSettingsFileBytes));
     }
     return text;
 }
@@ -339,53 +340,90 @@ bool TSession::Failed(const QString& What) {
     return false;
 }
 
-bool TSession::ReadInfo(QString& Info) {
-    std::string s;
-    FollowSimulatedBus();
-    if (!wlink::WelkorReadInfo(FDevice, s)) {
-        return Failed(QStringLiteral("the info request"));
+bool TSession::Answered(const TReply& Reply, const QString& What) {
+    if (Reply.Failure == TFailure::NoReply) {
+        return Failed(What);
     }
-    Info = QString::fromStdU16String(wlink::Wi(s));
+    return true;
+}
+
+bool TSession::ReadInfo(QString& Info) {
+    FollowSimulatedBus();
+    const TReply r = station::ReadInfo(FDevice);
+    if (!Answered(r, QStringLiteral("the info request"))) {
+        return false;
+    }
+    Info = QString::fromStdU16String(wlink::Wi(r.Payload));
     return true;
 }
 
 bool TSession::ReadSerial(QString& Serial, std::string& Raw) {
     FollowSimulatedBus();
-    if (!wlink::WelkorReadSN(FDevice, Raw)) {
-        return Failed(QStringLiteral("the serial-number request"));
+    const TReply r = station::ReadSerial(FDevice);
+    if (!Answered(r, QStringLiteral("the serial-number request"))) {
+        return false;
     }
-    if (Raw.size() == 8) {
-        const auto at = [&Raw](std::size_t I) { return static_cast<std::uint8_t>(Raw[I]); };
-        Serial = QStringLiteral("%1/%2").arg(at(0) * 256 + at(1)).arg(at(2) * 256 + at(3));
-    } else {
-        Serial = QStringLiteral("Wrong string length (%1b)").arg(Raw.size());
-    }
+    Raw = r.Payload;
+    Serial = SerialText(Raw).value_or(QStringLiteral("Wrong string length (%1b)").arg(Raw.size()));
     return true;
 }
 
 bool TSession::ReadBlock(int Id, std::string& Payload) {
     FollowSimulatedBus();
-    if (!wlink::WelkorReadBulkSet(Id, FDevice, Payload)) {
-        return Failed(QStringLiteral("the read of block %1").arg(BlockKey(Id)));
+    const TReply r = station::ReadBlock(FDevice, Id);
+    if (!Answered(r, QStringLiteral("the read of block %1").arg(BlockKey(Id)))) {
+        return false;
     }
+    Payload = r.Payload;
     return true;
 }
 
 bool TSession::WriteBlock(int Id, const std::string& Payload) {
-    std::string back;
     FollowSimulatedBus();
-    if (!wlink::WelkorWriteBulkSet(Id, FDevice, Payload, back)) {
-        return Failed(QStringLiteral("the write of block %1").arg(BlockKey(Id)));
+    return Answered(station::WriteBlock(FDevice, Id, Payload),
+                    QStringLiteral("the write of block %1").arg(BlockKey(Id)));
+}
+
+int TSession::WriteVerified(int Id, const std::string& Payload) {
+    FollowSimulatedBus();
+    const TWriteResult w = station::WriteVerified(FDevice, Id, Payload);
+    switch (w.Step) {
+    case TWriteResult::Done:
+        return kExitOk;
+    case TWriteResult::WriteFailed:
+        Answered(w.Write, QStringLiteral("the write of block %1").arg(BlockKey(Id)));
+        return kExitStation;
+    case TWriteResult::ReadBackFailed:
+        if (Answered(w.ReadBack, QStringLiteral("the read of block %1").arg(BlockKey(Id)))) {
+            FOut.Error(QStringLiteral("block %1: the station sent %2 bytes, not %3")
+                           .arg(BlockKey(Id))
+                           .arg(w.ReadBack.Payload.size())
+                           .arg(settings::BlockSize(Id)));
+        }
+        FOut.Error(
+            QStringLiteral("block %1 was written but could not be read back").arg(BlockKey(Id)));
+        return kExitStation;
+    case TWriteResult::ReadBackDiffers:
+        break;
     }
-    return true;
+    QStringList fields;
+    for (const TFieldDiff& d : w.Diffs) {
+        fields << QStringLiteral("%1.%2 is %3, wanted %4")
+                      .arg(BlockKey(Id), d.Field, ShowValue(d.Station), ShowValue(d.Wanted));
+    }
+    FOut.Error(QStringLiteral("block %1: the read-back differs from what was written: %2")
+                   .arg(BlockKey(Id), fields.join(QStringLiteral("; "))));
+    return kExitStation;
 }
 
 bool TSession::ReadMeasure(int Channel, std::string& Payload) {
     FollowSimulatedBus();
-    if (!wlink::WelkorReadMeasure(FDevice, Channel, Payload)) {
-        return Failed(QStringLiteral("the values request of channel %1")
-                          .arg(QChar(QLatin1Char('A').unicode() + Channel - 1)));
+    const TReply r = station::ReadMeasure(FDevice, Channel);
+    if (!Answered(r, QStringLiteral("the values request of channel %1")
+                         .arg(QChar(QLatin1Char('A').unicode() + Channel - 1)))) {
+        return false;
     }
+    Payload = r.Payload;
     return true;
 }
 

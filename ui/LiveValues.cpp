@@ -13,7 +13,8 @@
 #include <string>
 
 #include "link/Clock.h"
-#include "link/uD7toD10.h"
+#include "station/MeasuredValues.h"
+#include "station/StationIo.h"
 #include "support/uDebug.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
@@ -27,23 +28,9 @@ constexpr int kValuesPage = 4;
 constexpr int kChannels = 3;
 constexpr int kSlots = 3;
 
-// Measurement reply: channel number at offset 0, then three 30-byte value records. Inside a
-// record: Typ at 1, Status at 2, the unit at 4 and the value at 20, ten 8-bit characters each.
-constexpr std::size_t kMinReply = 91;
-constexpr std::size_t kRecordBytes = 30;
-constexpr std::size_t kTypAt = 1;
-constexpr std::size_t kStatusAt = 2;
-constexpr std::size_t kUnitAt = 4;
-constexpr std::size_t kValueAt = 20;
-constexpr std::size_t kTextBytes = 10;
-
 constexpr double kMsPerDay = 86400000.0;
 constexpr double kPollEveryMs = 5000.0;
 constexpr auto kChannelPause = 100ms; // before each channel's request
-
-// Status 0x80 exactly: a good value. Bit 7 set: the value text is to be shown.
-constexpr std::uint8_t kStatusGood = 0x80;
-constexpr std::uint8_t kStatusShowText = 0x80;
 
 // Values grid: cell background, where icon, value and unit go inside a cell, the icon zone.
 const QColor kCellBackground(245, 245, 220);
@@ -54,10 +41,6 @@ constexpr int kTextY = 9;
 constexpr int kLabelX = 10;
 constexpr int kLabelY = 8;
 constexpr int kIconZone = 30;
-
-QString Text8(const std::string& Bytes) {
-    return QString::fromStdU16String(wlink::Wi(Bytes));
-}
 
 void Trace(const QString& Line) {
     if (fDebug != nullptr) {
@@ -86,27 +69,24 @@ void TWelkorZidavRS::BtnMeasureFunc() {
     pb1->setValue(0);
     for (int y = 0; y < kChannels; ++y) {
         wlink::ProgramClock().SleepFor(kChannelPause); // plain pause: no events run
-        std::string s;
-        if (!wlink::WelkorReadMeasure(SelectedDevice(), y + 1, s)) {
+        const station::TReply reply = station::ReadMeasure(SelectedDevice(), y + 1);
+        if (reply.Failure == station::TFailure::NoReply) {
             break;
         }
         pb1->setValue(y + 1);
-        if (s.size() < kMinReply) {
+        const auto values = station::DecodeMeasure(reply.Payload);
+        if (!reply.Ok() || !values) {
             break;
         }
-        Trace("Senzor:" + QString::number(static_cast<unsigned char>(s[0])));
-        for (int k = 0; k < kSlots; ++k) {
-            const std::size_t at = 1 + kRecordBytes * static_cast<std::size_t>(k);
-            const std::string unit = s.substr(at + kUnitAt, kTextBytes);
-            const std::string value = s.substr(at + kValueAt, kTextBytes);
-            TValRec& rec = MeVal[static_cast<std::size_t>(k)][static_cast<std::size_t>(y)];
-            rec.Typ = static_cast<std::uint8_t>(s[at + kTypAt]);
-            rec.Status = static_cast<std::uint8_t>(s[at + kStatusAt]);
-            const std::size_t firstNonSpace = unit.find_first_not_of(' ');
-            rec.Unita =
-                firstNonSpace == std::string::npos ? QString() : Text8(unit.substr(firstNonSpace));
-            rec.ValASCII = Text8(value);
-            Trace("Typ:" + QString::number(rec.Typ) + "   Unita:|" + Text8(unit) +
+        Trace("Senzor:" + QString::number(static_cast<unsigned char>(reply.Payload[0])));
+        for (std::size_t k = 0; k < values->size(); ++k) {
+            const station::TMeasuredValue& v = (*values)[k];
+            TValRec& rec = MeVal[k][static_cast<std::size_t>(y)];
+            rec.Typ = v.Typ;
+            rec.Status = v.Status;
+            rec.Unita = v.Unit;
+            rec.ValASCII = v.Value;
+            Trace("Typ:" + QString::number(rec.Typ) + "   Unita:|" + v.UnitAsSent +
                   "|   ValueASCII:|" + rec.ValASCII + "|");
         }
     }
@@ -225,9 +205,9 @@ void TWelkorZidavRS::DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRe
     if (e.Typ >= 1 && e.Typ <= 7) {
         il2->Draw(Canvas, Rect.left() + kIconOffset, Rect.top() + kIconOffset, e.Typ);
     }
-    Canvas.setPen(e.Status == kStatusGood ? Qt::black : Qt::red);
+    Canvas.setPen(e.Status == station::kStatusGood ? Qt::black : Qt::red);
     TextOut(Canvas, Rect.left() + kValueX, Rect.top() + kTextY,
-            (e.Status & kStatusShowText) != 0 ? e.ValASCII : QStringLiteral("    - ? - "));
+            (e.Status & station::kStatusShowText) != 0 ? e.ValASCII : QStringLiteral("    - ? - "));
     Canvas.setPen(Qt::black);
     TextOut(Canvas, Rect.left() + kUnitX, Rect.top() + kTextY, e.Unita);
 }

@@ -8,8 +8,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "station/SettingsBlocks.h"
+#include "station/StationIo.h"
 #include "ui/FlagGuard.h"
-#include "ui/SettingsBlocks.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 
@@ -43,11 +44,12 @@ QString TWelkorZidavRS::BtnReadFunc() {
     if (settings::BlockOfPage(ApNdx) < 0) {
         return QString();
     }
-    std::string s;
-    if (!wlink::WelkorReadBulkSet(ApNdx, SelectedDevice(), s)) {
+    const station::TReply reply = station::ReadBlock(SelectedDevice(), ApNdx);
+    if (reply.Failure == station::TFailure::NoReply) {
         return lng[1];
     }
-    if (s.size() != settings::BlockSize(ApNdx)) {
+    const std::string& s = reply.Payload;
+    if (!reply.Ok()) {
         return lng[2] + QStringLiteral(" (%1b)").arg(s.size());
     }
     QString err;

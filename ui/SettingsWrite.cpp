@@ -15,7 +15,7 @@
 
 #include "link/Clock.h"
 #include "ui/FlagGuard.h"
-#include "ui/SettingsBlocks.h"
+#include "station/SettingsBlocks.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 

@@ -5,12 +5,13 @@
 //   Discovery.cpp           device list, station test, grid selection
 //   Identity.cpp            info text and serial number
 //   Languages.cpp           English and Czech texts
-//   SettingsBlocks.h/.cpp   the settings blocks: parse and build, without widgets
 //   SettingsRead.cpp        reading settings, field checks, Read/Write button state
 //   SettingsWrite.cpp       writing settings, sensor detection and north calibration
 //   LiveValues.cpp          measurement polling and the values grid
-// GUI thread only. Every exchange with the station lets pending events run while it waits, so
-// any handler below may run in the middle of another one's exchange.
+// What the station holds and the rules of talking to it are in station/; these files read the
+// controls, call it, and show the result. GUI thread only. Every exchange with the station lets
+// pending events run while it waits, so any handler below may run in the middle of another one's
+// exchange.
 
 #include <QMainWindow>
 #include <QString>

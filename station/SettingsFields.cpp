@@ -1,12 +1,12 @@
-#include "ctl/CtlFields.h"
+#include "station/SettingsFields.h"
 
 #include <QLocale>
 #include <array>
 #include <cmath>
 
-#include "ui/SettingsBlocks.h"
+#include "station/SettingsBlocks.h"
 
-namespace ctl {
+namespace station {
 
 namespace {
 
@@ -372,4 +372,4 @@ QString HexText(const std::string& Bytes) {
     return parts.join(QLatin1Char(' ')).toUpper();
 }
 
-} // namespace ctl
+} // namespace station

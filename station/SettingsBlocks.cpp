@@ -1,4 +1,4 @@
-#include "ui/SettingsBlocks.h"
+#include "station/SettingsBlocks.h"
 
 #include <cfenv>
 #include <cmath>

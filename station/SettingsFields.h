@@ -1,8 +1,8 @@
 #pragma once
-// The settings blocks in readable form for the command-line tool: one JSON object per block with
-// named fields, the checks each field must pass before anything is sent (the window's ranges),
-// and the difference between two blocks. Payloads are built with the window's own builders, so
-// what the tool sends is what the window would send for the same values.
+// The settings blocks in readable form: one JSON object per block with named fields, the checks
+// each field must pass before anything is sent (the editor's ranges), and the difference between
+// two blocks. Payloads are built with the editor's own builders, so what the command-line tool
+// and a settings file send is what the window would send for the same values.
 //
 // Fields per block (keys of the JSON object):
 //   comm: address 1..250, baudrate 110..230400 (one of the station's 12 rates), word "8N1" ..
@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace ctl {
+namespace station {
 
 // Block keys in block order: "comm", "a", "b", "c".
 const QStringList& BlockKeys();
@@ -65,4 +65,4 @@ QString ShowValue(const QJsonValue& Value);
 // Bytes in hexadecimal, upper case, one blank between bytes.
 QString HexText(const std::string& Bytes);
 
-} // namespace ctl
+} // namespace station

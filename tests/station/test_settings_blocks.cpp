@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "link/uD7toD10.h"
-#include "ui/SettingsBlocks.h"
+#include "station/SettingsBlocks.h"
 
 using namespace settings;
 

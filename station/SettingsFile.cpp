@@ -1,0 +1,181 @@
+#include "station/SettingsFile.h"
+
+#include <QJsonDocument>
+
+#include "link/uD7toD10.h"
+
+namespace station {
+
+namespace {
+
+const QString kFormat = QStringLiteral("welkor-zidav-backup");
+
+// The block's fields in their checked form; Fields must have passed BlockFromJson.
+QJsonObject Canonical(int Id, const QJsonObject& Fields) {
+    QJsonObject out;
+    for (const QString& key : FieldKeys(Id)) {
+        QString error;
+        out[key] = CheckField(Id, key, Fields[key], error).value_or(QJsonValue());
+    }
+    return out;
+}
+
+} // namespace
+
+QJsonObject SettingsFileObject(const TSettingsFile& File) {
+    QJsonObject blocks;
+    for (int id = 0; id < kBlockCount; ++id) {
+        blocks[BlockKey(id)] = File.Blocks[static_cast<std::size_t>(id)];
+    }
+    return QJsonObject{{"format", kFormat},       {"version", kSettingsFileVersion},
+                       {"created", File.Created}, {"info", File.Info},
+                       {"serial", File.Serial},   {"serial_raw", File.SerialRaw},
+                       {"blocks", blocks}};
+}
+
+QByteArray SettingsFileText(const TSettingsFile& File) {
+    return QJsonDocument(SettingsFileObject(File)).toJson(QJsonDocument::Indented);
+}
+
+std::optional<TSettingsFile> ParseSettingsFile(const QByteArray& Text, TFileError& Kind,
+                                               QString& Error) {
+    Kind = TFileError::None;
+    Error.clear();
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(Text, &parseError);
+    if (!doc.isObject() || doc.object()[QStringLiteral("format")].toString() != kFormat) {
+        Kind = TFileError::NotASettingsFile;
+        if (parseError.error != QJsonParseError::NoError) {
+            Error = parseError.errorString();
+        }
+        return std::nullopt;
+    }
+    const QJsonObject o = doc.object();
+    const QJsonValue version = o[QStringLiteral("version")];
+    if (version.toInt(-1) != kSettingsFileVersion) {
+        Kind = TFileError::OtherVersion;
+        Error = ShowValue(version);
+        return std::nullopt;
+    }
+    TSettingsFile file;
+    file.Created = o[QStringLiteral("created")].toString();
+    file.Info = o[QStringLiteral("info")].toString();
+    file.Serial = o[QStringLiteral("serial")].toString();
+    file.SerialRaw = o[QStringLiteral("serial_raw")].toString();
+    const QJsonObject blocks = o[QStringLiteral("blocks")].toObject();
+    for (int id = 0; id < kBlockCount; ++id) {
+        file.Blocks[static_cast<std::size_t>(id)] = blocks[BlockKey(id)].toObject();
+    }
+    return file;
+}
+
+std::optional<QByteArray> ReadSettingsText(QIODevice& Device, TFileError& Kind) {
+    QByteArray text = Device.read(kMaxSettingsFileBytes + 1);
+    if (text.size() > kMaxSettingsFileBytes) {
+        Kind = TFileError::TooLarge;
+        return std::nullopt;
+    }
+    Kind = TFileError::None;
+    return text;
+}
+
+std::optional<TCheckedSettings> CheckSettingsFile(const TSettingsFile& File, QStringList& Errors) {
+    TCheckedSettings checked;
+    const qsizetype before = Errors.size();
+    for (int id = 0; id < kBlockCount; ++id) {
+        const auto at = static_cast<std::size_t>(id);
+        const QJsonObject& block = File.Blocks[at];
+        if (block.isEmpty()) {
+            Errors << BlockKey(id) + QStringLiteral(": missing from the file");
+            continue;
+        }
+        if (const auto payload = BlockFromJson(id, block, Errors)) {
+            checked.Payloads[at] = *payload;
+            checked.Wanted[at] = Canonical(id, block);
+        }
+    }
+    if (Errors.size() != before) {
+        return std::nullopt;
+    }
+    return checked;
+}
+
+std::optional<std::array<QJsonObject, kBlockCount>>
+ReadStationBlocks(const wlink::TDevicePtr& Device, QStringList& Problems, TReadFailure& Failure) {
+    std::array<QJsonObject, kBlockCount> blocks;
+    for (int id = 0; id < kBlockCount; ++id) {
+        TReply r = ReadBlock(Device, id);
+        const auto block = r.Ok() ? BlockToJson(id, r.Payload, &Problems) : std::nullopt;
+        if (!block) {
+            Failure = {BlockKey(id), std::move(r)};
+            return std::nullopt;
+        }
+        blocks[static_cast<std::size_t>(id)] = *block;
+    }
+    return blocks;
+}
+
+std::optional<TSettingsFile> ReadStationSettings(const wlink::TDevicePtr& Device,
+                                                 QStringList& Problems, TReadFailure& Failure) {
+    TSettingsFile file;
+    TReply info = ReadInfo(Device);
+    if (!info.Ok()) {
+        Failure = {QStringLiteral("info"), std::move(info)};
+        return std::nullopt;
+    }
+    file.Info = QString::fromStdU16String(wlink::Wi(info.Payload));
+    TReply serial = ReadSerial(Device);
+    if (!serial.Ok()) {
+        Failure = {QStringLiteral("serial"), std::move(serial)};
+        return std::nullopt;
+    }
+    file.Serial = SerialText(serial.Payload).value_or(QString());
+    file.SerialRaw = HexText(serial.Payload);
+    const auto blocks = ReadStationBlocks(Device, Problems, Failure);
+    if (!blocks) {
+        return std::nullopt;
+    }
+    file.Blocks = *blocks;
+    return file;
+}
+
+std::vector<TFieldDiff> DiffSettings(const std::array<QJsonObject, kBlockCount>& Station,
+                                     const TCheckedSettings& File) {
+    std::vector<TFieldDiff> diffs;
+    for (int id = 0; id < kBlockCount; ++id) {
+        const auto at = static_cast<std::size_t>(id);
+        const auto d = DiffBlock(id, Station[at], File.Wanted[at]);
+        diffs.insert(diffs.end(), d.begin(), d.end());
+    }
+    return diffs;
+}
+
+std::vector<int> DifferingBlocks(const std::vector<TFieldDiff>& Diffs) {
+    std::vector<int> blocks;
+    for (const TFieldDiff& d : Diffs) {
+        if (blocks.empty() || blocks.back() != d.Block) {
+            blocks.push_back(d.Block);
+        }
+    }
+    return blocks;
+}
+
+TRestoreResult RestoreBlocks(const wlink::TDevicePtr& Device, const TCheckedSettings& File,
+                             const std::vector<int>& Blocks) {
+    TRestoreResult result;
+    for (const int id : Blocks) {
+        if (id < 0 || id >= kBlockCount) {
+            continue;
+        }
+        TWriteResult w = WriteVerified(Device, id, File.Payloads[static_cast<std::size_t>(id)]);
+        if (!w.Ok()) {
+            result.FailedBlock = id;
+            result.Failure = std::move(w);
+            return result;
+        }
+        result.Changed.push_back(id);
+    }
+    return result;
+}
+
+} // namespace station

@@ -1,0 +1,97 @@
+#pragma once
+// The settings file: a station's identity and its four settings blocks in readable JSON, as a
+// backup writes it and a restore reads it back.
+//
+//   {"format": "welkor-zidav-backup", "version": 1, "created": "2026-01-01T12:00:00Z",
+//    "info": "...", "serial": "1234/567", "serial_raw": "04 D2 02 37 00 00 00 00",
+//    "blocks": {"comm": {...}, "a": {...}, "b": {...}, "c": {...}}}
+//
+// The blocks carry the fields of SettingsFields.h. A reader of version 1 takes files of version 1
+// only; raise the version when a reader of the old one could misread a new file.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/uWelkorCommands.h"
+#include "station/SettingsFields.h"
+#include "station/StationIo.h"
+
+namespace station {
+
+constexpr int kSettingsFileVersion = 1;
+constexpr int kBlockCount = 4;
+
+struct TSettingsFile {
+    QString Created; // ISO 8601, UTC
+    QString Info;
+    QString Serial;
+    QString SerialRaw; // the serial-number payload in hexadecimal
+    std::array<QJsonObject, kBlockCount> Blocks;
+};
+
+// The file's JSON object, and its text as written to disk (indented).
+QJsonObject SettingsFileObject(const TSettingsFile& File);
+QByteArray SettingsFileText(const TSettingsFile& File);
+
+// Why a text is no settings file this program reads.
+enum class TFileError { None, NotASettingsFile, OtherVersion, TooLarge };
+
+// Takes the text of a settings file apart; the fields are not checked yet (CheckSettingsFile).
+// nullopt with Error (what is wrong, in words for the message) and Kind set when the text is no
+// settings file of this program or of another version. A block missing from the file is left
+// empty here and named by CheckSettingsFile.
+std::optional<TSettingsFile> ParseSettingsFile(const QByteArray& Text, TFileError& Kind,
+                                               QString& Error);
+
+// Settings files hold about a kilobyte; a device or a pipe given by mistake must not be read
+// without end. Reads at most this many bytes, else nullopt with Kind TooLarge.
+constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
+std::optional<QByteArray> ReadSettingsText(QIODevice& Device, TFileError& Kind);
+
+// The blocks of a file with every field checked: the payloads to send and the fields in their
+// checked form.
+struct TCheckedSettings {
+    std::array<std::string, kBlockCount> Payloads;
+    std::array<QJsonObject, kBlockCount> Wanted;
+};
+// nullopt with one message per bad field ("a.name: ...", "comm: missing from the file").
+std::optional<TCheckedSettings> CheckSettingsFile(const TSettingsFile& File, QStringList& Errors);
+
+// Which read failed when a station's settings were read.
+struct TReadFailure {
+    QString What; // "info", "serial", or the block key
+    TReply Reply;
+};
+// Reads the info text, the serial number and the four blocks into a file object (Created left
+// empty). Fields the station holds out of range are null and named in Problems. nullopt with
+// Failure set at the first read that fails.
+std::optional<TSettingsFile> ReadStationSettings(const wlink::TDevicePtr& Device,
+                                                 QStringList& Problems, TReadFailure& Failure);
+// The four blocks only, in readable form.
+std::optional<std::array<QJsonObject, kBlockCount>>
+ReadStationBlocks(const wlink::TDevicePtr& Device, QStringList& Problems, TReadFailure& Failure);
+
+// The fields in which the station's blocks differ from the file's, in block order, and the blocks
+// that hold them.
+std::vector<TFieldDiff> DiffSettings(const std::array<QJsonObject, kBlockCount>& Station,
+                                     const TCheckedSettings& File);
+std::vector<int> DifferingBlocks(const std::vector<TFieldDiff>& Diffs);
+
+// Writes the given blocks of the file, each verified, in order; stops at the first that fails.
+struct TRestoreResult {
+    std::vector<int> Changed; // the blocks written and verified
+    int FailedBlock = -1;     // -1 when every block was restored
+    TWriteResult Failure;     // with FailedBlock
+    bool Ok() const { return FailedBlock < 0; }
+};
+TRestoreResult RestoreBlocks(const wlink::TDevicePtr& Device, const TCheckedSettings& File,
+                             const std::vector<int>& Blocks);
+
+} // namespace station

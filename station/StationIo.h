@@ -1,0 +1,75 @@
+#pragma once
+// Talking to a station: the commands of the link with their replies judged, and the write of a
+// settings block that counts as done only when it is verified. The window and the command-line
+// tool both call these; they differ only in how they wait (the link's hooks) and in how they show
+// the result. User-interface thread only, as the link is.
+
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/uWelkorCommands.h"
+#include "station/SettingsFields.h"
+
+namespace station {
+
+// What became of a request.
+enum class TFailure {
+    None,
+    NoReply,     // no device, or no answer within the wait
+    WrongLength, // an answer came whose payload has the wrong length for the command
+    Refused,     // the station answered with an error acknowledge
+};
+
+// A judged reply. Payload is what the answer carried; it is kept with WrongLength so that its
+// length can be shown, and is never to be used then.
+struct TReply {
+    TFailure Failure = TFailure::NoReply;
+    std::uint8_t Ack = 0;
+    std::string Payload;
+    bool Ok() const { return Failure == TFailure::None; }
+};
+
+// Payload lengths of the answers: the serial number, and the measured values of one channel
+// (channel number, then three 30-byte records).
+constexpr std::size_t kSerialSize = 8;
+constexpr std::size_t kMeasureSize = 91;
+
+// The info text: any length.
+TReply ReadInfo(const wlink::TDevicePtr& Device);
+// The serial number: WrongLength unless 8 bytes.
+TReply ReadSerial(const wlink::TDevicePtr& Device);
+// "1234/567" from an 8-byte serial-number payload (two big-endian numbers); nullopt for any other
+// length.
+std::optional<QString> SerialText(const std::string& Payload);
+// Settings block Id (0..3): WrongLength unless the block's size.
+TReply ReadBlock(const wlink::TDevicePtr& Device, int Id);
+// Measured values of channel 1..3: WrongLength when shorter than 91 bytes.
+TReply ReadMeasure(const wlink::TDevicePtr& Device, int Channel);
+// Writes settings block Id as it is given; nothing is read back.
+TReply WriteBlock(const wlink::TDevicePtr& Device, int Id, const std::string& Payload);
+
+// The result of a verified write.
+struct TWriteResult {
+    enum TStep {
+        Done,           // written and read back equal
+        WriteFailed,    // Write says why
+        ReadBackFailed, // written, but ReadBack says why it could not be read back
+        ReadBackDiffers // Diffs name the fields that came back different
+    };
+    TStep Step = WriteFailed;
+    TReply Write;
+    TReply ReadBack;
+    std::vector<TFieldDiff> Diffs; // Station: as read back, Wanted: as written
+    bool Ok() const { return Step == Done; }
+};
+
+// Writes Payload as block Id, pauses 100 ms for the station to store it, reads the block back and
+// compares it with what was written, field by field ("raw" when only bytes without a field
+// differ).
+TWriteResult WriteVerified(const wlink::TDevicePtr& Device, int Id, const std::string& Payload);
+
+} // namespace station

@@ -1,0 +1,131 @@
+// The settings file: written from a station, read back, checked, and restored block by block.
+
+#include <QBuffer>
+#include <QJsonDocument>
+
+#include "station/SettingsFile.h"
+#include "tests/sim/SimRig.h"
+#include "tests/station/StationRig.h"
+
+namespace {
+
+using namespace stationtest;
+using simtest::Bytes;
+using simtest::SensorBlock;
+using station::TFileError;
+
+class SettingsFile : public StationRig {
+protected:
+    station::TSettingsFile ReadStation() {
+        QStringList problems;
+        station::TReadFailure failure;
+        const auto file = station::ReadStationSettings(Device, problems, failure);
+        EXPECT_TRUE(file) << failure.What.toStdString();
+        EXPECT_TRUE(problems.isEmpty());
+        return file.value_or(station::TSettingsFile{});
+    }
+};
+
+TEST_F(SettingsFile, WrittenReadAndCheckedGivesTheStationsBlocksAgain) {
+    Station->SetBlock(3, SensorBlock(3, 6, 1234, 7, "Roof"));
+    station::TSettingsFile file = ReadStation();
+    file.Created = QStringLiteral("2026-01-01T00:00:00Z");
+    EXPECT_EQ(file.Serial, QStringLiteral("1234/567"));
+    EXPECT_EQ(file.Blocks[3][QStringLiteral("north")].toDouble(), 123.4);
+
+    TFileError kind = TFileError::TooLarge;
+    QString error;
+    const auto parsed = station::ParseSettingsFile(station::SettingsFileText(file), kind, error);
+    ASSERT_TRUE(parsed) << error.toStdString();
+    EXPECT_EQ(kind, TFileError::None);
+    EXPECT_EQ(parsed->Info, file.Info);
+    QStringList errors;
+    const auto checked = station::CheckSettingsFile(*parsed, errors);
+    ASSERT_TRUE(checked) << errors.join('\n').toStdString();
+    for (int id = 0; id < station::kBlockCount; ++id) {
+        EXPECT_EQ(checked->Payloads[static_cast<std::size_t>(id)], Station->Block(id)) << id;
+    }
+}
+
+TEST_F(SettingsFile, TextsThatAreNoSettingsFileOfThisVersion) {
+    const struct {
+        const char* Text;
+        TFileError Kind;
+        const char* Error;
+    } cases[] = {
+        {"not json", TFileError::NotASettingsFile, "illegal value"},
+        {"[1, 2]", TFileError::NotASettingsFile, ""},
+        {R"({"format": "other", "version": 1})", TFileError::NotASettingsFile, ""},
+        {R"({"format": "welkor-zidav-backup"})", TFileError::OtherVersion, "-"},
+        {R"({"format": "welkor-zidav-backup", "version": 2})", TFileError::OtherVersion, "2"},
+        {R"({"format": "welkor-zidav-backup", "version": "1"})", TFileError::OtherVersion, "\"1\""},
+    };
+    for (const auto& c : cases) {
+        TFileError kind = TFileError::None;
+        QString error;
+        EXPECT_FALSE(station::ParseSettingsFile(c.Text, kind, error)) << c.Text;
+        EXPECT_EQ(kind, c.Kind) << c.Text;
+        EXPECT_EQ(error, QString::fromUtf8(c.Error)) << c.Text;
+    }
+}
+
+TEST_F(SettingsFile, EveryBadFieldAndMissingBlockIsNamed) {
+    station::TSettingsFile file = ReadStation();
+    file.Blocks[0][QStringLiteral("address")] = 0;
+    file.Blocks[1][QStringLiteral("type")] = QStringLiteral("davis");
+    file.Blocks[2] = QJsonObject();
+    file.Blocks[3].remove(QStringLiteral("name"));
+    QStringList errors;
+    EXPECT_FALSE(station::CheckSettingsFile(file, errors));
+    const QStringList expected = {"comm.address: 0 is not a whole number from 1 to 250",
+                                  "a.type: \"davis\" is not one of", "b: missing from the file",
+                                  "c.name: missing"};
+    ASSERT_EQ(errors.size(), expected.size()) << errors.join('\n').toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(errors[i].startsWith(expected[i])) << errors[i].toStdString();
+    }
+}
+
+TEST_F(SettingsFile, ALargerTextIsNotReadWhole) {
+    QByteArray big(station::kMaxSettingsFileBytes + 1, ' ');
+    QBuffer buffer(&big);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    TFileError kind = TFileError::None;
+    EXPECT_FALSE(station::ReadSettingsText(buffer, kind));
+    EXPECT_EQ(kind, TFileError::TooLarge);
+    big.chop(1);
+    QBuffer fits(&big);
+    ASSERT_TRUE(fits.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(station::ReadSettingsText(fits, kind));
+    EXPECT_EQ(kind, TFileError::None);
+}
+
+TEST_F(SettingsFile, RestoreWritesOnlyTheDifferingBlocksAndStopsAtTheFirstFailure) {
+    const station::TSettingsFile saved = ReadStation();
+    QStringList errors;
+    const auto checked = station::CheckSettingsFile(saved, errors);
+    ASSERT_TRUE(checked);
+    const std::string comm = Bytes({10, 6, 0, 1, 20, 4});
+    Station->SetBlock(0, comm);
+    Station->SetBlock(2, SensorBlock(2, 7, 0x0101, 3, "Changed"));
+
+    QStringList problems;
+    station::TReadFailure failure;
+    const auto now = station::ReadStationBlocks(Device, problems, failure);
+    ASSERT_TRUE(now);
+    const auto diffs = station::DiffSettings(*now, *checked);
+    EXPECT_EQ(station::DifferingBlocks(diffs), (std::vector<int>{0, 2}));
+
+    DropWritesOf(0x31); // block 0 is kept, block 2 is not
+    Station->ClearRequests();
+    const station::TRestoreResult r = station::RestoreBlocks(Device, *checked, {0, 2});
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Changed, std::vector<int>{0});
+    EXPECT_EQ(r.FailedBlock, 2);
+    EXPECT_EQ(r.Failure.Step, station::TWriteResult::ReadBackDiffers);
+    EXPECT_EQ(Station->Block(0), checked->Payloads[0]);
+    // Two writes and two read-backs, nothing for blocks 1 and 3.
+    EXPECT_EQ(Station->Requests().size(), 4u);
+}
+
+} // namespace
