@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the simulated demo need, when missing.
+#   --kernel   instead, what the end-to-end test on a real kernel needs (scripts/test-kernel.sh):
+#              a kernel to boot, QEMU, and what the test machine's small root file system holds
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
+if [ "${1:-}" = "--kernel" ]; then
+  packages=(linux-image-amd64 qemu-system-x86 busybox-static cpio kmod)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
