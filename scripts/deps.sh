@@ -11,8 +11,16 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
+apt_env=(DEBIAN_FRONTEND=noninteractive)
 if [ "${1:-}" = "--kernel" ]; then
   packages=(linux-image-amd64 qemu-system-x86 busybox-static cpio kmod)
+  # The test boots the kernel with an initramfs of its own. Where no boot loader would boot the
+  # kernel (a container, a CI runner), the package's own initramfs serves nothing and takes
+  # minutes to make: leave it out.
+  if [ ! -e /boot/grub ] && [ ! -e /boot/loader ] && [ ! -e /boot/efi/loader ] &&
+    [ ! -e /etc/kernel/postinst.d/zz-update-grub ]; then
+    apt_env+=(INITRD=No)
+  fi
 fi
 missing=()
 for p in "${packages[@]}"; do
@@ -23,5 +31,5 @@ if ((${#missing[@]})); then
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${sudo_cmd[@]}" env "${apt_env[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

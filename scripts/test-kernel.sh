@@ -47,7 +47,7 @@ qemu=${PIPESTATUS[0]}
 set -e
 
 if ! grep -q '^welkor-kernel-test: guest up' "$work/console.log"; then
-  if [ "$qemu" -ne 0 ] && ! grep -q 'Linux version' "$work/console.log"; then
+  if [ "$qemu" -ne 0 ] && [ ! -s "$work/console.log" ]; then
     skip "QEMU cannot run here (exit $qemu): $(tr '\n' ' ' <"$work/qemu.err")"
   fi
   echo "test-kernel: FAILED: the test machine did not start (QEMU exit $qemu)"
