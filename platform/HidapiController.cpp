@@ -205,16 +205,16 @@ std::unique_ptr<HidSystem> makeHidapiSystem() {
 
 // ---- THidapiDevice ----
 
-THidapiDevice::THidapiDevice(HidEntry entry, std::optional<std::vector<std::uint8_t>> descriptor)
-    : FEntry(std::move(entry)) {
+THidapiDevice::THidapiDevice(HidEntry entry)
+    : FEntry(std::move(entry)), FCaps{fallbackReportByteLength, fallbackReportByteLength} {}
+
+void THidapiDevice::takeLayout(const std::optional<std::vector<std::uint8_t>>& descriptor) {
     if (descriptor && !descriptor->empty()) {
         const ReportLayout layout = parseReportDescriptor(*descriptor);
         FCaps = {layout.inputReportByteLength, layout.outputReportByteLength};
         FUsesReportIds = layout.usesReportIds;
     } else {
-        FCaps = {fallbackReportByteLength, fallbackReportByteLength};
         FLengthsNote = aboutDevice("report descriptor unreadable") + ", lengths 65/65 assumed";
-        FLastError = FLengthsNote;
     }
 }
 
@@ -240,6 +240,7 @@ bool THidapiDevice::open(HidSystem& system) {
         return false;
     }
     FHandle = std::move(result.handle);
+    takeLayout(system.reportDescriptor(FEntry.path));
     FLastError.clear();
     FOpenError.clear();
     return true;
@@ -470,9 +471,8 @@ void THidapiController::RefreshDeviceList() {
             }
         }
         if (known == nullptr) {
-            auto descriptor = FSystem->reportDescriptor(entry.path);
-            FDevices.push_back(
-                std::make_unique<THidapiDevice>(std::move(entry), std::move(descriptor)));
+            // The strings of the enumeration are all a device needs to be listed.
+            FDevices.push_back(std::make_unique<THidapiDevice>(std::move(entry)));
             known = FDevices.back().get();
         }
         next.push_back(known);

@@ -56,7 +56,8 @@ public:
     // entry per top-level usage).
     virtual std::vector<HidEntry> enumerate() = 0;
     virtual HidOpenResult open(const std::string& path) = 0;
-    // The device's HID report descriptor; nothing when it cannot be read.
+    // The device's HID report descriptor; nothing when it cannot be read. Asked for a device that
+    // is being claimed only: outside Linux, hidapi opens the device to read it.
     virtual std::optional<std::vector<std::uint8_t>> reportDescriptor(const std::string& path) = 0;
 };
 
@@ -67,9 +68,11 @@ std::unique_ptr<HidSystem> makeHidapiSystem();
 // here: hidraw queues up to 64 input reports per open node by itself.
 class THidapiDevice final : public TJvHidDevice {
 public:
-    // Report lengths come from the report descriptor; when it cannot be read they are taken as
-    // 65/65 without report ids, the size of most vendor-defined devices, and lengthsNote() says so.
-    THidapiDevice(HidEntry entry, std::optional<std::vector<std::uint8_t>> descriptor);
+    // Made from what the enumeration gives; nothing is opened or read from the device. Its
+    // report lengths come from its report descriptor, read when it is claimed; until then, and
+    // when the descriptor cannot be read, they are taken as 65/65 without report ids, the size
+    // of most vendor-defined devices (lengthsNote() says when a claimed device's could not).
+    explicit THidapiDevice(HidEntry entry);
 
     std::wstring VendorName() const override { return FEntry.vendorName; }
     std::wstring ProductName() const override { return FEntry.productName; }
@@ -86,7 +89,7 @@ public:
     bool ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead, TReadCompletion CallBack) override;
     std::uint32_t GetOverlappedReadResult() override { return FDelivered; }
     void CancelIo() override { FDelivered = 0; }
-    // Cleared by each successful open, write or read; until then it may hold lengthsNote().
+    // Cleared by each successful open, write or read.
     std::string LastError() const override { return FLastError; }
 
     const HidEntry& entry() const { return FEntry; }
@@ -96,7 +99,8 @@ public:
     bool isOpen() const { return FHandle != nullptr; }
     bool isUnplugged() const { return FUnplugged; }
 
-    // Claims the device: opens it; false when it is open already or cannot be opened, with
+    // Claims the device: opens it and reads its report descriptor (from sysfs on Linux, through
+    // the opened device elsewhere); false when it is open already or cannot be opened, with
     // LastError "permission denied (path)" or "in use by another program (path)" for the two
     // refusals a user can fix. Until a later claim succeeds, writes and reads fail with that
     // reason.
@@ -110,6 +114,7 @@ private:
     void failUnplugged();
     // "what (/dev/hidrawN)"
     std::string aboutDevice(const char* what) const;
+    void takeLayout(const std::optional<std::vector<std::uint8_t>>& descriptor);
 
     HidEntry FEntry;
     THidCaps FCaps;

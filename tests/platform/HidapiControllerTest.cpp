@@ -35,6 +35,7 @@ struct FakeNode {
     int writeErrno = 0; // writes fail with this errno when not 0
     bool readFails = false;
     int opens = 0;
+    int descriptorReads = 0;
 };
 
 struct FakeBus {
@@ -92,6 +93,7 @@ public:
         return {std::make_unique<FakeHandle>(FBus, path), 0, {}};
     }
     std::optional<Bytes> reportDescriptor(const std::string& path) override {
+        ++FBus->nodes[path].descriptorReads;
         return FBus->nodes[path].descriptor;
     }
 
@@ -151,6 +153,25 @@ TEST_F(ControllerTest, ListsEachPathOnceInSystemOrder) {
     EXPECT_EQ(devices[1]->DevicePath(), "/dev/hidraw2");
 }
 
+// Listing a device, and watching for changes, takes the strings of the enumeration only: no node
+// is opened and no descriptor is read (elsewhere than Linux that would open the node too).
+TEST_F(ControllerTest, ListingOpensNothing) {
+    bus->entries.push_back(entry("/dev/hidraw2", L"Keyboard"));
+    make();
+    ASSERT_EQ(listed().size(), 3U);
+    bus->entries.push_back(entry("/dev/hidraw3", L"Mouse"));
+    controller->CheckForChanges();
+    ASSERT_EQ(listed().size(), 4U);
+    for (const auto& [path, node] : bus->nodes) {
+        EXPECT_EQ(node.opens, 0) << path;
+        EXPECT_EQ(node.descriptorReads, 0) << path;
+    }
+    ASSERT_NE(claim(1), nullptr);
+    EXPECT_EQ(bus->nodes["/dev/hidraw1"].opens, 1);
+    EXPECT_EQ(bus->nodes["/dev/hidraw1"].descriptorReads, 1);
+    EXPECT_EQ(bus->nodes["/dev/hidraw0"].opens, 0);
+}
+
 TEST_F(ControllerTest, LengthsComeFromTheDescriptorOrFallBack) {
     bus->entries = {entry("/dev/hidraw0"), entry("/dev/hidraw1"), entry("/dev/hidraw2")};
     bus->nodes["/dev/hidraw1"].descriptor =
@@ -159,6 +180,10 @@ TEST_F(ControllerTest, LengthsComeFromTheDescriptorOrFallBack) {
     make();
     const auto devices = listed();
     ASSERT_EQ(devices.size(), 3U);
+    // The lengths are read when the device is claimed.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(claim(i), nullptr) << i;
+    }
     struct Expected {
         std::uint16_t input, output;
         bool ids, note;
