@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -43,7 +44,8 @@ platform::TJvHidDevice* RowCore(const QTableWidget* Grid, int Row) {
     return reinterpret_cast<platform::TJvHidDevice*>(cell->data(Qt::UserRole).value<quintptr>());
 }
 
-// Index of the list entry that wraps Core, -1 when the list holds none.
+// Index of the list entry that wraps Core, -1 when the list holds none. The list is in the
+// controller's order, so this is also the device's index with the controller.
 int IndexOfCore(const std::vector<wlink::TDevicePtr>& List, const platform::TJvHidDevice* Core) {
     if (Core == nullptr) {
         return -1;
@@ -85,24 +87,79 @@ void SetStatus(TWelkorZidavRS& W, int Message, const QColor& Color) {
 bool TWelkorZidavRS::HidCtlEnumerate(platform::TJvHidDevice& HidDev, int Idx) {
     HidDev.NumInputBuffers = 128;
     HidDev.NumOverlappedBuffers = 128;
-    // A device claimed by an earlier enumeration is refused here and listed all the same.
+    auto wrapper = std::make_shared<wlink::THidDevice>();
+    wrapper->SetCore(&HidDev);
+    HidDevArr.push_back(std::move(wrapper));
+    // The strings come from the enumeration; only a station is opened and locked here (another
+    // device when the user selects it). A keyboard's node is never opened: reading it would see
+    // its key presses. A station claimed by an earlier enumeration is refused here and listed
+    // all the same.
+    if (WelHidTestFunc(static_cast<int>(HidDevArr.size()) - 1)) {
+        Claim(Idx);
+    }
+    return true;
+}
+
+void TWelkorZidavRS::Claim(int Idx) {
     platform::TJvHidDevice* claimed = nullptr;
     if (HidCtl) {
         HidCtl->CheckOutByIndex(claimed, Idx);
     }
-    auto wrapper = std::make_shared<wlink::THidDevice>();
-    wrapper->SetCore(&HidDev);
-    HidDevArr.push_back(std::move(wrapper));
-    return true;
 }
 
 void TWelkorZidavRS::HidCtlDeviceChange() {
-    // The grid, the selection and the status stay until the next Refresh. A wrapper that an
-    // exchange still holds stays alive with it.
+    // The grid stays as the last scan filled it. A wrapper that an exchange still holds stays
+    // alive with it.
+    const std::vector<const platform::TJvHidDevice*> before = Cores(HidDevArr);
     HidDevArr.clear();
     if (HidCtl) {
         HidCtl->Enumerate();
     }
+    if (FSelection.Follow(HidDevArr)) {
+        SelectedDeviceGone();
+    }
+    // A station plugged in while no device is selected is looked for and read as Refresh does,
+    // once the start-up has made its own scan. Behind a running exchange it waits its turn.
+    if (!FScanned || FSelection.In(HidDevArr) != nullptr) {
+        return;
+    }
+    const std::vector<int> arrived = Arrivals(before, HidDevArr);
+    if (std::any_of(arrived.begin(), arrived.end(), [this](int I) { return WelHidTestFunc(I); })) {
+        RunWhenDeviceFree([this] {
+            if (FSelection.In(HidDevArr) == nullptr) {
+                btnScanClick();
+            }
+        });
+    }
+}
+
+void TWelkorZidavRS::SelectedDeviceGone() {
+    // As after a scan that found no station; besides, what the window shows of the station is
+    // no longer current, and the values grid goes back to its empty state.
+    SetStatus(*this, 12, kRed);
+    SetLangStat();
+    for (QPushButton* button : {btnInfo, btn3, btn1, btn2}) {
+        button->setEnabled(false);
+    }
+    ScanFuncRes = false;
+    MeasureFuncTime = NeverTime; // polling stops
+    MarkShownCurrent(false);
+    FormCreate();
+    pb1->setValue(0);
+    DG1->update();
+    btnReadWriteEnabled();
+}
+
+void TWelkorZidavRS::MarkShownCurrent(bool Current) {
+    // Greyed, not emptied: the user can still read what the station said last.
+    for (QWidget* shown :
+         {static_cast<QWidget*>(lbl2), static_cast<QWidget*>(lbl15), ts1, ts2, ts3, ts4}) {
+        shown->setEnabled(Current);
+    }
+}
+
+bool TWelkorZidavRS::SelectionGone() const {
+    return FSelection.Gone();
 }
 
 bool TWelkorZidavRS::WelHidTestFunc(int I) {
@@ -138,6 +195,8 @@ bool TWelkorZidavRS::BtnScanFunc() {
     if (HidCtl) {
         HidCtl->Enumerate();
     }
+    // The selected device may have gone before its notice came.
+    const bool gone = FSelection.Follow(HidDevArr);
     const int n = static_cast<int>(HidDevArr.size());
     int station = -1;
     {
@@ -168,12 +227,16 @@ bool TWelkorZidavRS::BtnScanFunc() {
                 station = i; // with several stations the last one is chosen
             }
         }
-        // Only the maker's devices are shown; the others stay in the grid with no height.
+        // Only the maker's devices are shown; the others stay in the grid, hidden (no height),
+        // where neither the mouse nor the keyboard can reach them.
         const int rowHeight = SG1->verticalHeader()->defaultSectionSize();
         for (int r = 1; r <= n; ++r) {
             const bool maker =
                 AsciiUpper(SG1->item(r, 0)->text()).contains(QLatin1String("KORVANT"));
-            SG1->setRowHeight(r, maker ? rowHeight : 0);
+            SG1->setRowHidden(r, !maker);
+            if (maker) {
+                SG1->setRowHeight(r, rowHeight);
+            }
         }
         if (station >= 0) {
             SG1->setCurrentCell(station + 1, 0);
@@ -184,7 +247,8 @@ bool TWelkorZidavRS::BtnScanFunc() {
         SetStatus(*this, 11, kGreen);
         SG1->setFocus();
         SRowNo = station + 1;
-        FSelectedCore = HidDevArr[static_cast<std::size_t>(station)]->GetCore();
+        FSelection.Choose(HidDevArr[static_cast<std::size_t>(station)]->GetCore(), HidDevArr);
+        MarkShownCurrent(true); // the identity labels follow with their next reads
     } else {
         SetStatus(*this, 12, kRed);
     }
@@ -193,7 +257,11 @@ bool TWelkorZidavRS::BtnScanFunc() {
         button->setEnabled(result);
     }
     ScanFuncRes = result;
+    FScanned = true;
     btnReadWriteEnabled();
+    if (gone && !result) {
+        SelectedDeviceGone();
+    }
     return result;
 }
 
@@ -201,7 +269,13 @@ void TWelkorZidavRS::SG1SelectCell(int ACol, int ARow, bool& CanSelect) {
     Q_UNUSED(ACol);
     CanSelect = true;
     SRowNo = ARow;
-    FSelectedCore = RowCore(SG1, ARow);
+    const platform::TJvHidDevice* core = RowCore(SG1, ARow);
+    FSelection.Choose(core, HidDevArr);
+    // The device the user chose is opened and locked, station or not.
+    const int index = IndexOfCore(HidDevArr, core);
+    if (index >= 0) {
+        Claim(index);
+    }
 }
 
 void TWelkorZidavRS::SG1MouseUp() {
@@ -209,14 +283,13 @@ void TWelkorZidavRS::SG1MouseUp() {
 }
 
 wlink::TDevicePtr TWelkorZidavRS::SelectedDevice() const {
-    if (SRowNo < 1 || SRowNo > static_cast<int>(HidDevArr.size()) || FSelectedCore == nullptr) {
+    if (SRowNo < 1) {
         return nullptr;
     }
     // The grid row must still show the device that was selected (a scan refills the rows), and
-    // the list, rebuilt on every device change, must still hold it.
-    if (RowCore(SG1, SRowNo) != FSelectedCore) {
+    // the list, rebuilt on every device change, must still hold it, wherever it stands there now.
+    if (FSelection.Chosen() == nullptr || RowCore(SG1, SRowNo) != FSelection.Chosen()) {
         return nullptr;
     }
-    const int index = IndexOfCore(HidDevArr, FSelectedCore);
-    return index < 0 ? nullptr : HidDevArr[static_cast<std::size_t>(index)];
+    return FSelection.In(HidDevArr);
 }

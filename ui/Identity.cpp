@@ -8,6 +8,11 @@
 #include "ui/uMainWelkorZidavRS.h"
 
 bool TWelkorZidavRS::BtnInfoFunc() {
+    lbl2->setEnabled(true); // what it shows next is current
+    if (SelectionGone()) {
+        SetLabelText(lbl2, lng[12]);
+        return false;
+    }
     const station::TReply reply = station::ReadInfo(SelectedDevice());
     const bool ok = reply.Ok();
     // The whole payload is the text, shown as it came (plain text, never markup).
@@ -16,6 +21,11 @@ bool TWelkorZidavRS::BtnInfoFunc() {
 }
 
 bool TWelkorZidavRS::BtnSNFunc() {
+    lbl15->setEnabled(true);
+    if (SelectionGone()) {
+        SetLabelText(lbl15, lng[12]);
+        return false;
+    }
     const station::TReply reply = station::ReadSerial(SelectedDevice());
     if (reply.Failure == station::TFailure::NoReply) {
         SetLabelText(lbl15, lng[8]);

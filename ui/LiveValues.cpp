@@ -157,8 +157,9 @@ bool TWelkorZidavRS::DeviceFree() const {
     if (MeasureRun) {
         return false;
     }
-    const wlink::TDevicePtr device = SelectedDevice();
-    return !device || device->GetCore() == nullptr || !wlink::ExchangeBusy(device->GetCore());
+    // The device chosen last, also when it is gone: its exchange may still be waiting.
+    const platform::TJvHidDevice* chosen = FSelection.Chosen();
+    return chosen == nullptr || !wlink::ExchangeBusy(chosen);
 }
 
 void TWelkorZidavRS::RunWhenDeviceFree(std::function<void()> Command) {

@@ -44,6 +44,9 @@ QString TWelkorZidavRS::BtnReadFunc() {
     if (settings::BlockOfPage(ApNdx) < 0) {
         return QString();
     }
+    if (SelectionGone()) {
+        return lng[12];
+    }
     const station::TReply reply = station::ReadBlock(SelectedDevice(), ApNdx);
     if (reply.Failure == station::TFailure::NoReply) {
         return lng[1];

@@ -58,6 +58,9 @@ QString TWelkorZidavRS::BtnWriteFunc() {
     if (!built.Fragments.isEmpty()) {
         return lng[3] + ' ' + built.Fragments;
     }
+    if (SelectionGone()) {
+        return lng[12];
+    }
     std::string reply;
     if (!wlink::WelkorWriteBulkSet(ApNdx, SelectedDevice(), built.Payload, reply)) {
         return lng[4];
@@ -160,7 +163,7 @@ void TWelkorZidavRS::btn4Click() {
     // The button stays enabled without a station (unlike the detection buttons); say so at once
     // instead of running a job that cannot reach one.
     if (!ScanFuncRes || SelectedDevice() == nullptr) {
-        SetLabelText(lbl12, lng[4]);
+        SetLabelText(lbl12, SelectionGone() ? lng[12] : lng[4]);
         return;
     }
     BtnAutoKalibraceProc();

@@ -122,7 +122,7 @@ void TWelkorZidavRS::BuildWindow() {
     // Upper panel: device grid, Refresh, device status, language. Takes the height left over.
     pnl3 = Named(new QFrame(central), "pnl3");
     pnl3->setMinimumHeight(162);
-    SG1 = Named(new QTableWidget(1, 4, pnl3), "SG1");
+    SG1 = Named(new TStringGrid(1, 4, pnl3), "SG1");
     SG1->setGeometry(4, 5, 586, 117);
     SG1->horizontalHeader()->hide();
     SG1->verticalHeader()->hide();
@@ -377,6 +377,8 @@ void TWelkorZidavRS::ConnectHandlers() {
             [this] { RunWhenDeviceFree([this] { btnScanClick(); }); });
     connect(SG1, &QTableWidget::currentCellChanged, this,
             [this](int Row, int Col, int PreviousRow, int PreviousColumn) {
+                // (The scan moves the current cell with the signals blocked: every change that
+                // arrives here is the user's, by mouse or by keyboard.)
                 // Row 0 holds the titles: it is never selected, the selection stays where it was.
                 if (Row == 0) {
                     const QSignalBlocker quiet(SG1);
@@ -389,6 +391,11 @@ void TWelkorZidavRS::ConnectHandlers() {
                 }
                 bool canSelect = true;
                 SG1SelectCell(Col, Row, canSelect);
+                // A move to another row by keyboard selects as a click does: the row's device is
+                // tested and the status says what it is (a click's release tests it once more).
+                if (Row != PreviousRow) {
+                    SelWelHidTest(SRowNo);
+                }
             });
     SG1->viewport()->installEventFilter(this); // mouse release: SG1MouseUp
 

@@ -24,8 +24,10 @@
 
 #include "link/uWelkorCommands.h"
 #include "platform/HidPlatform.h"
+#include "ui/DeviceSelection.h"
 #include "ui/TDrawGrid.h"
 #include "ui/TImageList.h"
+#include "ui/TStringGrid.h"
 
 class QComboBox;
 class QFrame;
@@ -34,7 +36,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
 class QTimer;
 class QWidget;
 
@@ -73,6 +74,10 @@ public:
     void SG1MouseUp();
     // The device the user selected (grid row SRowNo), or null when it is absent.
     wlink::TDevicePtr SelectedDevice() const;
+    // The selected device was unplugged: commands are refused with "not connected" until a scan
+    // or the user selects a device again.
+    bool SelectionGone() const;
+    const TDeviceSelection& Selection() const { return FSelection; }
 
     // --- Identity ---
     bool BtnInfoFunc();
@@ -149,7 +154,7 @@ public:
 
     // --- Controls, named as the window definition names them (also their objectName) ---
     QFrame* pnl3;         // upper panel: device grid, Refresh, device status, language
-    QTableWidget* SG1;    // device grid
+    TStringGrid* SG1;     // device grid
     QPushButton* btnScan; // Refresh
     QLabel* lbl5;         // device status
     QComboBox* cbb7;      // language: EN, CZ
@@ -236,9 +241,18 @@ private:
     void RunHeldBack();
     bool FShown = false;
     QObject* FDeviceWatch = nullptr;
-    // The device of the row the user (or the last good scan) selected. Compared, and used only
-    // while the rebuilt device list still holds it: a command never reaches another device.
-    platform::TJvHidDevice* FSelectedCore = nullptr;
+
+    // The device of the row the user (or the last good scan) selected. Used only while the
+    // rebuilt device list still holds it: a command never reaches another device.
+    TDeviceSelection FSelection;
+    bool FScanned = false; // a scan has run (the start-up's own, at least)
+    // Opens and locks list entry Idx (its index with the controller) for this program.
+    void Claim(int Idx);
+    // The selected device was unplugged: status, buttons, polling and what is shown follow.
+    void SelectedDeviceGone();
+    // Greys (false) or restores what the window shows of the station: info, serial number and
+    // the settings pages.
+    void MarkShownCurrent(bool Current);
 };
 
 // The one main window of the program (set by the program start; tests set their own).

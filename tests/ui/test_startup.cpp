@@ -236,15 +236,16 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3}));
     EXPECT_TRUE(programmer.WrittenReports().empty());
 
-    // The selected station goes: it is absent, and no command reaches the device that now
-    // stands at its row's place in the list.
+    // The selected station goes: it is absent, its commands are refused, and none reaches the
+    // device that now stands at its row's place in the list.
     BusPtr->Unplug(station);
     ASSERT_EQ(w.HidDevArr.size(), 2u);
     EXPECT_EQ(w.HidDevArr[1]->GetCore(), &pad);
-    w.btn3->click();
-    EXPECT_EQ(w.lbl15->text(), "Error reading S/N");
-    w.btnRead->click();
-    EXPECT_EQ(w.lbl12->text(), "Error reading from device");
+    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav not connected!");
+    EXPECT_FALSE(w.btn3->isEnabled());
+    EXPECT_FALSE(w.BtnSNFunc());
+    EXPECT_EQ(w.lbl15->text(), "Welkor Zidav not connected!");
+    EXPECT_EQ(w.BtnReadFunc(), "Welkor Zidav not connected!");
     EXPECT_TRUE(programmer.WrittenReports().empty());
     EXPECT_TRUE(pad.WrittenReports().empty());
     EXPECT_EQ(w.SG1->rowCount(), 5);

@@ -1,0 +1,351 @@
+// The device grid at the keyboard, and device changes followed without Refresh: unplug of the
+// selected station, a station plugged in while none is selected, and which devices are opened.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "StartupFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QColor kGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+const QString kNotConnected = QStringLiteral("Welkor Zidav not connected!");
+
+class Devices : public StartupFixture {
+protected:
+    // Shows the window and gives it the keyboard, as a user's click on it would.
+    TWelkorZidavRS& StartActive() {
+        Start();
+        Window->activateWindow();
+        QApplication::setActiveWindow(Window.get());
+        QCoreApplication::processEvents();
+        return *Window;
+    }
+
+    // Presses Key with Modifiers in the widget that has the keyboard focus; returns the widget
+    // that has it afterwards.
+    QWidget* Press(int Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+        QWidget* target = Window->focusWidget();
+        EXPECT_NE(target, nullptr);
+        QKeyEvent press(QEvent::KeyPress, Key, Modifiers);
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Key, Modifiers);
+        QApplication::sendEvent(Window->focusWidget(), &release);
+        return Window->focusWidget();
+    }
+
+    bool AnyTx() const {
+        return std::any_of(TraceLines().begin(), TraceLines().end(),
+                           [](const QString& L) { return L.startsWith("Tx:"); });
+    }
+
+    std::vector<QPushButton*> CommandButtons() const {
+        TWelkorZidavRS& w = *Window;
+        return {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite};
+    }
+};
+
+// ---- the device grid at the keyboard ----------------------------------------------------------
+
+// Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab each leave the grid at once, without moving its
+// selection; going round the window with Tab meets the grid once.
+TEST_F(Devices, TheGridIsOneTabStop) {
+    BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    AddStation();
+    TWelkorZidavRS& w = StartActive();
+    ASSERT_EQ(w.SRowNo, 2);
+    const struct {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+    } leaves[] = {{Qt::Key_Tab, Qt::NoModifier},
+                  {Qt::Key_Backtab, Qt::ShiftModifier},
+                  {Qt::Key_Tab, Qt::ControlModifier},
+                  {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
+    for (const auto& key : leaves) {
+        w.SG1->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(w.focusWidget(), w.SG1);
+        EXPECT_NE(Press(key.Key, key.Modifiers), w.SG1) << key.Key << " " << key.Modifiers;
+        EXPECT_EQ(w.SG1->currentRow(), 2);
+        EXPECT_EQ(w.SRowNo, 2);
+        EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+    }
+
+    // Round the window from Write: back at Write within the chain, the grid met once.
+    w.btnWrite->setFocus(Qt::OtherFocusReason);
+    int gridStops = 0;
+    int presses = 0;
+    for (QWidget* at = nullptr; at != w.btnWrite && presses < 60; ++presses) {
+        at = Press(Qt::Key_Tab);
+        gridStops += at == w.SG1 ? 1 : 0;
+    }
+    EXPECT_LT(presses, 60) << "Tab never came back to Write";
+    EXPECT_EQ(gridStops, 1);
+    EXPECT_EQ(w.SRowNo, 2);
+}
+
+// Taking the focus chooses no device: with no station found, nothing is selected or opened.
+TEST_F(Devices, FocusAloneSelectsNothing) {
+    sim::TSimDevice& programmer =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    TWelkorZidavRS& w = StartActive();
+    ASSERT_EQ(w.SRowNo, -1);
+    w.btnScan->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(Press(Qt::Key_Backtab, Qt::ShiftModifier), w.SG1);
+    EXPECT_EQ(w.SG1->currentRow(), -1);
+    EXPECT_EQ(w.SRowNo, -1);
+    EXPECT_EQ(w.lbl5->text(), kNotConnected);
+    EXPECT_FALSE(programmer.Claimed());
+
+    // A key moves the selection as a click would: the row's device is tested and opened.
+    Press(Qt::Key_Down);
+    EXPECT_EQ(w.SRowNo, 1);
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    EXPECT_TRUE(programmer.Claimed());
+}
+
+// Each key, from where the last one left the selection. Rows: 1 station, 2 keyboard (hidden),
+// 3 programmer, 4 mouse (hidden). The keys reach rows 1 and 3 only, never the title row, and
+// every change of row is tested and shown as a click's is.
+TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
+    sim::TSimStation& station = AddStation();
+    sim::TSimDevice& keyboard = BusPtr->AddDevice(L"Logitech", L"Keyboard", L"", 0x046D, 0xC31C);
+    sim::TSimDevice& programmer =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    sim::TSimDevice& mouse = BusPtr->AddDevice(L"PixArt", L"Mouse", L"", 0x093A, 0x2510);
+    TWelkorZidavRS& w = StartActive();
+    ASSERT_EQ(w.SRowNo, 1);
+    w.SG1->setFocus(Qt::OtherFocusReason);
+
+    const QString isFrom = "The selected device is from Korvant s.r.o.";
+    const QString notFrom = "The selected device is not from Korvant s.r.o.";
+    const struct {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Row;
+        QString Status;
+    } steps[] = {
+        {Qt::Key_Right, Qt::NoModifier, 1, "Welkor Zidav connected and selected"}, // same row
+        {Qt::Key_Down, Qt::NoModifier, 3, notFrom},
+        {Qt::Key_Down, Qt::NoModifier, 3, notFrom}, // the mouse's row is hidden
+        {Qt::Key_Up, Qt::NoModifier, 1, isFrom},    // over the keyboard's
+        {Qt::Key_Up, Qt::NoModifier, 1, isFrom},    // not into the titles
+        {Qt::Key_PageDown, Qt::NoModifier, 3, notFrom},
+        {Qt::Key_PageUp, Qt::NoModifier, 1, isFrom},
+        {Qt::Key_End, Qt::ControlModifier, 3, notFrom},
+        {Qt::Key_Home, Qt::ControlModifier, 1, isFrom},
+        {Qt::Key_Tab, Qt::ControlModifier, 1, isFrom}, // leaves
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << step.Key << " to row " << step.Row);
+        w.SG1->setFocus(Qt::OtherFocusReason);
+        Press(step.Key, step.Modifiers);
+        EXPECT_EQ(w.SG1->currentRow(), step.Row);
+        EXPECT_EQ(w.SG1->selectionModel()->selectedRows(),
+                  QModelIndexList{w.SG1->model()->index(step.Row, 0)});
+        EXPECT_EQ(w.SRowNo, step.Row);
+        EXPECT_EQ(w.lbl5->text(), step.Status);
+        EXPECT_EQ(TextColor(w.lbl5), step.Status == notFrom ? kRed : kGreen);
+    }
+
+    // The command goes to the device that the status speaks of.
+    w.SG1->setFocus(Qt::OtherFocusReason);
+    Press(Qt::Key_Down);
+    ASSERT_EQ(w.lbl5->text(), notFrom);
+    station.ClearRequests();
+    w.btnInfo->click();
+    EXPECT_EQ(w.lbl2->text(), "Error reading info");
+    EXPECT_EQ(programmer.WrittenReports().size(), 1u);
+    EXPECT_TRUE(station.Requests().empty());
+    for (const sim::TSimDevice* hidden : {&keyboard, &mouse}) {
+        EXPECT_FALSE(hidden->Claimed());
+        EXPECT_TRUE(hidden->WrittenReports().empty());
+    }
+}
+
+// ---- device changes without Refresh -----------------------------------------------------------
+
+// The selected station is unplugged, and the user presses Refresh or not: the status turns red at
+// once, what was read from the station is greyed, its commands are refused with the not-connected
+// message and reach no other device. Plugged back, it is found and read again by itself.
+TEST_F(Devices, UnplugOfTheSelectedStation) {
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "with Refresh" : "without Refresh");
+        NewBus();
+        sim::TSimStation& station = AddStation();
+        sim::TSimDevice& programmer =
+            BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+        TWelkorZidavRS& w = Start();
+        ASSERT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+        ASSERT_EQ(w.edt1->text(), "10");
+        Debug->lst1->clear();
+
+        BusPtr->Unplug(station);
+        if (refresh) {
+            w.btnScan->click();
+            EXPECT_EQ(w.SG1->rowCount(), 2); // the programmer alone, now in row 1
+        }
+        EXPECT_EQ(w.lbl5->text(), kNotConnected);
+        EXPECT_EQ(TextColor(w.lbl5), kRed);
+        EXPECT_FALSE(w.ScanFuncRes);
+        EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+        for (QPushButton* b : CommandButtons()) {
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        }
+        // Kept to be read, greyed as no longer current.
+        EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+        EXPECT_EQ(w.lbl15->text(), "1234/567");
+        EXPECT_EQ(w.edt1->text(), "10");
+        for (QWidget* shown : {static_cast<QWidget*>(w.lbl2), static_cast<QWidget*>(w.lbl15),
+                               static_cast<QWidget*>(w.edt1), static_cast<QWidget*>(w.cbb4)}) {
+            EXPECT_FALSE(shown->isEnabled()) << shown->objectName().toStdString();
+        }
+
+        // Whatever still asks is refused, and says why.
+        EXPECT_FALSE(w.BtnInfoFunc());
+        EXPECT_EQ(w.lbl2->text(), kNotConnected);
+        EXPECT_TRUE(w.lbl2->isEnabled());
+        EXPECT_FALSE(w.BtnSNFunc());
+        EXPECT_EQ(w.lbl15->text(), kNotConnected);
+        EXPECT_EQ(w.BtnReadFunc(), kNotConnected);
+        EXPECT_EQ(w.BtnWriteFunc(), kNotConnected);
+        w.btn4Click();
+        EXPECT_EQ(w.lbl12->text(), kNotConnected);
+        EXPECT_FALSE(AnyTx());
+        EXPECT_TRUE(programmer.WrittenReports().empty());
+        EXPECT_FALSE(programmer.Claimed());
+
+        // Back: found, selected and read as Refresh does, with nothing pressed.
+        station.ClearRequests();
+        BusPtr->Plug(station);
+        EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+        EXPECT_EQ(TextColor(w.lbl5), kGreen);
+        EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
+        EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+        EXPECT_EQ(w.lbl15->text(), "1234/567");
+        EXPECT_EQ(w.lbl12->text(), "OK");
+        for (QWidget* shown : {static_cast<QWidget*>(w.lbl2), static_cast<QWidget*>(w.lbl15),
+                               static_cast<QWidget*>(w.edt1)}) {
+            EXPECT_TRUE(shown->isEnabled()) << shown->objectName().toStdString();
+        }
+        for (QPushButton* b : CommandButtons()) {
+            EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        }
+        EXPECT_TRUE(programmer.WrittenReports().empty());
+    }
+}
+
+// Polling stops when the station goes, the values shown are emptied, and it starts again once
+// the station is back.
+TEST_F(Devices, PollingStopsWithTheStationAndResumesWithIt) {
+    sim::TSimStation& station = AddStation();
+    TWelkorZidavRS& w = Start();
+    w.pgc1->setCurrentIndex(4);
+    QCoreApplication::processEvents();
+    Clock.Advance(300ms);
+    w.tmr1Timer();
+    ASSERT_NE(w.MeVal[0][0].Typ, 0);
+
+    BusPtr->Unplug(station);
+    EXPECT_EQ(w.MeVal[0][0].Typ, 0);
+    EXPECT_EQ(w.MeVal[0][0].ValASCII, "    - X - ");
+    Debug->lst1->clear();
+    for (int i = 0; i < 40; ++i) {
+        Clock.Advance(300ms);
+        w.tmr1Timer();
+    }
+    EXPECT_FALSE(AnyTx());
+
+    station.ClearRequests();
+    BusPtr->Plug(station);
+    Clock.Advance(1100ms);
+    w.tmr1Timer();
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA, 0x58, 0x58, 0x58}));
+    EXPECT_NE(w.MeVal[0][0].Typ, 0);
+}
+
+// A station plugged in while no device is selected is found and read by itself; not while the
+// user has a device selected, and not for a device that is no station.
+TEST_F(Devices, PlugInWhileNothingIsSelected) {
+    enum class Before { Nothing, Programmer, ProgrammerChosen };
+    const struct {
+        const char* Name;
+        Before Bus;
+        bool Station; // a station is plugged in, else a keyboard
+        bool Scans;
+    } cases[] = {
+        {"empty bus", Before::Nothing, true, true},
+        {"the maker's other device, not selected", Before::Programmer, true, true},
+        {"the user chose the other device", Before::ProgrammerChosen, true, false},
+        {"a keyboard", Before::Programmer, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NewBus();
+        if (c.Bus != Before::Nothing) {
+            BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+        }
+        sim::TSimDevice& arriving =
+            c.Station ? static_cast<sim::TSimDevice&>(AddStation())
+                      : BusPtr->AddDevice(L"Logitech", L"Keyboard", L"", 0x046D, 0xC31C);
+        arriving.SetPlugged(false);
+        TWelkorZidavRS& w = Start();
+        ASSERT_EQ(w.lbl5->text(), kNotConnected);
+        if (c.Bus == Before::ProgrammerChosen) {
+            ClickRow(1);
+            ASSERT_EQ(w.SRowNo, 1);
+        }
+        const QString status = w.lbl5->text();
+        Debug->lst1->clear();
+
+        BusPtr->Plug(arriving);
+        if (c.Scans) {
+            EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+            EXPECT_EQ(w.SRowNo, w.SG1->rowCount() - 1);
+            EXPECT_EQ(Instructions(static_cast<sim::TSimStation&>(arriving)),
+                      (std::vector<int>{0xF3, 0xF7, 0xFA}));
+            EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+            EXPECT_TRUE(w.btnRead->isEnabled());
+            EXPECT_NE(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+        } else {
+            EXPECT_EQ(w.lbl5->text(), status);
+            EXPECT_FALSE(AnyTx());
+            EXPECT_EQ(w.lbl2->text(), "---");
+        }
+    }
+}
+
+// Listing, Refresh and device changes open no device; only the station, and a device the user
+// selects, are opened and locked.
+TEST_F(Devices, ANonStationDeviceIsNeverOpened) {
+    sim::TSimDevice& keyboard = BusPtr->AddDevice(L"Logitech", L"Keyboard", L"", 0x046D, 0xC31C);
+    sim::TSimStation& station = AddStation();
+    sim::TSimDevice& programmer =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    sim::TSimDevice& mouse = BusPtr->AddDevice(L"PixArt", L"Mouse", L"", 0x093A, 0x2510);
+    sim::TSimDevice& pad = BusPtr->AddDevice(L"Acme", L"Pad", L"", 0x1111, 0x3333);
+    pad.SetPlugged(false);
+    TWelkorZidavRS& w = Start();
+    EXPECT_TRUE(station.Claimed());
+
+    w.btnScan->click();
+    BusPtr->Plug(pad);
+    BusPtr->Unplug(station);
+    BusPtr->Plug(station);
+    EXPECT_TRUE(station.Claimed()); // back as a new arrival, opened again
+    for (const sim::TSimDevice* other : {&keyboard, &programmer, &mouse, &pad}) {
+        EXPECT_FALSE(other->Claimed())
+            << QString::fromStdWString(other->ProductName()).toStdString();
+        EXPECT_TRUE(other->WrittenReports().empty());
+    }
+
+    ClickRow(3); // the programmer, chosen by the user
+    EXPECT_TRUE(programmer.Claimed());
+    EXPECT_FALSE(keyboard.Claimed());
+    EXPECT_FALSE(mouse.Claimed());
+}
+
+} // namespace
