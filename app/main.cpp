@@ -1,7 +1,8 @@
 // Program start of the configurator: the main window, the hidden debug window, start-up.
 //   welkor-zidav-rs              talk to real stations over hidapi
 //   welkor-zidav-rs --simulate   talk to the built-in simulated station
-//   --sim-faults=LIST            faults of the simulated station (see --help)
+//   --sim-faults=LIST            faults of the simulated station
+//   --help, --version            answered without a display
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +14,15 @@
 #include "ui/Startup.h"
 
 int main(int argc, char* argv[]) {
+    // --help and --version are answered before anything needs a display.
+    QStringList args;
+    for (int i = 0; i < argc; ++i) {
+        args << QString::fromLocal8Bit(argv[i]);
+    }
+    if (const auto text = welkor::TextWithoutWindow(args)) {
+        std::fputs(text->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     // Without a display Qt would abort with a message about the platform plugin; say what to do.
     if (!welkor::HasDisplay()) {
         std::fprintf(

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -11,6 +13,7 @@
 #include "platform/HidapiController.h"
 #include "sim/SimStation.h"
 #include "support/uDebug.h"
+#include "support/uVersionUtils.h"
 #include "ui/uMainWelkorZidavRS.h"
 
 namespace welkor {
@@ -29,19 +32,168 @@ bool HasDisplay() {
 #endif
 }
 
-int RunProgram(QApplication& App) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Configurator of the Welkor Zidav RS weather station.");
-    parser.addHelpOption();
-    const QCommandLineOption simulate("simulate", "Use the built-in simulated station.");
-    const QCommandLineOption faults(
+namespace {
+
+// The window program's options, defined once for the start and for --help.
+struct TProgramOptions {
+    QCommandLineOption Help{{"h", "help"}, "Show this help and end."};
+    QCommandLineOption Version{{"v", "version"}, "Show the program's version and end."};
+    QCommandLineOption Simulate{
+        "simulate", "Use the built-in simulated station (with a few other HID devices beside "
+                    "it) instead of the real devices."};
+    QCommandLineOption Faults{
         "sim-faults",
         "Faults of the simulated station, comma separated: late[:ms], noreply, split[:bytes], "
-        "garbage, badcount, wronglength, errorack, unplug[:after-ms[:back-ms]].",
-        "list");
-    parser.addOption(simulate);
-    parser.addOption(faults);
-    parser.process(App);
+        "garbage, badcount, wronglength, errorack, unplug[:after-ms[:back-ms]] (see below). "
+        "Implies --simulate.",
+        "list"};
+
+    QList<QCommandLineOption> All() const { return {Help, Version, Simulate, Faults}; }
+};
+
+// "  -h, --help" and "  --sim-faults=<list>" as the help text lists them.
+QString OptionColumn(const QCommandLineOption& Option) {
+    QStringList names;
+    for (const QString& name : Option.names()) {
+        names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+    }
+    QString column = QStringLiteral("  ") + names.join(QStringLiteral(", "));
+    if (!Option.valueName().isEmpty()) {
+        column += QStringLiteral("=<%1>").arg(Option.valueName());
+    }
+    return column;
+}
+
+// Text wrapped to Width columns, every line after the first indented by Indent blanks.
+QString Wrap(const QString& Text, qsizetype Indent, qsizetype Width) {
+    QString out;
+    qsizetype lineLength = Indent;
+    bool first = true;
+    for (const QString& word : Text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!first && lineLength + 1 + word.size() > Width) {
+            out += QLatin1Char('\n') + QString(Indent, QLatin1Char(' '));
+            lineLength = Indent;
+            first = true;
+        }
+        if (!first) {
+            out += QLatin1Char(' ');
+            ++lineLength;
+        }
+        out += word;
+        lineLength += word.size();
+        first = false;
+    }
+    return out;
+}
+
+} // namespace
+
+QString ProgramHelpText() {
+    constexpr qsizetype kColumn = 28;
+    constexpr qsizetype kWidth = 79;
+    QString options;
+    for (const QCommandLineOption& option : TProgramOptions().All()) {
+        QString column = OptionColumn(option);
+        if (column.size() + 2 > kColumn) {
+            column += QLatin1Char('\n') + QString(kColumn, QLatin1Char(' '));
+        } else {
+            column = column.leftJustified(kColumn);
+        }
+        options += column + Wrap(option.description(), kColumn, kWidth) + QLatin1Char('\n');
+    }
+    return QStringLiteral(
+               "Usage: welkor-zidav-rs [options]\n"
+               "\n"
+               "Configurator of the Welkor Zidav RS weather station. The window finds the\n"
+               "station among the USB HID devices, reads and writes its communication and\n"
+               "sensor settings, runs sensor detection and north calibration, shows the live\n"
+               "measured values of its three channels, and traces every frame it sends and\n"
+               "receives to a debug window (the * at the bottom right opens it). It speaks\n"
+               "English and Czech.\n"
+               "\n"
+               "Options:\n") +
+           options +
+           QStringLiteral(
+               "  Qt's own options (for example -platform offscreen, -style fusion) work too.\n"
+               "\n"
+               "Faults of the simulated station:\n"
+               "  late[:ms]                 each reply comes after ms milliseconds (default 900,\n"
+               "                            beyond the window's 600 ms wait)\n"
+               "  noreply                   the station takes requests and answers nothing\n"
+               "  split[:bytes]             replies cut into reports of that many payload\n"
+               "                            bytes (default 5)\n"
+               "  garbage                   bytes that are no frame come before each reply\n"
+               "  badcount                  a reply's first report carries count byte 0\n"
+               "  wronglength               a reply's data lose their last byte\n"
+               "  errorack                  replies carry an error acknowledge code and no data\n"
+               "  unplug[:after-ms[:back-ms]]\n"
+               "                            the station is unplugged after after-ms (default\n"
+               "                            10000) and plugged in again back-ms later (3000)\n"
+               "\n"
+               "Access to the station:\n"
+               "  The station is a hidraw device. The udev rule 70-welkor-zidav.rules, installed\n"
+               "  with the program, gives the user of the active local session access to it.\n"
+               "  After installing it run 'sudo udevadm control --reload-rules' and plug the\n"
+               "  station in again. Without access the station stays in the device list and its\n"
+               "  commands fail; 'welkor-zidav-ctl doctor' names the cause and the fix.\n"
+               "\n"
+               "Environment:\n"
+               "  WELKOR_CODEPAGE           code page of the station's texts: 1250, 1251 or\n"
+               "                            1252 (by default the one the locale suggests)\n"
+               "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM\n"
+               "                            where the window is shown; without any of them\n"
+               "                            the program says how to start it in a virtual\n"
+               "                            display\n"
+               "\n"
+               "Exit status:\n"
+               "  0  the main window was closed (or --help, --version)\n"
+               "  2  bad command line, or no display\n"
+               "\n"
+               "See also: welkor-zidav-ctl(1), the command-line tool for the same station.\n");
+}
+
+QString ProgramVersionText() {
+    TVersion version;
+    const QString number = GetVersion(version) ? QStringLiteral("%1.%2.%3.%4")
+                                                     .arg(version.MajorVersion)
+                                                     .arg(version.MinorVersion)
+                                                     .arg(version.ReleaseVersion)
+                                                     .arg(version.BuildVersion)
+                                               : QStringLiteral("(unknown version)");
+    return QStringLiteral("welkor-zidav-rs %1\n").arg(number);
+}
+
+std::optional<QString> TextWithoutWindow(const QStringList& Args) {
+    const TProgramOptions o;
+    QCommandLineParser parser;
+    parser.addOptions(o.All());
+    // Qt's own options (-platform, -style ...) are unknown here; they do not matter for the
+    // question asked.
+    parser.parse(Args);
+    if (parser.isSet(o.Help)) {
+        return ProgramHelpText();
+    }
+    if (parser.isSet(o.Version)) {
+        return ProgramVersionText();
+    }
+    return std::nullopt;
+}
+
+int RunProgram(QApplication& App) {
+    const TProgramOptions o;
+    QCommandLineParser parser;
+    parser.addOptions(o.All());
+    if (!parser.parse(App.arguments())) {
+        std::fprintf(stderr, "welkor-zidav-rs: %s (see 'welkor-zidav-rs --help')\n",
+                     qUtf8Printable(parser.errorText()));
+        return 2;
+    }
+    if (const auto text = TextWithoutWindow(App.arguments())) {
+        std::fputs(qUtf8Printable(*text), stdout);
+        return 0;
+    }
+    const QCommandLineOption& simulate = o.Simulate;
+    const QCommandLineOption& faults = o.Faults;
 
     sim::TFaults simFaults;
     if (parser.isSet(faults)) {
@@ -68,8 +220,15 @@ int RunProgram(QApplication& App) {
     return RunWindows(App, std::move(factory));
 }
 
+QIcon ProgramIcon() {
+    return QIcon(QStringLiteral(":/icons/welkor-zidav-rs.svg"));
+}
+
 int RunWindows(QApplication& App,
                std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory) {
+    // Both windows carry the program's icon; the desktop file name ties them to the menu entry.
+    QApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("welkor-zidav-rs"));
     // Main window first (its creation resets the values), then the hidden debug window.
     auto mainWindow = std::make_unique<TWelkorZidavRS>(std::move(Factory));
     WelkorZidavRS = mainWindow.get();

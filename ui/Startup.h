@@ -1,10 +1,14 @@
 #pragma once
 // Program start: command line, the HID controller of choice, the windows, the event loop.
 
+#include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QApplication;
+class QIcon;
 
 namespace platform {
 class TJvHidDeviceController;
@@ -14,9 +18,19 @@ namespace welkor {
 
 // True when Qt has somewhere to show windows (a display, or a platform chosen explicitly).
 bool HasDisplay();
+// The texts of --help (the whole story: options, faults, access, environment, exit status) and
+// --version, as printed on standard output.
+QString ProgramHelpText();
+QString ProgramVersionText();
+// The text to print when the command line Args (program name first) asks only for --help or
+// --version; nullopt when the program is to start its window. Needs no display, nor a
+// QApplication.
+std::optional<QString> TextWithoutWindow(const QStringList& Args);
 // Parses the command line, creates the main window and the hidden debug window, shows the main
 // window, runs the start-up and then the event loop. Returns the exit code.
 int RunProgram(QApplication& App);
+// The application icon (the menu entry's icon, built into the program).
+QIcon ProgramIcon();
 // The part of RunProgram after the command line: windows, start-up, event loop. Ends at once,
 // without an event loop, when the user closed the main window while the start-up still ran.
 int RunWindows(QApplication& App,

@@ -8,6 +8,7 @@
 #include "ui/Startup.h"
 
 #include <QThread>
+#include <optional>
 
 namespace {
 
@@ -480,6 +481,96 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
     stray.stop();
     wlink::SetProgramClock(nullptr);
     EXPECT_EQ(code, 0);
+}
+
+// The windows carry the application icon while the program runs (the window manager's icon comes
+// from it), and the icon draws.
+TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
+    const QImage image = welkor::ProgramIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(image.isNull());
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y) {
+        for (int x = 0; x < image.width() && !drawn; ++x) {
+            drawn = qAlpha(image.pixel(x, y)) > 0;
+        }
+    }
+    EXPECT_TRUE(drawn);
+
+    wlink::TManualClock clock;
+    wlink::SetProgramClock(&clock);
+    auto bus = std::make_unique<sim::TSimBus>(clock);
+    QTimer user;
+    bool checked = false;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() == 0) {
+            return;
+        }
+        user.stop();
+        checked = true;
+        EXPECT_EQ(WelkorZidavRS->windowIcon().pixmap(32, 32).toImage(), image);
+        EXPECT_EQ(fDebug->windowIcon().pixmap(32, 32).toImage(), image);
+        WelkorZidavRS->close();
+    });
+    user.start(0);
+    welkor::RunWindows(*qApp, [&bus] {
+        return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus));
+    });
+    wlink::SetProgramClock(nullptr);
+    EXPECT_TRUE(checked);
+}
+
+// --help and --version are answered from the command line alone; anything else starts the window.
+TEST(ProgramStart, HelpAndVersionAreAnsweredWithoutAWindow) {
+    const QString help = welkor::ProgramHelpText();
+    const QString version = welkor::ProgramVersionText();
+    const struct {
+        QStringList Args;
+        std::optional<QString> Text;
+    } cases[] = {
+        {{"welkor-zidav-rs", "--help"}, help},
+        {{"welkor-zidav-rs", "-h"}, help},
+        {{"welkor-zidav-rs", "--simulate", "--version"}, version},
+        {{"welkor-zidav-rs", "-v"}, version},
+        {{"welkor-zidav-rs", "--version", "--help"}, help},
+        // Qt's own options are not this parser's, and do not hide the question.
+        {{"welkor-zidav-rs", "-platform", "offscreen", "--version"}, version},
+        {{"welkor-zidav-rs"}, std::nullopt},
+        {{"welkor-zidav-rs", "--simulate"}, std::nullopt},
+        // The value of an option, not a question.
+        {{"welkor-zidav-rs", "--sim-faults", "--help"}, std::nullopt},
+        {{"welkor-zidav-rs", "--", "--help"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        EXPECT_EQ(welkor::TextWithoutWindow(c.Args), c.Text);
+    }
+    EXPECT_EQ(version, "welkor-zidav-rs 21.3.3.2\n");
+}
+
+// The help text tells the whole story a man page is made from: every option, every fault of the
+// simulated station, and the sections a reader looks for.
+TEST(ProgramStart, HelpTextNamesEveryOptionAndFault) {
+    const QString help = welkor::ProgramHelpText();
+    EXPECT_TRUE(help.startsWith("Usage: welkor-zidav-rs [options]\n")) << help.toStdString();
+    for (const char* text :
+         {"--help", "--version", "--simulate", "--sim-faults=<list>", "late[:ms]", "noreply",
+          "split[:bytes]", "garbage", "badcount", "wronglength", "errorack",
+          "unplug[:after-ms[:back-ms]]", "\nOptions:\n", "\nEnvironment:\n", "WELKOR_CODEPAGE",
+          "\nExit status:\n", "70-welkor-zidav.rules", "welkor-zidav-ctl(1)"}) {
+        EXPECT_TRUE(help.contains(QString::fromUtf8(text))) << text;
+    }
+    // Every fault explained is one the simulated station knows.
+    std::string error;
+    for (const QString& line :
+         help.section("Faults of the simulated station:\n", 1).section("\n\n", 0, 0).split('\n')) {
+        const QString name = line.trimmed().section(' ', 0, 0).section('[', 0, 0);
+        if (line.startsWith("  ") && line.at(2) != ' ') {
+            EXPECT_TRUE(sim::ParseFaults(name.toStdString(), error).has_value()) << error;
+        }
+    }
+    for (const QString& line : help.split('\n')) {
+        EXPECT_LE(line.size(), 80) << line.toStdString();
+    }
 }
 
 } // namespace
