@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <fnmatch.h>
 
 #include "ctl/CtlRule.h"
+#include "ctl/CtlTool.h"
 
 namespace {
 
@@ -93,8 +95,76 @@ TEST(DesktopEntry, StartsTheConfiguratorWithItsIcon) {
     EXPECT_EQ(entry["Exec"], "welkor-zidav-rs");
     EXPECT_EQ(entry["Icon"], "welkor-zidav-rs");
     EXPECT_EQ(entry["Terminal"], "false");
-    EXPECT_TRUE(entry["Categories"].endsWith(QLatin1Char(';')));
-    EXPECT_FALSE(entry["Name"].isEmpty());
+    // One main category (Settings), as the menu specification allows.
+    EXPECT_EQ(entry["Categories"], "Settings;HardwareSettings;");
+    for (const char* key : {"Name", "Name[cs]", "Comment", "Comment[cs]"}) {
+        EXPECT_FALSE(entry[key].isEmpty()) << key;
+    }
+}
+
+// A file checker of the desktop: its exit code and what it said.
+struct TCheckRun {
+    bool Ran = false;
+    int Code = -1;
+    QString Said;
+};
+
+TCheckRun RunChecker(const char* Program, const QStringList& Args) {
+    TCheckRun run;
+    const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(Program));
+    if (exe.isEmpty()) {
+        return run;
+    }
+    QProcess p;
+    p.start(exe, Args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    run.Ran = true;
+    run.Code = p.exitCode();
+    run.Said = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return run;
+}
+
+TEST(DesktopEntry, DesktopFileValidateAcceptsIt) {
+    const TCheckRun run =
+        RunChecker("desktop-file-validate", {Source("install/welkor-zidav-rs.desktop")});
+    if (!run.Ran) {
+        GTEST_SKIP() << "desktop-file-validate is not installed here";
+    }
+    EXPECT_EQ(run.Code, 0) << run.Said.toStdString();
+    EXPECT_TRUE(run.Said.trimmed().isEmpty()) << run.Said.toStdString(); // not even a hint
+}
+
+// The metainfo file of this build (its id, addresses and release filled in).
+TEST(AppStreamMetainfo, AppstreamcliAcceptsItWithScreenshotAndBothPrograms) {
+    QFile f(QStringLiteral(WELKOR_METAINFO));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << WELKOR_METAINFO;
+    QXmlStreamReader xml(&f);
+    QStringList binaries;
+    QString launchable;
+    QString screenshot;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        if (xml.name() == QStringLiteral("binary")) {
+            binaries << xml.readElementText();
+        } else if (xml.name() == QStringLiteral("launchable")) {
+            launchable = xml.readElementText();
+        } else if (xml.name() == QStringLiteral("image")) {
+            screenshot = xml.readElementText();
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(binaries, QStringList({"welkor-zidav-rs", "welkor-zidav-ctl"}));
+    EXPECT_EQ(launchable, "welkor-zidav-rs.desktop");
+    EXPECT_TRUE(screenshot.startsWith("https://")) << screenshot.toStdString();
+
+    const TCheckRun run =
+        RunChecker("appstreamcli", {"validate", "--no-net", QStringLiteral(WELKOR_METAINFO)});
+    if (!run.Ran) {
+        GTEST_SKIP() << "appstreamcli is not installed here";
+    }
+    EXPECT_EQ(run.Code, 0) << run.Said.toStdString();
 }
 
 TEST(ApplicationIcon, IsWellFormedScalableSvg) {
@@ -123,6 +193,38 @@ TProgramRun RunProgram(const QStringList& Args) {
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
+// The window program answers --help and --version where there is no display at all (as help2man
+// runs it while building), and without them says how to get a display.
+TEST(Program, WindowProgramAnswersHelpAndVersionWithoutADisplay) {
+    const struct {
+        QStringList Args;
+        int Code;
+        const char* Out;
+        const char* Err;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: welkor-zidav-rs [options]\n", ""},
+        {{"--version"}, 0, "welkor-zidav-rs 21.3.3.2\n", ""},
+        {{"--simulate"}, 2, "", "welkor-zidav-rs: no display found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.join(' ').toStdString());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(WELKOR_RS_EXE), c.Args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.Code);
+        const QByteArray out = p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_TRUE(out.startsWith(c.Out)) << out.toStdString();
+        EXPECT_TRUE(err.startsWith(c.Err)) << err.toStdString();
+    }
+}
+
 TEST(Program, BackupAndRestoreFromAShell) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("station.json"));
@@ -142,6 +244,93 @@ TEST(Program, SilentStationEndsWithCode1AndAMessage) {
     EXPECT_TRUE(run.Err.contains("did not answer the serial-number request within 600 ms"))
         << run.Err.toStdString();
     EXPECT_TRUE(run.Out.isEmpty());
+}
+
+// What bash completion offers for the command line Line (the word being completed last).
+QStringList Complete(const QString& Line) {
+    // Fills COMP_WORDS as bash does for a line typed up to the cursor, then calls the function.
+    static const char* const kHarness = R"sh(
+source /usr/share/bash-completion/bash_completion
+source "$1"
+line=$2
+COMP_LINE=$line
+COMP_POINT=${#line}
+read -ra COMP_WORDS <<<"$line"
+[[ $line == *" " ]] && COMP_WORDS+=("")
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+_welkor_zidav_ctl welkor-zidav-ctl "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+)sh";
+    QProcess p;
+    p.start(QStringLiteral("bash"), {"-c", QString::fromLatin1(kHarness), "bash",
+                                     Source("install/welkor-zidav-ctl.bash"), Line});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QStringList words =
+        QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
+bool HaveBashCompletion() {
+    return QFile::exists(QStringLiteral("/usr/share/bash-completion/bash_completion")) &&
+           !QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty();
+}
+
+TEST(ShellCompletion, OffersCommandsBlocksAndValues) {
+    if (!HaveBashCompletion()) {
+        GTEST_SKIP() << "bash-completion is not installed here";
+    }
+    const struct {
+        const char* Line;
+        QStringList Offered;
+    } cases[] = {
+        {"welkor-zidav-ctl re", {"read", "restore"}},
+        {"welkor-zidav-ctl read ", {"a", "all", "b", "c", "comm"}},
+        {"welkor-zidav-ctl read a ", {}},
+        {"welkor-zidav-ctl --simulate --sim-faults late detect ", {"a", "b"}},
+        {"welkor-zidav-ctl --device WZ-0001 write --type-c ", {"davis", "none"}},
+        {"welkor-zidav-ctl write --protocol ", {"modbus", "quelto"}},
+        {"welkor-zidav-ctl write --word 8N", {"8N1", "8N2"}},
+        {"welkor-zidav-ctl write --type-b s", {"sht15", "sht3x"}},
+        {"welkor-zidav-ctl values --c", {"--count"}},
+        {"welkor-zidav-ctl restore --d", {"--device", "--dry-run"}},
+        {"welkor-zidav-ctl read --d", {"--device"}}, // no --dry-run outside restore
+        {"welkor-zidav-ctl --sim-faults no", {"noreply"}},
+        {"welkor-zidav-ctl write --address ", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Complete(QString::fromLatin1(c.Line)), c.Offered) << c.Line;
+    }
+}
+
+// Whatever --help names, completion offers: every command, and every option of the command it
+// belongs to.
+TEST(ShellCompletion, OffersEveryCommandAndOptionTheHelpNames) {
+    if (!HaveBashCompletion()) {
+        GTEST_SKIP() << "bash-completion is not installed here";
+    }
+    const QString help = QString::fromStdString(ctl::HelpText());
+    const QString commandsPart = help.section("\nCommands:\n", 1).section("\n\n", 0, 0);
+    QStringList commands;
+    for (const QString& line : commandsPart.split('\n')) {
+        if (line.startsWith("  ") && line.at(2) != ' ') {
+            commands << line.trimmed().section(' ', 0, 0);
+        }
+    }
+    commands.sort();
+    ASSERT_GE(commands.size(), 10) << commandsPart.toStdString();
+    EXPECT_EQ(Complete("welkor-zidav-ctl "), commands);
+
+    QStringList offered;
+    for (const QString& command : commands) {
+        offered << Complete("welkor-zidav-ctl " + command + " --");
+    }
+    const QRegularExpression option(QStringLiteral(R"((?<![\w-])--[a-z][a-z-]*[a-z]\b)"));
+    for (auto m = option.globalMatch(help); m.hasNext();) {
+        const QString name = m.next().captured();
+        EXPECT_TRUE(offered.contains(name)) << name.toStdString();
+    }
 }
 
 } // namespace
