@@ -1,0 +1,47 @@
+# The Debian package (cpack -G DEB, or scripts/package.sh): both programs and everything
+# install/ installs, with the dependencies dpkg-shlibdeps finds in the binaries.
+
+set(CPACK_PACKAGE_NAME "welkor-zidav-rs")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "the Welkor Zidav RS configurator authors")
+set(CPACK_PACKAGE_CONTACT "Welkor Zidav RS configurator authors <welkor-zidav-rs@example.org>"
+    CACHE STRING "Maintainer field of the package")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator of the Welkor Zidav RS weather station")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Finds the Welkor Zidav RS weather station among the USB HID devices, reads and writes its\n"
+    "communication and sensor settings, runs sensor detection and north calibration, and shows\n"
+    "the live measured values of its three channels, in English or Czech. A debug window traces\n"
+    "every frame. The command-line tool welkor-zidav-ctl does the same from a shell, with\n"
+    "backups and restores. A udev rule gives the user of the local session access to the\n"
+    "station.")
+# The package's change log (Debian's format, for a package without a separate Debian revision),
+# dated with the release.
+welkor_release_date(release_date "%a, %d %b %Y %H:%M:%S +0000")
+file(WRITE ${PROJECT_BINARY_DIR}/changelog
+     "welkor-zidav-rs (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
+     "  * Release ${PROJECT_VERSION} of the Welkor Zidav RS configurator.\n\n"
+     " -- ${CPACK_PACKAGE_CONTACT}  ${release_date}\n")
+find_program(WELKOR_GZIP gzip)
+if(WELKOR_GZIP)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/changelog.gz
+                     COMMAND ${WELKOR_GZIP} -9nkf ${PROJECT_BINARY_DIR}/changelog
+                     DEPENDS ${PROJECT_BINARY_DIR}/changelog VERBATIM)
+  add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR "DEB")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${WELKOR_HOMEPAGE_URL}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded at run time, so dpkg-shlibdeps cannot see them: the window system's platform plugins,
+# and the SVG icon engine that draws the window icon.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/install/deb/postinst"
+                                       "${PROJECT_SOURCE_DIR}/install/deb/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
