@@ -7,13 +7,14 @@ set(CPACK_PACKAGE_VENDOR "the Welkor Zidav RS configurator authors")
 set(CPACK_PACKAGE_CONTACT "Welkor Zidav RS configurator authors <welkor-zidav-rs@example.org>"
     CACHE STRING "Maintainer field of the package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator of the Welkor Zidav RS weather station")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Finds the Welkor Zidav RS weather station among the USB HID devices, reads and writes its\n"
-    "communication and sensor settings, runs sensor detection and north calibration, and shows\n"
-    "the live measured values of its three channels, in English or Czech. A debug window traces\n"
-    "every frame. The command-line tool welkor-zidav-ctl does the same from a shell, with\n"
-    "backups and restores. A udev rule gives the user of the local session access to the\n"
-    "station.")
+# One text; lines of the extended description stay under 80 columns.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Finds the Welkor Zidav RS weather station among the USB HID devices, reads\n"
+       "and writes its communication and sensor settings, runs sensor detection and\n"
+       "north calibration, and shows the live measured values of its three channels,\n"
+       "in English or Czech. A debug window traces every frame. The command-line tool\n"
+       "welkor-zidav-ctl does the same from a shell, with backups and restores. A udev\n"
+       "rule gives the user of the local session access to the station.")
 # The package's change log (Debian's format, for a package without a separate Debian revision),
 # dated with the release.
 welkor_release_date(release_date "%a, %d %b %Y %H:%M:%S +0000")
@@ -37,9 +38,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${WELKOR_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so dpkg-shlibdeps cannot see them: the window system's platform plugins,
-# and the SVG icon engine that draws the window icon.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+# Loaded at run time, so dpkg-shlibdeps cannot see them: the window system's platform plugins.
+# (The SVG icon engine comes with libqt6svg6, which the window links.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/install/deb/postinst"
                                        "${PROJECT_SOURCE_DIR}/install/deb/postrm")

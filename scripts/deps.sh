@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the simulated demo need, when missing.
-#   --kernel   instead, what the end-to-end test on a real kernel needs (scripts/test-kernel.sh):
-#              a kernel to boot, QEMU, and what the test machine's small root file system holds
+#   --kernel      instead, what the end-to-end test on a real kernel needs (scripts/test-kernel.sh):
+#                 a kernel to boot, QEMU, and what the test machine's small root file system holds
+#   --packaging   also what packaging and CI use: clang, and the tools that build and check the
+#                 Debian package and the desktop files
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libhidapi-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  help2man gzip
   xvfb xauth
 )
 apt_env=(DEBIAN_FRONTEND=noninteractive)
@@ -21,6 +24,12 @@ if [ "${1:-}" = "--kernel" ]; then
     [ ! -e /etc/kernel/postinst.d/zz-update-grub ]; then
     apt_env+=(INITRD=No)
   fi
+elif [ "${1:-}" = "--packaging" ]; then
+  packages+=(
+    clang
+    dpkg-dev fakeroot file lintian
+    desktop-file-utils appstream bash-completion udev
+  )
 fi
 missing=()
 for p in "${packages[@]}"; do

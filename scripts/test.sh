@@ -5,10 +5,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
 build="$root/build-tests"
-flags=(-DCMAKE_BUILD_TYPE=Debug -DWELKOR_BENCH=ON)
+flags=(-DCMAKE_BUILD_TYPE=Debug -DWELKOR_WERROR=ON -DWELKOR_TESTS=ON -DWELKOR_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-asan"
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DWELKOR_SANITIZE=ON -DWELKOR_BENCH=OFF)
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DWELKOR_WERROR=ON -DWELKOR_SANITIZE=ON -DWELKOR_TESTS=ON -DWELKOR_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS=suppressions="$root/tests/lsan.supp"
