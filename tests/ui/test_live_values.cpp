@@ -608,8 +608,14 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
         Window->tmr1Timer();
         QCoreApplication::processEvents(); // the event loop's next turn runs what waited
         EXPECT_TRUE(actedDuringPoll);
-        std::vector<std::uint8_t> expected(3, wlink::INST_ReadMeasure);
-        expected.insert(expected.end(), c.After.begin(), c.After.end());
+        // Built front to back: g++ 12 at -O2 warns (array-bounds) about its own memmove when
+        // a range is inserted into this three-byte vector.
+        std::vector<std::uint8_t> expected;
+        expected.reserve(3 + c.After.size());
+        expected.assign(3, wlink::INST_ReadMeasure);
+        for (const std::uint8_t instruction : c.After) {
+            expected.push_back(instruction);
+        }
         EXPECT_EQ(Instructions(), expected);
         EXPECT_FALSE(AnyTraceStartsWith("Busy"));
         EXPECT_EQ(Val(0, 2).Typ, 6); // the poll completed its three channels
