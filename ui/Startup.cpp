@@ -114,7 +114,7 @@ QString ProgramHelpText() {
                "Options:\n") +
            options +
            QStringLiteral(
-               "  Qt's own options (for example -platform offscreen, -style fusion) work too.\n"
+               "  Qt's own options (for example -style fusion, -reverse) work too.\n"
                "\n"
                "Faults of the simulated station:\n"
                "  late[:ms]                 each reply comes after ms milliseconds (default 900,\n"
