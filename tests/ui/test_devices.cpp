@@ -238,6 +238,45 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
     }
 }
 
+// The station is unplugged while a command waits for its reply: the command ends as a failure,
+// never as "OK", and the window shows the station as gone.
+TEST_F(Devices, UnplugWhileACommandWaits) {
+    const struct {
+        const char* Name;
+        int Inst;
+        void (*Act)(TWelkorZidavRS&);
+        QLabel* TWelkorZidavRS::*Label;
+        const char* Shown;
+    } cases[] = {
+        {"Read", 0xF7, [](TWelkorZidavRS& W) { W.btnRead->click(); }, &TWelkorZidavRS::lbl12,
+         "Error reading from device"},
+        {"Write", 0xE7, [](TWelkorZidavRS& W) { W.btnWrite->click(); }, &TWelkorZidavRS::lbl12,
+         "Error writing to device"},
+        {"Info", 0xF3, [](TWelkorZidavRS& W) { W.btnInfo->click(); }, &TWelkorZidavRS::lbl2,
+         "Error reading info"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        NewBus();
+        sim::TSimStation& station = AddStation();
+        TWelkorZidavRS& w = Start();
+        // The notice comes through the event loop, while the exchange waits.
+        station.ReplyOverride =
+            [&,
+             c](const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
+            if (Request.INST_ACK == c.Inst) {
+                QTimer::singleShot(0, [this, &station] { BusPtr->Unplug(station); });
+            }
+            return std::nullopt;
+        };
+        c.Act(w);
+        EXPECT_FALSE(station.Plugged());
+        EXPECT_EQ((w.*c.Label)->text(), c.Shown);
+        EXPECT_EQ(w.lbl5->text(), kNotConnected);
+        EXPECT_FALSE(w.btnRead->isEnabled());
+    }
+}
+
 // Polling stops when the station goes, the values shown are emptied, and it starts again once
 // the station is back.
 TEST_F(Devices, PollingStopsWithTheStationAndResumesWithIt) {
