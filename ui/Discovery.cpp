@@ -75,6 +75,16 @@ QString AccessHint(const platform::TJvHidDevice& Device) {
     return {};
 }
 
+// The maker's name in the vendor string, both words of the station's name in the product string.
+// The strings are taken from the device object at each test.
+bool PassesStationTest(const platform::TJvHidDevice& Device) {
+    if (!AsciiUpper(FromWide(Device.VendorName())).contains(QLatin1String("KORVANT"))) {
+        return false;
+    }
+    const QString product = AsciiUpper(FromWide(Device.ProductName()));
+    return product.contains(QLatin1String("WELKOR")) && product.contains(QLatin1String("ZIDAV"));
+}
+
 void SetStatus(TWelkorZidavRS& W, int Message, const QColor& Color) {
     W.lbl5_lng = Message;
     // The label draws its text in its foreground role, which follows the window's button-face
@@ -115,7 +125,7 @@ void TWelkorZidavRS::HidCtlDeviceChange() {
     if (HidCtl) {
         HidCtl->Enumerate();
     }
-    if (FSelection.Follow(HidDevArr)) {
+    if (FSelection.Follow(HidDevArr) && SelectionGone()) {
         SelectedDeviceGone();
     }
     // A station plugged in while no device is selected is looked for and read as Refresh does,
@@ -159,7 +169,10 @@ void TWelkorZidavRS::MarkShownCurrent(bool Current) {
 }
 
 bool TWelkorZidavRS::SelectionGone() const {
-    return FSelection.Gone();
+    // A device of another kind that the user chose and that went fails its commands as an
+    // absent device's do; the window's state is the station's.
+    const platform::TJvHidDevice* chosen = FSelection.Chosen();
+    return FSelection.Gone() && chosen != nullptr && PassesStationTest(*chosen);
 }
 
 bool TWelkorZidavRS::WelHidTestFunc(int I) {
@@ -168,14 +181,7 @@ bool TWelkorZidavRS::WelHidTestFunc(int I) {
     }
     const wlink::TDevicePtr& device = HidDevArr[static_cast<std::size_t>(I)];
     const platform::TJvHidDevice* core = device ? device->GetCore() : nullptr;
-    if (core == nullptr) {
-        return false;
-    }
-    if (!AsciiUpper(FromWide(core->VendorName())).contains(QLatin1String("KORVANT"))) {
-        return false;
-    }
-    const QString product = AsciiUpper(FromWide(core->ProductName()));
-    return product.contains(QLatin1String("WELKOR")) && product.contains(QLatin1String("ZIDAV"));
+    return core != nullptr && PassesStationTest(*core);
 }
 
 bool TWelkorZidavRS::SelWelHidTest(int ARow) {
@@ -196,7 +202,7 @@ bool TWelkorZidavRS::BtnScanFunc() {
         HidCtl->Enumerate();
     }
     // The selected device may have gone before its notice came.
-    const bool gone = FSelection.Follow(HidDevArr);
+    const bool gone = FSelection.Follow(HidDevArr) && SelectionGone();
     const int n = static_cast<int>(HidDevArr.size());
     int station = -1;
     {

@@ -74,7 +74,7 @@ public:
     void SG1MouseUp();
     // The device the user selected (grid row SRowNo), or null when it is absent.
     wlink::TDevicePtr SelectedDevice() const;
-    // The selected device was unplugged: commands are refused with "not connected" until a scan
+    // The selected station was unplugged: commands are refused with "not connected" until a scan
     // or the user selects a device again.
     bool SelectionGone() const;
     const TDeviceSelection& Selection() const { return FSelection; }
@@ -248,7 +248,7 @@ private:
     bool FScanned = false; // a scan has run (the start-up's own, at least)
     // Opens and locks list entry Idx (its index with the controller) for this program.
     void Claim(int Idx);
-    // The selected device was unplugged: status, buttons, polling and what is shown follow.
+    // The selected station was unplugged: status, buttons, polling and what is shown follow.
     void SelectedDeviceGone();
     // Greys (false) or restores what the window shows of the station: info, serial number and
     // the settings pages.

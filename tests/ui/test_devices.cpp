@@ -238,6 +238,45 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
     }
 }
 
+// Devices listed before the selected station go, and the list becomes shorter than the station's
+// grid row: the station is still there, and its commands still reach it (and only it).
+TEST_F(Devices, TheSelectedStationStaysUsableWhenOthersGo) {
+    sim::TSimDevice& keyboard = BusPtr->AddDevice(L"Logitech", L"Keyboard", L"", 0x046D, 0xC31C);
+    sim::TSimDevice& programmer =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    sim::TSimStation& station = AddStation();
+    TWelkorZidavRS& w = Start();
+    ASSERT_EQ(w.SRowNo, 3);
+    BusPtr->Unplug(keyboard);
+    BusPtr->Unplug(programmer);
+    ASSERT_EQ(w.HidDevArr.size(), 1u);
+    station.ClearRequests();
+    w.lbl2->setText("---");
+    w.btnInfo->click();
+    EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3}));
+    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+}
+
+// The user chose the maker's other device, and that goes: the station's state is not touched;
+// commands to the chosen device fail as an absent device's do, and reach no other device.
+TEST_F(Devices, UnplugOfAChosenDeviceThatIsNoStation) {
+    sim::TSimStation& station = AddStation();
+    sim::TSimDevice& programmer =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    TWelkorZidavRS& w = Start();
+    ClickRow(2);
+    ASSERT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    station.ClearRequests();
+    BusPtr->Unplug(programmer);
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    EXPECT_TRUE(w.lbl2->isEnabled());
+    EXPECT_TRUE(w.btnInfo->isEnabled());
+    w.btnInfo->click();
+    EXPECT_EQ(w.lbl2->text(), "Error reading info");
+    EXPECT_TRUE(station.Requests().empty());
+}
+
 // The station is unplugged while a command waits for its reply: the command ends as a failure,
 // never as "OK", and the window shows the station as gone.
 TEST_F(Devices, UnplugWhileACommandWaits) {
