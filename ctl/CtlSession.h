@@ -82,8 +82,8 @@ public:
     // Writes a block, pauses, reads it back and compares. kExitOk, or kExitStation with the
     // message written.
     int WriteVerified(int Id, const std::string& Payload);
-    // Follows the simulated bus before a command of the station layer called directly.
-    void BeforeCommand() { FollowSimulatedBus(); }
+    // Follows the devices before a command of the station layer called directly.
+    void BeforeCommand() { FollowDevices(); }
     // The message of a reply that did not come (false), or true for one that did.
     bool Answered(const TReply& Reply, const QString& What);
 
@@ -91,6 +91,9 @@ private:
     bool Failed(const QString& What);
     // Lets the simulated bus plug and unplug its stations (its unplug fault) before a command.
     void FollowSimulatedBus();
+    // Before a command: follows the simulated bus; with real devices, takes up the station
+    // again when it was unplugged and is back (a new device object, found by its USB serial).
+    void FollowDevices();
 
     const TOptions& FOptions;
     const TCtlEnv& FEnv;
@@ -103,6 +106,7 @@ private:
     // a missing reply.
     bool FReplyArrived = false;
     sim::TSimBus* FSimBus = nullptr; // the controller, when it is the simulated bus
+    std::wstring FSerial;            // USB serial number of the station in use
 };
 
 // A station passes when its USB strings, ASCII upper case, hold KORVANT (maker) and WELKOR and

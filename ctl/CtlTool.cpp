@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -209,7 +210,8 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
         }
         FController = FOwned.get();
     }
-    // Brings the controller's list up to date; device changes during a run are not followed.
+    // Brings the controller's list up to date; each command then follows the station's unplug
+    // and return (FollowDevices).
     FController->SetOnDeviceChange([] {});
 
     wlink::TExchangeHooks hooks;
@@ -319,12 +321,37 @@ int TSession::Open() {
     // all the same, as the window does.
     FDevice = std::make_shared<wlink::THidDevice>();
     FDevice->SetCore(core);
+    FSerial = core->SerialNumber();
     return kExitOk;
 }
 
 void TSession::FollowSimulatedBus() {
     if (FSimBus != nullptr) {
         FSimBus->CheckForChanges();
+    }
+}
+
+void TSession::FollowDevices() {
+    FollowSimulatedBus();
+    // A simulated device keeps its object across an unplug; a real one plugged back is a new
+    // device object of the controller, which the old one's I/O never reaches.
+    if (FSimBus != nullptr || !FDevice) {
+        return;
+    }
+    const platform::TJvHidDevice* core = FDevice->GetCore();
+    FController->CheckForChanges();
+    const std::vector<platform::TJvHidDevice*> devices = Devices();
+    if (std::find(devices.begin(), devices.end(), core) != devices.end()) {
+        return;
+    }
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (IsStation(*devices[i]) && devices[i]->SerialNumber() == FSerial) {
+            platform::TJvHidDevice* claimed = nullptr;
+            if (FController->CheckOutByIndex(claimed, static_cast<int>(i))) {
+                FDevice->SetCore(claimed);
+            }
+            return;
+        }
     }
 }
 
@@ -348,7 +375,7 @@ bool TSession::Answered(const TReply& Reply, const QString& What) {
 }
 
 bool TSession::ReadInfo(QString& Info) {
-    FollowSimulatedBus();
+    FollowDevices();
     const TReply r = station::ReadInfo(FDevice);
     if (!Answered(r, QStringLiteral("the info request"))) {
         return false;
@@ -358,7 +385,7 @@ bool TSession::ReadInfo(QString& Info) {
 }
 
 bool TSession::ReadSerial(QString& Serial, std::string& Raw) {
-    FollowSimulatedBus();
+    FollowDevices();
     const TReply r = station::ReadSerial(FDevice);
     if (!Answered(r, QStringLiteral("the serial-number request"))) {
         return false;
@@ -369,7 +396,7 @@ bool TSession::ReadSerial(QString& Serial, std::string& Raw) {
 }
 
 bool TSession::ReadBlock(int Id, std::string& Payload) {
-    FollowSimulatedBus();
+    FollowDevices();
     const TReply r = station::ReadBlock(FDevice, Id);
     if (!Answered(r, QStringLiteral("the read of block %1").arg(BlockKey(Id)))) {
         return false;
@@ -379,13 +406,13 @@ bool TSession::ReadBlock(int Id, std::string& Payload) {
 }
 
 bool TSession::WriteBlock(int Id, const std::string& Payload) {
-    FollowSimulatedBus();
+    FollowDevices();
     return Answered(station::WriteBlock(FDevice, Id, Payload),
                     QStringLiteral("the write of block %1").arg(BlockKey(Id)));
 }
 
 int TSession::WriteVerified(int Id, const std::string& Payload) {
-    FollowSimulatedBus();
+    FollowDevices();
     const TWriteResult w = station::WriteVerified(FDevice, Id, Payload);
     switch (w.Step) {
     case TWriteResult::Done:
@@ -417,7 +444,7 @@ int TSession::WriteVerified(int Id, const std::string& Payload) {
 }
 
 bool TSession::ReadMeasure(int Channel, std::string& Payload) {
-    FollowSimulatedBus();
+    FollowDevices();
     const TReply r = station::ReadMeasure(FDevice, Channel);
     if (!Answered(r, QStringLiteral("the values request of channel %1")
                          .arg(QChar(QLatin1Char('A').unicode() + Channel - 1)))) {

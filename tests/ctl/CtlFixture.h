@@ -27,6 +27,15 @@ struct TRun {
         const std::string first = Out.substr(0, Out.find('\n'));
         return QJsonDocument::fromJson(QByteArray::fromStdString(first)).object();
     }
+    // The output as JSON lines (values --watch --json), one object per line.
+    std::vector<QJsonObject> JsonLines() const {
+        std::vector<QJsonObject> lines;
+        std::istringstream in(Out);
+        for (std::string line; std::getline(in, line);) {
+            lines.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
+        }
+        return lines;
+    }
 };
 
 class CtlTest : public testing::Test {

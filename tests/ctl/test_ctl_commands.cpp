@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "tests/common/StationHidSystem.h"
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
 
@@ -488,11 +489,7 @@ TEST_F(CtlTest, TraceGoesToStandardErrorOnly) {
 TEST_F(CtlTest, WatchPrintsOneJsonLinePerPollFiveSecondsApart) {
     const TRun run = Run({"--json", "values", "--watch", "--count", "3"});
     EXPECT_EQ(run.Code, 0) << run.Err;
-    std::vector<QJsonObject> lines;
-    std::istringstream in(run.Out);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
-    }
+    const std::vector<QJsonObject> lines = run.JsonLines();
     ASSERT_EQ(lines.size(), 3u);
     const auto at = [&](std::size_t I) {
         return QDateTime::fromString(lines[I]["time"].toString(), Qt::ISODateWithMs);
@@ -526,6 +523,17 @@ TEST_F(CtlTest, AReplyCutShortIsNotCalledMissing) {
         << run.Err;
 }
 
+// A watch of three polls 5 s apart through an unplug: the first poll is answered, the second
+// fails while the station is away, the third is answered again.
+void ExpectWatchFailsWhileAwayThenGoesOn(const TRun& Watch) {
+    EXPECT_EQ(Watch.Code, 1);
+    const std::vector<QJsonObject> lines = Watch.JsonLines();
+    ASSERT_EQ(lines.size(), 3u) << Watch.Out;
+    EXPECT_EQ(lines[0]["channels"].toArray().size(), 3);
+    EXPECT_TRUE(lines[1].contains("error"));
+    EXPECT_EQ(lines[2]["channels"].toArray().size(), 3) << Watch.Err;
+}
+
 // The simulated unplug fault works in the tool as in the window: a station unplugged from the
 // start is not found, one unplugged during a watch fails the polls while it is away.
 TEST_F(CtlTest, UnplugFaultTakesTheStationAwayAndBack) {
@@ -543,17 +551,18 @@ TEST_F(CtlTest, UnplugFaultTakesTheStationAwayAndBack) {
     Station = &Bus->AddStation(L"WZ-0001");
     Station->SetFaults(faults);
     Controller = Bus.get();
-    const TRun watch = Run({"--json", "values", "--watch", "--count", "3"});
-    EXPECT_EQ(watch.Code, 1);
-    std::vector<QJsonObject> lines;
-    std::istringstream in(watch.Out);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(line)).object());
-    }
-    ASSERT_EQ(lines.size(), 3u) << watch.Out;
-    EXPECT_EQ(lines[0]["channels"].toArray().size(), 3);
-    EXPECT_TRUE(lines[1].contains("error"));
-    EXPECT_EQ(lines[2]["channels"].toArray().size(), 3);
+    ExpectWatchFailsWhileAwayThenGoesOn(Run({"--json", "values", "--watch", "--count", "3"}));
+}
+
+// A real station that is unplugged during a watch and plugged back is a new device object of the
+// hidapi controller, which the old one's I/O never reaches: the watch takes the station up again.
+TEST_F(CtlTest, WatchTakesUpARealStationPluggedBack) {
+    auto system = std::make_unique<testsupport::TStationHidSystem>(*Station, Clock);
+    system->Out = Clock.Now() + std::chrono::seconds(2);
+    system->Back = Clock.Now() + std::chrono::seconds(7);
+    platform::THidapiController hidapi(std::move(system));
+    Controller = &hidapi;
+    ExpectWatchFailsWhileAwayThenGoesOn(Run({"--json", "values", "--watch", "--count", "3"}));
 }
 
 } // namespace
