@@ -203,6 +203,21 @@ else
 fi
 stop_gadget
 
+# The station's own unplug fault: out 6 s after the gadget started, back 3 s later. A watch
+# polling every second through it fails while the station is away and takes it up again.
+start_gadget --sim-faults unplug:6000:3000
+$CTL --json values --watch --interval 1 --count 14 >/tmp/watch.out 2>/tmp/watch.err
+watch_exit=$?
+if [ "$watch_exit" = 1 ] && head -n 1 /tmp/watch.out | grep -q '"channels"' &&
+  grep -q '"error"' /tmp/watch.out && tail -n 1 /tmp/watch.out | grep -q '"channels"'; then
+  pass "a watch through an unplug fails while the station is away, then goes on"
+else
+  fail "a watch through an unplug fails while the station is away, then goes on" \
+    "exit code $watch_exit"
+  show "$(cat /tmp/watch.out /tmp/watch.err)"
+fi
+stop_gadget
+
 say "$failures failed"
 [ "$failures" -eq 0 ] || {
   say "gadget log:"
