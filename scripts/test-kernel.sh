@@ -26,7 +26,8 @@ kver=${kernel#/boot/vmlinuz-}
 [ -d "/lib/modules/$kver" ] || skip "no modules for kernel $kver in /lib/modules"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWELKOR_BENCH=ON >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWELKOR_WERROR=ON \
+    -DWELKOR_TESTS=ON -DWELKOR_BENCH=ON >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target welkor-zidav-ctl welkor-zidav-rs welkor-gadget-station
 
