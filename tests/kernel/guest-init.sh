@@ -15,5 +15,6 @@ done </etc/modules.order
 mount -t configfs configfs /sys/kernel/config
 
 sh /scenarios.sh
-echo "welkor-kernel-test: result $?"
+result=$?
+echo "welkor-kernel-test: result $result (machine up $(cut -d' ' -f1 /proc/uptime) s)"
 poweroff -f

@@ -68,9 +68,9 @@ fi
 # root runs the scenarios; "user" (1000) is the user whom a root-only device node keeps out.
 printf 'root:x:0:0:root:/root:/bin/sh\nuser:x:1000:1000:user:/home/user:/bin/sh\n' >"$work/etc/passwd"
 printf 'root:x:0:\nuser:x:1000:\n' >"$work/etc/group"
-chown 1000:1000 "$work/home/user" 2>/dev/null || true
 
 install -m 0755 "$here/guest-init.sh" "$work/init"
 install -m 0755 "$here/scenarios.sh" "$work/scenarios.sh"
 
-(cd "$work" && find . -print0 | cpio --null -o -H newc --quiet) >"$out"
+# Everything belongs to root, whoever builds it.
+(cd "$work" && find . -print0 | cpio --null -o -H newc -R 0:0 --quiet) >"$out"
