@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/DeviceLock.h"
+#include "ui/Contrast.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 
@@ -87,9 +88,7 @@ bool PassesStationTest(const platform::TJvHidDevice& Device) {
 
 void SetStatus(TWelkorZidavRS& W, int Message, const QColor& Color) {
     W.lbl5_lng = Message;
-    // The label draws its text in its foreground role, which follows the window's button-face
-    // background (ButtonText), not necessarily WindowText.
-    SetPaletteColor(W.lbl5, W.lbl5->foregroundRole(), Color);
+    SetStatusColour(W.lbl5, Color);
 }
 
 } // namespace

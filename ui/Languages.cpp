@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,12 +23,14 @@ constexpr std::array<TPair, 4> kGridTitles = {{
     {u"USB device id", u"Id USB zařízení"},
 }};
 
+// Captions of buttons and tabs carry a mnemonic ('&' before its letter, Alt+letter). No two
+// captions that can be seen together share one, in either language.
 constexpr std::array<TPair, 5> kTabTitles = {{
-    {u"Communication", u"Komunikace"},
-    {u"Sensor A", u"Čidlo A"},
-    {u"Sensor B", u"Čidlo B"},
-    {u"Sensor C", u"Čidlo C"},
-    {u"Actual values", u"Aktuální hodnoty"},
+    {u"Co&mmunication", u"&Komunikace"},
+    {u"Sensor &A", u"Čidlo &A"},
+    {u"Sensor &B", u"Čidlo &B"},
+    {u"Sensor &C", u"Čidlo &C"},
+    {u"Actual &values", u"Aktuální &hodnoty"},
 }};
 
 constexpr std::array<TPair, 7> kSensorTypes = {{
@@ -75,6 +78,13 @@ constexpr std::array<TPair, 14> kMessages = {{
     {u"Write values", u"Zápis hodnot"},
 }};
 
+// Names of controls without a caption, for screen readers; the opener's is its tooltip too.
+constexpr TPair kDeviceGridName = {u"Device list", u"Seznam zařízení"};
+constexpr TPair kLanguageName = {u"Language", u"Jazyk"};
+constexpr TPair kValuesGridName = {u"Measured values", u"Naměřené hodnoty"};
+constexpr TPair kProgressName = {u"Measurement progress", u"Průběh měření"};
+constexpr TPair kOpenerName = {u"Debug window", u"Ladicí okno"};
+
 QString Text(const TPair& Pair, int Lang) {
     return QString::fromUtf16(Pair[static_cast<std::size_t>(Lang)]);
 }
@@ -112,7 +122,7 @@ void TWelkorZidavRS::SetLang() {
                 cell->setText(Text(kGridTitles[static_cast<std::size_t>(c)], lang));
             }
         }
-        btnScan->setText(lang == 0 ? QStringLiteral("Refresh") : QStringLiteral("Obnovit"));
+        btnScan->setText(lang == 0 ? QStringLiteral("Re&fresh") : QStringLiteral("&Obnovit"));
         for (int t = 0; t < static_cast<int>(kTabTitles.size()); ++t) {
             pgc1->setTabText(t, Text(kTabTitles[static_cast<std::size_t>(t)], lang));
         }
@@ -130,21 +140,22 @@ void TWelkorZidavRS::SetLang() {
         ReplaceItems(cbb6, Texts(kWindSensorTypes, lang));
         label(lbl16, u"Sensor name", u"Název senzoru");
         label(lbl21, u"4 - 100 byte", u"4 - 100 bytů");
-        btn1->setText(QString::fromUtf16(lang == 0 ? u"Autodetection" : u"Autodetekce"));
+        btn1->setText(QString::fromUtf16(lang == 0 ? u"Auto&detection" : u"Auto&detekce"));
         label(lbl26, u"Max. 16 characters", u"Max. 16 znaků");
         label(lbl1, u"North calibration", u"Kalibrace severu");
         // Two spaces on each side of the hyphen; the Czech text has decimal commas.
         label(lbl3, u"0.0°  -  360.0°", u"0,0°  -  360,0°");
-        btn4->setText(QString::fromUtf16(lang == 0 ? u"Set current direction as North"
-                                                   : u"Aktuální směr je sever"));
+        btn4->setText(QString::fromUtf16(lang == 0 ? u"Set current direction as &North"
+                                                   : u"Aktuální smě&r je sever"));
         for (std::size_t i = 0; i < kValTypeNames.size(); ++i) {
             ValTypeName[i + 1] = Text(kValTypeNames[i], lang);
         }
-        btnRead->setText(lang == 0 ? QStringLiteral("Read") : QString::fromUtf16(u"Načíst"));
-        btnWrite->setText(lang == 0 ? QStringLiteral("Write") : QStringLiteral("Zapsat"));
+        btnRead->setText(lang == 0 ? QStringLiteral("&Read") : QString::fromUtf16(u"&Načíst"));
+        btnWrite->setText(lang == 0 ? QStringLiteral("&Write") : QStringLiteral("&Zapsat"));
         for (std::size_t i = 0; i < kMessages.size(); ++i) {
             lng[i + 1] = Text(kMessages[i], lang);
         }
+        SetAccessibleTexts(lang);
     }
     // The Sensor B and Sensor C pages repeat the Sensor A texts, whatever the language.
     SetLabelText(lbl18, lbl14->text());
@@ -159,6 +170,16 @@ void TWelkorZidavRS::SetLang() {
     SetLabelText(lbl22, lbl14->text());
     SetLabelText(lbl24, lbl16->text());
     SetLabelText(lbl28, lbl26->text());
+}
+
+void TWelkorZidavRS::SetAccessibleTexts(int Lang) {
+    const auto text = [Lang](const TPair& Pair) { return Text(Pair, Lang); };
+    SG1->setAccessibleName(text(kDeviceGridName));
+    cbb7->setAccessibleName(text(kLanguageName));
+    DG1->setAccessibleName(text(kValuesGridName));
+    pb1->setAccessibleName(text(kProgressName));
+    pnl4->setAccessibleName(text(kOpenerName));
+    pnl4->setToolTip(text(kOpenerName));
 }
 
 void TWelkorZidavRS::SetLangStat() {

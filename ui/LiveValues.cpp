@@ -16,6 +16,7 @@
 #include "station/MeasuredValues.h"
 #include "station/StationIo.h"
 #include "support/uDebug.h"
+#include "ui/Contrast.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 
@@ -32,8 +33,7 @@ constexpr double kMsPerDay = 86400000.0;
 constexpr double kPollEveryMs = 5000.0;
 constexpr auto kChannelPause = 100ms; // before each channel's request
 
-// Values grid: cell background, where icon, value and unit go inside a cell, the icon zone.
-const QColor kCellBackground(245, 245, 220);
+// Values grid: where icon, value and unit go inside a cell, the icon zone.
 constexpr int kIconOffset = 3;
 constexpr int kValueX = 30;
 constexpr int kUnitX = 80;
@@ -53,6 +53,11 @@ void TextOut(QPainter& Canvas, int X, int Y, const QString& Text) {
     Canvas.drawText(QPoint(X, Y + Canvas.fontMetrics().ascent()), Text);
 }
 
+// The text a value cell shows in place of the value: the value when bit 7 of its status says so.
+QString ShownValue(const TValRec& E) {
+    return (E.Status & station::kStatusShowText) != 0 ? E.ValASCII : QStringLiteral("    - ? - ");
+}
+
 } // namespace
 
 void TWelkorZidavRS::BtnMeasureFunc() {
@@ -62,6 +67,7 @@ void TWelkorZidavRS::BtnMeasureFunc() {
         ~TPollEnd() {
             Window->MeasureRun = false;
             Window->DG1->update(); // whatever the outcome
+            Window->DG1->AnnounceChanges();
         }
     } pollEnd{this};
 
@@ -189,28 +195,53 @@ void TWelkorZidavRS::RunHeldBack() {
 }
 
 void TWelkorZidavRS::DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect) {
-    Canvas.setBrush(kCellBackground);
+    // The designed beige with black and red text where the palette is light, the palette's own
+    // field colours where it is dark; the red always readable on the background drawn.
+    const TGridColours colours = ValuesGridColours(DG1->palette());
+    Canvas.setBrush(colours.Background);
     if (ACol == 0) {
         // Label column: the caption of the sensor page of this row, in the current language.
-        Canvas.fillRect(Rect, kCellBackground);
+        Canvas.fillRect(Rect, colours.Background);
         Canvas.setClipRect(Rect);
-        Canvas.setPen(Qt::black);
-        TextOut(Canvas, Rect.left() + kLabelX, Rect.top() + kLabelY, pgc1->tabText(ARow + 1));
+        Canvas.setPen(colours.Text);
+        TextOut(Canvas, Rect.left() + kLabelX, Rect.top() + kLabelY,
+                PlainCaption(pgc1->tabText(ARow + 1)));
         return;
     }
     if (ACol > kSlots || ARow < 0 || ARow >= kChannels) {
         return;
     }
     const TValRec& e = MeVal[static_cast<std::size_t>(ACol - 1)][static_cast<std::size_t>(ARow)];
-    Canvas.fillRect(Rect, kCellBackground);
+    Canvas.fillRect(Rect, colours.Background);
     if (e.Typ >= 1 && e.Typ <= 7) {
         il2->Draw(Canvas, Rect.left() + kIconOffset, Rect.top() + kIconOffset, e.Typ);
     }
-    Canvas.setPen(e.Status == station::kStatusGood ? Qt::black : Qt::red);
-    TextOut(Canvas, Rect.left() + kValueX, Rect.top() + kTextY,
-            (e.Status & station::kStatusShowText) != 0 ? e.ValASCII : QStringLiteral("    - ? - "));
-    Canvas.setPen(Qt::black);
+    Canvas.setPen(e.Status == station::kStatusGood ? colours.Text : colours.Alert);
+    TextOut(Canvas, Rect.left() + kValueX, Rect.top() + kTextY, ShownValue(e));
+    Canvas.setPen(colours.Text);
     TextOut(Canvas, Rect.left() + kUnitX, Rect.top() + kTextY, e.Unita);
+}
+
+QString TWelkorZidavRS::DG1CellText(int ACol, int ARow) const {
+    if (ARow < 0 || ARow >= kChannels || ACol < 0 || ACol > kSlots) {
+        return {};
+    }
+    const QString channel = PlainCaption(pgc1->tabText(ARow + 1));
+    if (ACol == 0) {
+        return channel;
+    }
+    // "Sensor A, Temperature, 20.21 °C": what the cell shows, in the words of its tooltip.
+    const TValRec& e = MeVal[static_cast<std::size_t>(ACol - 1)][static_cast<std::size_t>(ARow)];
+    QStringList parts{channel};
+    if (e.Typ >= 1 && e.Typ <= 7 && !ValTypeName[e.Typ].isEmpty()) {
+        parts << ValTypeName[e.Typ];
+    }
+    QString value = ShownValue(e).trimmed();
+    if (!e.Unita.trimmed().isEmpty()) {
+        value += QLatin1Char(' ') + e.Unita.trimmed();
+    }
+    parts << value;
+    return parts.join(QStringLiteral(", "));
 }
 
 void TWelkorZidavRS::DG1MouseMove(int X, int Y) {

@@ -10,6 +10,7 @@
 
 #include "station/SettingsBlocks.h"
 #include "station/StationIo.h"
+#include "ui/Contrast.h"
 #include "ui/FlagGuard.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
@@ -18,10 +19,13 @@ namespace {
 
 const QColor kLightRed(255, 160, 160);
 
-// Marks a field light red when its text fails the test, else gives it the normal background.
+// Marks a field light red when its text fails the test, else gives it the normal background. The
+// red is darkened as far as the field's text needs to stay readable on it (light text of a dark
+// palette).
 void MarkField(QLineEdit* Edit, bool Passes) {
     SetPaletteColor(Edit, QPalette::Base,
-                    Passes ? QApplication::palette(Edit).color(QPalette::Base) : kLightRed);
+                    Passes ? QApplication::palette(Edit).color(QPalette::Base)
+                           : ReadableOn(kLightRed, Edit->palette().color(QPalette::Text)));
 }
 
 bool IntegerIn(const QLineEdit* Edit, int Low, int High) {

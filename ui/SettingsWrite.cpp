@@ -14,8 +14,8 @@
 #include <chrono>
 
 #include "link/Clock.h"
-#include "ui/FlagGuard.h"
 #include "station/SettingsBlocks.h"
+#include "ui/FlagGuard.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 

@@ -1,12 +1,19 @@
 #include "ui/TDrawGrid.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
+#include <utility>
+
+#include "ui/Accessible.h"
 
 TDrawGrid::TDrawGrid(QWidget* Parent) : QWidget(Parent) {
+    InstallAccessibleInterfaces();
     setMouseTracking(true);
+    ForgetEarlyInterface(this);
 }
 
 bool TDrawGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const {
@@ -27,6 +34,54 @@ bool TDrawGrid::MouseToCell(int X, int Y, int& ACol, int& ARow) const {
 
 QRect TDrawGrid::CellRect(int ACol, int ARow) const {
     return {ACol * DefaultColWidth, ARow * DefaultRowHeight, DefaultColWidth, DefaultRowHeight};
+}
+
+QString TDrawGrid::CellText(int ACol, int ARow) const {
+    if (!OnCellText || ACol < 0 || ACol >= ColCount || ARow < 0 || ARow >= RowCount) {
+        return {};
+    }
+    return OnCellText(ACol, ARow);
+}
+
+void TDrawGrid::AnnounceChanges() {
+    QStringList texts;
+    for (int row = 0; row < RowCount; ++row) {
+        for (int col = 0; col < ColCount; ++col) {
+            texts << CellText(col, row);
+        }
+    }
+    const QStringList before = std::exchange(FAnnounced, texts);
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
+    if (cells == nullptr) {
+        return;
+    }
+    int firstRow = RowCount;
+    int lastRow = -1;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (i < before.size() && before[i] == texts[i]) {
+            continue;
+        }
+        const int row = i / ColCount;
+        firstRow = std::min(firstRow, row);
+        lastRow = std::max(lastRow, row);
+        if (QAccessibleInterface* cell = cells->cellAt(row, i % ColCount)) {
+            QAccessibleEvent named(cell, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+    }
+    if (lastRow >= 0) {
+        QAccessibleTableModelChangeEvent changed(this,
+                                                 QAccessibleTableModelChangeEvent::DataChanged);
+        changed.setFirstRow(firstRow);
+        changed.setLastRow(lastRow);
+        changed.setFirstColumn(0);
+        changed.setLastColumn(ColCount - 1);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TDrawGrid::paintEvent(QPaintEvent* Event) {

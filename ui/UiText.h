@@ -27,6 +27,19 @@ inline void SetLabelText(QLabel* Label, const QString& Text) {
     Label->adjustSize();
 }
 
+// A caption as it reads on screen: without the '&' that marks its mnemonic ("&&" is one '&').
+inline QString PlainCaption(const QString& Caption) {
+    QString plain;
+    plain.reserve(Caption.size());
+    for (qsizetype i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == QLatin1Char('&') && i + 1 < Caption.size()) {
+            ++i;
+        }
+        plain += Caption[i];
+    }
+    return plain;
+}
+
 // Sets one colour role of a widget's palette.
 inline void SetPaletteColor(QWidget* Widget, QPalette::ColorRole Role, const QColor& Color) {
     QPalette palette = Widget->palette();

@@ -22,6 +22,8 @@
 #include "link/Clock.h"
 #include "support/WindowFont.h"
 #include "support/uDebug.h"
+#include "ui/Contrast.h"
+#include "ui/TClickPanel.h"
 
 TWelkorZidavRS* WelkorZidavRS = nullptr;
 
@@ -140,7 +142,7 @@ void TWelkorZidavRS::BuildWindow() {
         cell->setBackground(palette().button());
         SG1->setItem(0, c, cell);
     }
-    btnScan = MakeButton(pnl3, "btnScan", "Refresh", {4, 128, 75, 28});
+    btnScan = MakeButton(pnl3, "btnScan", "Re&fresh", {4, 128, 75, 28});
     btnScan->setIcon(il1->Icon(2));
     lbl5 = MakeLabel(pnl3, "lbl5", "---", 90, 135);
     QFont bold = font();
@@ -153,10 +155,10 @@ void TWelkorZidavRS::BuildWindow() {
     // Identity bar.
     pnl2 = Named(new QFrame(central), "pnl2");
     pnl2->setFixedHeight(kPnl2Height);
-    btnInfo = MakeButton(pnl2, "btnInfo", "Info", {4, 6, 75, 28});
+    btnInfo = MakeButton(pnl2, "btnInfo", "&Info", {4, 6, 75, 28});
     btnInfo->setIcon(il1->Icon(0));
     lbl2 = MakeLabel(pnl2, "lbl2", "---", 90, 14);
-    btn3 = MakeButton(pnl2, "btn3", "S/N", {368, 6, 65, 28});
+    btn3 = MakeButton(pnl2, "btn3", "&S/N", {368, 6, 65, 28});
     btn3->setIcon(il1->Icon(3));
     lbl15 = MakeLabel(pnl2, "lbl15", "---", 439, 14);
     column->addWidget(pnl2);
@@ -169,18 +171,19 @@ void TWelkorZidavRS::BuildWindow() {
     // Bottom panel: Read, Write, status, debug-window opener.
     pnl1 = Named(new QFrame(central), "pnl1");
     pnl1->setFixedHeight(kPnl1Height);
-    btnRead = MakeButton(pnl1, "btnRead", "Read", {9, 6, 75, 28});
+    btnRead = MakeButton(pnl1, "btnRead", "&Read", {9, 6, 75, 28});
     btnRead->setIcon(il1->Icon(1));
-    btnWrite = MakeButton(pnl1, "btnWrite", "Write", {90, 6, 75, 28});
+    btnWrite = MakeButton(pnl1, "btnWrite", "&Write", {90, 6, 75, 28});
     btnWrite->setIcon(il1->Icon(4));
     lbl12 = MakeLabel(pnl1, "lbl12", "---", 200, 13);
-    pnl4 = MakeLabel(pnl1, "pnl4", "*", kClientWidth - 17, 1);
-    pnl4->setFixedSize(17, 39);
+    pnl4 = Named(new TClickPanel("*", pnl1), "pnl4");
+    pnl4->setGeometry(kClientWidth - 17, 1, 17, 39);
     pnl4->setAlignment(Qt::AlignCenter);
     pnl4->setFont(bold);
-    // White on a dark face, so the star shows on any window colour.
-    pnl4->setStyleSheet("color: white; background-color: #5a6470;");
-    pnl4->installEventFilter(this);
+    // White on a dark face, so the star shows on any window colour; a white frame while it has
+    // the keyboard focus.
+    pnl4->setStyleSheet("QLabel { color: white; background-color: #5a6470; }"
+                        "QLabel:focus { border: 1px solid white; }");
     column->addWidget(pnl1);
 
     // Only the height may change; the device grid takes what is added.
@@ -190,6 +193,8 @@ void TWelkorZidavRS::BuildWindow() {
 
     tmr1 = Named(new QTimer(this), "tmr1");
     tmr1->setInterval(300);
+
+    SetAccessibleTexts(0);
 }
 
 void TWelkorZidavRS::BuildPages() {
@@ -215,7 +220,7 @@ void TWelkorZidavRS::BuildPages() {
     lbl11 = MakeLabel(ts1, "lbl11", "Modbus RTU termination", 16, 170);
     edt6 = MakeEdit(ts1, "edt6", lbl11, {136, 167, 161, 21});
     lbl21 = MakeLabel(ts1, "lbl21", "4 - 100 byte", 320, 170);
-    pgc1->addTab(ts1, "Communication");
+    pgc1->addTab(ts1, "Co&mmunication");
 
     // Sensor A and Sensor B share one layout; their texts start as the window's built-in ones.
     const QStringList sensorItems = {"NONE",   "SHT_15", "DALLAS",   "SHT_3X",
@@ -223,7 +228,7 @@ void TWelkorZidavRS::BuildPages() {
     ts2 = Named(new QWidget, "ts2");
     lbl14 = MakeLabel(ts2, "lbl14", "Sensor type", 16, 35);
     cbb4 = MakeCombo(ts2, "cbb4", lbl14, {120, 31, 185, 22}, sensorItems);
-    btn1 = MakeButton(ts2, "btn1", "Autodetection", {324, 29, 89, 25});
+    btn1 = MakeButton(ts2, "btn1", "Auto&detection", {324, 29, 89, 25});
     lbl16 = MakeLabel(ts2, "lbl16", "Sensor name", 16, 68);
     edt7 = MakeEdit(ts2, "edt7", lbl16, {120, 64, 185, 21});
     lbl26 = MakeLabel(ts2, "lbl26", "Max. 16 characters", 324, 68);
@@ -231,12 +236,12 @@ void TWelkorZidavRS::BuildPages() {
     edt4 = MakeEdit(ts2, "edt4", lbl13, {120, 144, 101, 21});
     lbl13->hide();
     edt4->hide();
-    pgc1->addTab(ts2, "Sensor A");
+    pgc1->addTab(ts2, "Sensor &A");
 
     ts3 = Named(new QWidget, "ts3");
     lbl18 = MakeLabel(ts3, "lbl18", "Sensor type", 16, 35);
     cbb5 = MakeCombo(ts3, "cbb5", lbl18, {120, 31, 185, 22}, sensorItems);
-    btn2 = MakeButton(ts3, "btn2", "Autodetection", {324, 29, 89, 25});
+    btn2 = MakeButton(ts3, "btn2", "Auto&detection", {324, 29, 89, 25});
     lbl20 = MakeLabel(ts3, "lbl20", "Sensor name", 16, 68);
     edt9 = MakeEdit(ts3, "edt9", lbl20, {120, 64, 185, 21});
     lbl27 = MakeLabel(ts3, "lbl27", "Max. 16 characters", 324, 68);
@@ -244,7 +249,7 @@ void TWelkorZidavRS::BuildPages() {
     edt8 = MakeEdit(ts3, "edt8", lbl19, {120, 146, 101, 21});
     lbl19->hide();
     edt8->hide();
-    pgc1->addTab(ts3, "Sensor B");
+    pgc1->addTab(ts3, "Sensor &B");
 
     // Sensor C: the wind sensor.
     ts4 = Named(new QWidget, "ts4");
@@ -256,12 +261,12 @@ void TWelkorZidavRS::BuildPages() {
     lbl1 = MakeLabel(ts4, "lbl1", "North calibration", 16, 100);
     edt2 = MakeEdit(ts4, "edt2", lbl1, {120, 96, 161, 21});
     lbl3 = MakeLabel(ts4, "lbl3", QString::fromUtf8("0.0°  -  360.0°"), 312, 100);
-    btn4 = MakeButton(ts4, "btn4", "Set current direction as North", {120, 126, 161, 25});
+    btn4 = MakeButton(ts4, "btn4", "Set current direction as &North", {120, 126, 161, 25});
     lbl23 = MakeLabel(ts4, "lbl23", "Measurement speed", 16, 166);
     edt11 = MakeEdit(ts4, "edt11", lbl23, {120, 162, 101, 21});
     lbl23->hide();
     edt11->hide();
-    pgc1->addTab(ts4, "Sensor C");
+    pgc1->addTab(ts4, "Sensor &C");
 
     // Actual values: the values grid, a panel below it, the poll progress at the bottom.
     ts5 = Named(new QWidget, "ts5");
@@ -280,7 +285,7 @@ void TWelkorZidavRS::BuildPages() {
     pb1->setTextVisible(false);
     pb1->setFixedHeight(10);
     values->addWidget(pb1);
-    pgc1->addTab(ts5, "Actual values");
+    pgc1->addTab(ts5, "Actual &values");
 
     for (QLineEdit* edit : {edt1, edt5, edt6, edt2, edt7, edt9, edt12}) {
         edit->installEventFilter(this);
@@ -316,10 +321,6 @@ double TWelkorZidavRS::NowDateTime() {
 
 bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
-    if (Watched == pnl4 && type == QEvent::MouseButtonRelease) {
-        pnl4MouseUp(); // any button, any modifier
-        return true;
-    }
     if (type == QEvent::KeyRelease) {
         const std::pair<QObject*, void (TWelkorZidavRS::*)()> checks[] = {
             {edt1, &TWelkorZidavRS::edt1KeyUp},  {edt5, &TWelkorZidavRS::edt5KeyUp},
@@ -351,6 +352,13 @@ bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
     return QMainWindow::eventFilter(Watched, Event);
 }
 
+void TWelkorZidavRS::changeEvent(QEvent* Event) {
+    QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::PaletteChange && lbl5 != nullptr) {
+        RefreshStatusColour(lbl5); // readable on the new background
+    }
+}
+
 void TWelkorZidavRS::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (!FShown) {
@@ -369,8 +377,8 @@ void TWelkorZidavRS::ConnectHandlers() {
          },
          [] { QCoreApplication::processEvents(); }});
 
-    // Program start and window.
-    // (pnl4 is handled in eventFilter.)
+    // Program start and window: any mouse button, Enter or Space on the opener.
+    pnl4->OnClick = [this] { pnl4MouseUp(); };
 
     // Discovery and start-up. Refresh talks to the station: it waits for a running exchange.
     connect(btnScan, &QPushButton::clicked, this,
@@ -442,6 +450,7 @@ void TWelkorZidavRS::ConnectHandlers() {
         DG1DrawCell(Canvas, ACol, ARow, Rect);
     };
     DG1->OnMouseMove = [this](int X, int Y) { DG1MouseMove(X, Y); };
+    DG1->OnCellText = [this](int ACol, int ARow) { return DG1CellText(ACol, ARow); };
     DG1->ShowHint = true; // tooltips enabled; the text stays empty until an icon is pointed at
     FHeldBackTimer = Named(new QTimer(this), "HeldBackTimer");
     FHeldBackTimer->setInterval(0);

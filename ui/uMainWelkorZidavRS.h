@@ -25,6 +25,7 @@
 #include "link/uWelkorCommands.h"
 #include "platform/HidPlatform.h"
 #include "ui/DeviceSelection.h"
+#include "ui/TClickPanel.h"
 #include "ui/TDrawGrid.h"
 #include "ui/TImageList.h"
 #include "ui/TStringGrid.h"
@@ -111,6 +112,8 @@ public:
     void pgc1Change();
     void DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
     void DG1MouseMove(int X, int Y);
+    // What a screen reader says for a cell of the values grid.
+    QString DG1CellText(int ACol, int ARow) const;
     // One exchange at a time on the station. A handler that talks to the station on the user's
     // behalf (Info, S/N, Refresh, the read after a tab change) hands its work to
     // RunWhenDeviceFree: it runs at once when the station is free, otherwise it is held back and
@@ -153,12 +156,12 @@ public:
     static double NowDateTime();
 
     // --- Controls, named as the window definition names them (also their objectName) ---
-    QFrame* pnl3;         // upper panel: device grid, Refresh, device status, language
-    TStringGrid* SG1;     // device grid
-    QPushButton* btnScan; // Refresh
-    QLabel* lbl5;         // device status
-    QComboBox* cbb7;      // language: EN, CZ
-    QFrame* pnl2;         // identity bar
+    QFrame* pnl3;           // upper panel: device grid, Refresh, device status, language
+    TStringGrid* SG1;       // device grid
+    QPushButton* btnScan;   // Refresh
+    QLabel* lbl5 = nullptr; // device status
+    QComboBox* cbb7;        // language: EN, CZ
+    QFrame* pnl2;           // identity bar
     QPushButton* btnInfo;
     QLabel* lbl2;      // info text
     QPushButton* btn3; // S/N
@@ -217,20 +220,24 @@ public:
     QFrame* pnl1;      // bottom panel
     QPushButton* btnRead;
     QPushButton* btnWrite;
-    QLabel* lbl12;   // read/write status
-    QLabel* pnl4;    // "*": opens the debug window
-    TImageList* il1; // button images
-    TImageList* il2; // quantity icons, indexed by Typ
-    QTimer* tmr1;    // 300 ms poll rhythm
+    QLabel* lbl12;     // read/write status
+    TClickPanel* pnl4; // "*": opens the debug window
+    TImageList* il1;   // button images
+    TImageList* il2;   // quantity icons, indexed by Typ
+    QTimer* tmr1;      // 300 ms poll rhythm
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
 
 private:
     void BuildWindow();
     void BuildPages();
     void ConnectHandlers();
+    // Names and tooltips for assistive technology of controls without a caption of their own,
+    // in English (0) or Czech (1).
+    void SetAccessibleTexts(int Lang);
     void WatchDeviceChanges(); // hooks the controller's notices into the event loop
 
     TControllerFactory FControllerFactory;

@@ -13,6 +13,7 @@
 
 #include "WindowFixture.h"
 #include "link/uD7toD10.h"
+#include "ui/Contrast.h"
 
 class StartupFixture : public WindowFixture {
 protected:
@@ -93,6 +94,16 @@ protected:
             box->close();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The device status colours, green (0, 128, 0) and red (255, 0, 0), as the window draws them
+    // on its button face: each darkened just as far as text needs to read there (test_contrast
+    // shows that step).
+    static QColor StatusGreen() {
+        return ReadableOn(QColor(0, 128, 0), QApplication::palette().color(QPalette::Button));
+    }
+    static QColor StatusRed() {
+        return ReadableOn(QColor(255, 0, 0), QApplication::palette().color(QPalette::Button));
     }
 
     static QColor TextColor(const QWidget* Widget) {

@@ -5,17 +5,19 @@
 #include <map>
 
 #include "StartupFixture.h"
+#include "ui/UiText.h"
 
 namespace {
 
-// Every text SetLang writes or copies: control name (or "SG1:c", "tab:i", "cbb4:i" ...) -> text.
+// Every text SetLang writes or copies: control name (or "SG1:c", "tab:i", "cbb4:i" ...) -> text
+// as it reads on screen (captions without their mnemonic marks).
 std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
     std::map<QString, QString> t;
     for (int c = 0; c < 4; ++c) {
         t["SG1:" + QString::number(c)] = W.SG1->item(0, c)->text();
     }
     for (int i = 0; i < W.pgc1->count(); ++i) {
-        t["tab:" + QString::number(i)] = W.pgc1->tabText(i);
+        t["tab:" + QString::number(i)] = PlainCaption(W.pgc1->tabText(i));
     }
     for (QComboBox* combo : {W.cbb4, W.cbb5, W.cbb6}) {
         for (int i = 0; i < combo->count(); ++i) {
@@ -26,7 +28,7 @@ std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
         t[label->objectName()] = label->text();
     }
     for (QPushButton* button : W.findChildren<QPushButton*>()) {
-        t[button->objectName()] = button->text();
+        t[button->objectName()] = PlainCaption(button->text());
     }
     return t;
 }
@@ -148,8 +150,8 @@ TEST_F(Languages, StartsInEnglishAndSwitchesToCzechAndBack) {
     Choose(1);
     ExpectLanguage(1);
     // Texts that no language changes.
-    EXPECT_EQ(Window->btnInfo->text(), "Info");
-    EXPECT_EQ(Window->btn3->text(), "S/N");
+    EXPECT_EQ(PlainCaption(Window->btnInfo->text()), "Info");
+    EXPECT_EQ(PlainCaption(Window->btn3->text()), "S/N");
     EXPECT_EQ(Window->lbl17->text(), "1 - 250");
     EXPECT_EQ(Window->lbl25->text(), "1 - 255 (10ms - 2,55s)");
     EXPECT_EQ(Window->cbb3->itemText(0), "Quelto");
@@ -214,7 +216,7 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     Choose(1);
     EXPECT_EQ(Window->lbl5->text(),
               QString::fromUtf16(u"Vybrané zařízení je od firmy Korvant s.r.o."));
-    EXPECT_EQ(TextColor(Window->lbl5), QColor(0, 128, 0));
+    EXPECT_EQ(TextColor(Window->lbl5), StatusGreen());
     EXPECT_EQ(Window->lbl12->text(), "Error reading from device");
     EXPECT_EQ(Window->lbl2->text(), "Welkor Zidav RS, fw 2.14");
     // Texts written after the switch are Czech.
@@ -233,7 +235,7 @@ TEST_F(Languages, NoStatusYetLeavesTheLabelAlone) {
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(Window->lbl5->text(), "---");
-    EXPECT_EQ(Window->btnScan->text(), "Obnovit");
+    EXPECT_EQ(PlainCaption(Window->btnScan->text()), "Obnovit");
 }
 
 TEST_F(Languages, NoLanguageChosenOnlyCopiesTheSensorATexts) {

@@ -19,6 +19,8 @@
 #include "link/uQuelto97.h"
 #include "link/uWelkorCommands.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/Contrast.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ using namespace std::chrono_literals;
 
 constexpr int kValuesPage = 4;
 const QColor kBackground(245, 245, 220);
+// Red (255, 0, 0) does not reach the contrast text needs on the beige: the grid darkens it as
+// far as needed, keeping its hue (test_contrast shows that step).
+const QColor kRed = ReadableOn(QColor(255, 0, 0), kBackground);
 const QString kReset = QStringLiteral("    - X - ");
 const QString kPlaceholder = QStringLiteral("    - ? - ");
 
@@ -414,7 +419,7 @@ bool TextAreaMatches(const QImage& Grid, int Col, int Row, const QImage& Expecte
 
 TEST_F(LiveValues, BeforeTheFirstPollEveryValueCellShowsTheResetTextInRed) {
     const QImage grid = Grab(Window->DG1);
-    const QImage expected = ExpectedCell(Window->DG1->font(), kReset, Qt::red, "");
+    const QImage expected = ExpectedCell(Window->DG1->font(), kReset, kRed, "");
     for (int row = 0; row < 3; ++row) {
         for (int col = 1; col < 4; ++col) {
             SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
@@ -448,12 +453,12 @@ TEST_F(LiveValues, CellsAreDrawnByTypeAndStatus) {
     };
     const Case cases[] = {
         {1, 0, "     21.53", Qt::black, QString::fromUtf8("°C"), true},
-        {2, 0, "      45.1", Qt::red, "%", true},
+        {2, 0, "      45.1", kRed, "%", true},
         {3, 0, "      12.0", Qt::black, "unit", false}, // Typ 0: no icon, text and unit drawn
         {1, 1, "       7.7", Qt::black, "abc", false},  // Typ 8: no icon either
-        {2, 1, kPlaceholder, Qt::red, "hPa", true},     // bit 7 clear: the placeholder
-        {3, 1, "       3.3", Qt::red, "", true},
-        {1, 2, kPlaceholder, Qt::red, "", false}, // channel not connected: status 0
+        {2, 1, kPlaceholder, kRed, "hPa", true},        // bit 7 clear: the placeholder
+        {3, 1, "       3.3", kRed, "", true},
+        {1, 2, kPlaceholder, kRed, "", false}, // channel not connected: status 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Col) + "," + std::to_string(c.Row));
@@ -476,11 +481,12 @@ TEST_F(LiveValues, TheLabelColumnShowsTheSensorPageCaptions) {
         QPainter p(&expected);
         p.setFont(Window->DG1->font());
         p.setPen(Qt::black);
-        p.drawText(QPoint(10, 8 + p.fontMetrics().ascent()), Window->pgc1->tabText(row + 1));
+        p.drawText(QPoint(10, 8 + p.fontMetrics().ascent()),
+                   PlainCaption(Window->pgc1->tabText(row + 1)));
         p.end();
         EXPECT_EQ(grid.copy(0, row * 30, 144, 30), expected);
     }
-    EXPECT_EQ(Window->pgc1->tabText(1), "Sensor A");
+    EXPECT_EQ(PlainCaption(Window->pgc1->tabText(1)), "Sensor A");
 }
 
 // ---- Tooltips ----

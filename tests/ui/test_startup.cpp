@@ -6,14 +6,12 @@
 
 #include "StartupFixture.h"
 #include "ui/Startup.h"
+#include "ui/UiText.h"
 
 #include <QThread>
 #include <optional>
 
 namespace {
-
-const QColor kGreen(0, 128, 0);
-const QColor kRed(255, 0, 0);
 
 using Startup = StartupFixture;
 
@@ -26,7 +24,7 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(w.windowTitle(), "Welkor Zidav RS configurator v.21.3.3.2");
     EXPECT_EQ(w.pgc1->currentIndex(), 0);
     EXPECT_EQ(w.cbb7->currentIndex(), 0);
-    EXPECT_EQ(w.btnScan->text(), "Refresh");
+    EXPECT_EQ(PlainCaption(w.btnScan->text()), "Refresh");
     ASSERT_EQ(w.SG1->rowCount(), 2);
     EXPECT_EQ(w.SG1->item(0, 0)->text(), "Vendor Name");
     EXPECT_EQ(w.SG1->item(1, 0)->text(), "Korvant s.r.o.");
@@ -37,7 +35,7 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(w.SRowNo, 1);
     EXPECT_TRUE(w.ScanFuncRes);
     EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
-    EXPECT_EQ(TextColor(w.lbl5), kGreen);
+    EXPECT_EQ(TextColor(w.lbl5), StatusGreen());
     EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
     EXPECT_EQ(w.lbl15->text(), "1234/567");
     EXPECT_EQ(w.lbl12->text(), "OK");
@@ -72,10 +70,10 @@ TEST_F(Startup, LinkTraceLinesAreShownAsUtf8) {
 TEST_F(Startup, NoDeviceAtAll) {
     TWelkorZidavRS& w = Start();
     EXPECT_EQ(w.pgc1->currentIndex(), 0);
-    EXPECT_EQ(w.btnRead->text(), "Read");
+    EXPECT_EQ(PlainCaption(w.btnRead->text()), "Read");
     EXPECT_EQ(w.SG1->rowCount(), 1);
     EXPECT_EQ(w.lbl5->text(), "Welkor Zidav not connected!");
-    EXPECT_EQ(TextColor(w.lbl5), kRed);
+    EXPECT_EQ(TextColor(w.lbl5), StatusRed());
     for (QPushButton* b : {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
@@ -104,12 +102,12 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
 
 TEST_F(Startup, StatusColoursAreTheColoursDrawn) {
     TWelkorZidavRS& w = Start();
-    EXPECT_GT(DrawnPixels(w.lbl5, kRed), 20);
+    EXPECT_GT(DrawnPixels(w.lbl5, StatusRed()), 20);
     NewBus();
     AddStation();
     Start();
-    EXPECT_GT(DrawnPixels(Window->lbl5, kGreen), 20);
-    EXPECT_EQ(DrawnPixels(Window->lbl5, kRed), 0);
+    EXPECT_GT(DrawnPixels(Window->lbl5, StatusGreen()), 20);
+    EXPECT_EQ(DrawnPixels(Window->lbl5, StatusRed()), 0);
 }
 
 TEST_F(Startup, OfTwoStationsTheLaterOneIsSelected) {
@@ -161,7 +159,7 @@ TEST_F(Startup, StationTestAndRowHiding) {
         EXPECT_EQ(w.lbl5->text(),
                   c.Station ? "Welkor Zidav connected and selected" : "Welkor Zidav not connected!")
             << what;
-        EXPECT_EQ(TextColor(w.lbl5), c.Station ? kGreen : kRed) << what;
+        EXPECT_EQ(TextColor(w.lbl5), c.Station ? StatusGreen() : StatusRed()) << what;
         EXPECT_EQ(w.btnInfo->isEnabled(), c.Station) << what;
         const auto* device = BusPtr->Devices().front();
         // A plain device never answers, so the station's three commands are all it can see.
@@ -181,7 +179,7 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     ClickRow(2);
     EXPECT_EQ(w.SRowNo, 2);
     EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
-    EXPECT_EQ(TextColor(w.lbl5), kRed);
+    EXPECT_EQ(TextColor(w.lbl5), StatusRed());
     for (QPushButton* b : {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
@@ -196,7 +194,7 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     ClickRow(1, Qt::RightButton);
     EXPECT_EQ(w.SRowNo, 1);
     EXPECT_EQ(w.lbl5->text(), "The selected device is from Korvant s.r.o.");
-    EXPECT_EQ(TextColor(w.lbl5), kGreen);
+    EXPECT_EQ(TextColor(w.lbl5), StatusGreen());
     w.btn3->click();
     EXPECT_EQ(w.lbl15->text(), "1234/567");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xFA}));
@@ -261,7 +259,7 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
     BusPtr->Unplug(station);
     w.btnScan->click();
     EXPECT_EQ(w.lbl5->text(), "Welkor Zidav not connected!");
-    EXPECT_EQ(TextColor(w.lbl5), kRed);
+    EXPECT_EQ(TextColor(w.lbl5), StatusRed());
     EXPECT_EQ(w.SG1->rowCount(), 2);
     EXPECT_EQ(w.SG1->item(1, 1)->text(), "Welkor RS programmer");
     EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
@@ -410,7 +408,7 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0]->text().startsWith("Init Err e4:")) << boxes[0]->text().toStdString();
     // The English texts were set before the scan failed.
-    EXPECT_EQ(Window->btnScan->text(), "Refresh");
+    EXPECT_EQ(PlainCaption(Window->btnScan->text()), "Refresh");
     EXPECT_FALSE(Window->ScanFuncRes);
     // Refresh without a controller finds nothing and does not fail.
     Window->btnScan->click();

@@ -1,0 +1,20 @@
+#pragma once
+// A caption on a coloured panel that works as a button (the debug-window opener): the release of
+// any mouse button over it, or Enter, Return or Space while it has the focus, calls OnClick. It
+// takes the focus by Tab or by a click, and assistive technology sees a button that can be
+// pressed.
+
+#include <QLabel>
+#include <functional>
+
+class TClickPanel : public QLabel {
+public:
+    explicit TClickPanel(const QString& Text, QWidget* Parent = nullptr);
+
+    std::function<void()> OnClick;
+    void Click();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+};
