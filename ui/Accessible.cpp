@@ -216,9 +216,6 @@ void InstallAccessibleInterfaces() {
 }
 
 void ForgetEarlyInterface(QWidget* Widget) {
-    if (!QAccessible::isActive()) {
-        return; // nothing asks for interfaces while no assistive technology listens
-    }
     QAccessibleInterface* made = QAccessible::queryAccessibleInterface(Widget);
     if (made != nullptr && dynamic_cast<TGridAccessible*>(made) == nullptr &&
         dynamic_cast<TClickPanelAccessible*>(made) == nullptr) {

@@ -7,6 +7,7 @@ class QWidget;
 // Installs the interfaces once per program; every constructor of those controls calls it.
 void InstallAccessibleInterfaces();
 
-// Drops an interface that was made for Widget while its base class was still being built (the
-// plain widget's); the next query makes the control's own. Called at the end of the constructors.
+// Drops an interface that was made for Widget while its base class was still being built (Qt
+// asks for interfaces while it builds widgets): that one is the plain widget's. The next query
+// makes the control's own. Called at the end of the constructors.
 void ForgetEarlyInterface(QWidget* Widget);

@@ -176,6 +176,7 @@ void TWelkorZidavRS::SetAccessibleTexts(int Lang) {
     const auto text = [Lang](const TPair& Pair) { return Text(Pair, Lang); };
     SG1->setAccessibleName(text(kDeviceGridName));
     cbb7->setAccessibleName(text(kLanguageName));
+    FLanguageCaption->setText(text(kLanguageName));
     DG1->setAccessibleName(text(kValuesGridName));
     pb1->setAccessibleName(text(kProgressName));
     pnl4->setAccessibleName(text(kOpenerName));
@@ -191,4 +192,5 @@ void TWelkorZidavRS::SetLangStat() {
 void TWelkorZidavRS::cbb7Change() {
     SetLang();
     SetLangStat();
+    DG1->AnnounceChanges(); // the values grid's cells read in the new language
 }

@@ -51,8 +51,8 @@ void TDrawGrid::AnnounceChanges() {
         }
     }
     const QStringList before = std::exchange(FAnnounced, texts);
-    if (!QAccessible::isActive()) {
-        return;
+    if (before.isEmpty()) {
+        return; // the first call only takes note of the texts
     }
     QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
     QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
@@ -70,7 +70,7 @@ void TDrawGrid::AnnounceChanges() {
         lastRow = std::max(lastRow, row);
         if (QAccessibleInterface* cell = cells->cellAt(row, i % ColCount)) {
             QAccessibleEvent named(cell, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&named);
+            Announce(&named);
         }
     }
     if (lastRow >= 0) {
@@ -80,7 +80,7 @@ void TDrawGrid::AnnounceChanges() {
         changed.setLastRow(lastRow);
         changed.setFirstColumn(0);
         changed.setLastColumn(ColCount - 1);
-        QAccessible::updateAccessibility(&changed);
+        Announce(&changed);
     }
 }
 

@@ -3,6 +3,7 @@
 // Assistive technology sees it as a table of its cells (ui/Accessible.h); the owner says what each
 // cell reads as, and calls AnnounceChanges when the data behind the cells changed.
 
+#include <QAccessible>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
@@ -29,8 +30,12 @@ public:
     QString CellText(int ACol, int ARow) const;
 
     // Tells assistive technology about every cell whose text differs from the last call: a name
-    // change of each such cell and one change of the table's data over the rows they span.
+    // change of each such cell and one change of the table's data over the rows they span. The
+    // first call only takes note of the texts.
     void AnnounceChanges();
+    // Where the announcements go: to assistive technology (Qt passes them on only while one
+    // listens). Tests put their own receiver here.
+    static inline void (*Announce)(QAccessibleEvent* Event) = &QAccessible::updateAccessibility;
 
     // The grid's own tooltip: shown only while ShowHint is set and Hint is not empty.
     bool ShowHint = false;

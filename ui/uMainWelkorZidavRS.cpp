@@ -149,6 +149,11 @@ void TWelkorZidavRS::BuildWindow() {
     bold.setBold(true);
     lbl5->setFont(bold);
     cbb7 = MakeCombo(pnl3, "cbb7", nullptr, {544, 131, 41, 22}, {"EN", "CZ"});
+    // The language list has no caption on screen. This hidden one names it: on Linux screen
+    // readers take a pick list's name from the label it is labelled by, not from the list.
+    FLanguageCaption = Named(new QLabel(pnl3), "cbb7Caption");
+    FLanguageCaption->setBuddy(cbb7);
+    FLanguageCaption->hide();
     pnl3->installEventFilter(this);
     column->addWidget(pnl3, 1);
 
@@ -451,7 +456,8 @@ void TWelkorZidavRS::ConnectHandlers() {
     };
     DG1->OnMouseMove = [this](int X, int Y) { DG1MouseMove(X, Y); };
     DG1->OnCellText = [this](int ACol, int ARow) { return DG1CellText(ACol, ARow); };
-    DG1->ShowHint = true; // tooltips enabled; the text stays empty until an icon is pointed at
+    DG1->AnnounceChanges(); // the texts before the first poll, to compare the polls with
+    DG1->ShowHint = true;   // tooltips enabled; the text stays empty until an icon is pointed at
     FHeldBackTimer = Named(new QTimer(this), "HeldBackTimer");
     FHeldBackTimer->setInterval(0);
     connect(FHeldBackTimer, &QTimer::timeout, this, [this] { RunHeldBack(); });

@@ -241,6 +241,7 @@ private:
     void WatchDeviceChanges(); // hooks the controller's notices into the event loop
 
     TControllerFactory FControllerFactory;
+    QLabel* FLanguageCaption = nullptr; // hidden caption that names cbb7
     // Commands held back by RunWhenDeviceFree, oldest first, and the zero-interval timer that
     // runs them once the station is free (active only while some are waiting).
     std::deque<std::function<void()>> FHeldBack;

@@ -1,0 +1,436 @@
+// What assistive technology and keyboard users get from the window: the values grid as a table
+// whose cells read like the screen, change events after a poll, names of the controls without a
+// caption, the debug-window opener from the keyboard, mnemonics, and status colours that read in
+// light and dark palettes.
+
+#include <QAccessible>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTest>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "link/uQuelto97.h"
+#include "link/uWelkorCommands.h"
+#include "tests/ui/Palettes.h"
+#include "tests/ui/StartupFixture.h"
+#include "ui/Contrast.h"
+#include "ui/UiText.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kValuesPage = 4;
+
+std::string Record(std::uint8_t Typ, std::uint8_t Status, const std::string& Unit10,
+                   const std::string& Value10) {
+    std::string r(30, ' ');
+    r[1] = static_cast<char>(Typ);
+    r[2] = static_cast<char>(Status);
+    r.replace(4, 10, Unit10);
+    r.replace(20, 10, Value10);
+    return r;
+}
+
+// Accessibility events as a screen reader would get them, kept for the test to look at.
+std::vector<std::pair<QAccessible::Event, QAccessibleInterface*>> gEvents;
+
+void KeepEvent(QAccessibleEvent* Event) {
+    gEvents.emplace_back(Event->type(), Event->accessibleInterface());
+}
+
+class Accessibility : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        Station = &AddStation();
+        Station->ReplyOverride =
+            [this](
+                const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
+            if (Request.INST_ACK != wlink::INST_ReadMeasure || Request.DATA.size() != 1) {
+                return std::nullopt;
+            }
+            const auto found = Measure.find(static_cast<unsigned char>(Request.DATA[0]));
+            if (found == Measure.end()) {
+                return std::nullopt;
+            }
+            return sim::TSimStation::TReply{0, found->second};
+        };
+        Measure[1] = std::string(1, '\x01') +
+                     Record(1, 0x80,
+                            "        \xB0"
+                            "C",
+                            "     20.21") +
+                     Record(2, 0x81, "         %", "      45.1") +
+                     Record(3, 0x7F,
+                            "        \xB0"
+                            "C",
+                            "ABCDEFGHIJ");
+        // Channels B and C: nothing connected, every slot with status 0.
+        const std::string empty = Record(0, 0x00, std::string(10, ' '), std::string(10, ' '));
+        Measure[2] = std::string(1, '\x02') + empty + empty + empty;
+        Measure[3] = std::string(1, '\x03') + empty + empty + empty;
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+        Start();
+        ASSERT_TRUE(Window->ScanFuncRes);
+    }
+
+    void TearDown() override {
+        TDrawGrid::Announce = &QAccessible::updateAccessibility;
+        gEvents.clear();
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        QCoreApplication::processEvents();
+        StartupFixture::TearDown();
+    }
+
+    void ShowValuesAndPoll() {
+        Window->pgc1->setCurrentIndex(kValuesPage);
+        Clock.Advance(5300ms);
+        Window->tmr1Timer();
+    }
+
+    QAccessibleTableInterface* ValuesTable() const {
+        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->DG1);
+        return grid != nullptr ? grid->tableInterface() : nullptr;
+    }
+
+    QString CellName(int Row, int Col) const {
+        QAccessibleInterface* cell = ValuesTable()->cellAt(Row, Col);
+        return cell != nullptr ? cell->text(QAccessible::Name) : QStringLiteral("<none>");
+    }
+
+    sim::TSimStation* Station = nullptr;
+    std::map<int, std::string> Measure;
+};
+
+// ---- The values grid ----
+
+TEST_F(Accessibility, ValuesGridIsATableOfChannelsWhoseCellsReadLikeTheScreen) {
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->DG1);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    EXPECT_EQ(grid->text(QAccessible::Name), "Measured values");
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->columnCount(), 4);
+    EXPECT_EQ(grid->childCount(), 12);
+    EXPECT_EQ(CellName(0, 1), "Sensor A, - X -"); // before the first poll
+
+    ShowValuesAndPoll();
+    struct Case {
+        int Row, Col;
+        const char16_t* Name;
+    };
+    const Case cases[] = {
+        {0, 0, u"Sensor A"},
+        {0, 1, u"Sensor A, Temperature, 20.21 °C"},
+        {0, 2, u"Sensor A, Humidity, 45.1 %"},    // shown in red: the text is still read
+        {0, 3, u"Sensor A, Dew point, - ? - °C"}, // bit 7 clear: what the screen shows
+        {1, 1, u"Sensor B, - ? -"},               // nothing connected: status 0
+        {2, 3, u"Sensor C, - ? -"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Row) + "," + std::to_string(c.Col));
+        EXPECT_EQ(CellName(c.Row, c.Col), QString::fromUtf16(c.Name));
+        QAccessibleInterface* cell = table->cellAt(c.Row, c.Col);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->role(), c.Col == 0 ? QAccessible::RowHeader : QAccessible::Cell);
+        EXPECT_EQ(cell->parent(), grid);
+        EXPECT_EQ(grid->child(grid->indexOfChild(cell)), cell);
+        QAccessibleTableCellInterface* place = cell->tableCellInterface();
+        ASSERT_NE(place, nullptr);
+        EXPECT_EQ(place->rowIndex(), c.Row);
+        EXPECT_EQ(place->columnIndex(), c.Col);
+        // The cell a screen reader finds under the pointer is the cell drawn there.
+        EXPECT_EQ(grid->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        EXPECT_EQ(cell->rect().size(), QSize(144, 30));
+    }
+    EXPECT_EQ(table->cellAt(0, 2)->tableCellInterface()->rowHeaderCells(),
+              QList<QAccessibleInterface*>{table->cellAt(0, 0)});
+    EXPECT_EQ(table->cellAt(3, 0), nullptr);
+    EXPECT_EQ(table->cellAt(0, 4), nullptr);
+}
+
+TEST_F(Accessibility, ValuesGridCellsFollowTheLanguage) {
+    ShowValuesAndPoll();
+    Window->cbb7->setCurrentIndex(1);
+    Window->cbb7Change();
+    EXPECT_EQ(CellName(0, 1), QString::fromUtf16(u"Čidlo A, Teplota, 20.21 °C"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->DG1)->text(QAccessible::Name),
+              QString::fromUtf16(u"Naměřené hodnoty"));
+}
+
+TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
+    TDrawGrid::Announce = KeepEvent;
+    ShowValuesAndPoll();
+    QAccessibleTableInterface* table = ValuesTable();
+    std::set<QAccessibleInterface*> named;
+    int tableChanges = 0;
+    for (const auto& [type, iface] : gEvents) {
+        if (type == QAccessible::NameChanged) {
+            named.insert(iface);
+        }
+        if (type == QAccessible::TableModelChanged &&
+            iface == QAccessible::queryAccessibleInterface(Window->DG1)) {
+            ++tableChanges;
+        }
+    }
+    // Channel A's three values changed, and every slot of channels B and C went from the reset
+    // text to the placeholder of a slot without value.
+    std::set<QAccessibleInterface*> valueCells;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 1; col < 4; ++col) {
+            valueCells.insert(table->cellAt(row, col));
+        }
+    }
+    EXPECT_EQ(named, valueCells);
+    EXPECT_EQ(tableChanges, 1);
+
+    // The same values again: nothing to announce.
+    gEvents.clear();
+    Clock.Advance(5300ms);
+    Window->tmr1Timer();
+    EXPECT_EQ(Station->DecodedRequests().back().INST_ACK, wlink::INST_ReadMeasure);
+    for (const auto& [type, iface] : gEvents) {
+        EXPECT_NE(type, QAccessible::NameChanged);
+        EXPECT_NE(type, QAccessible::TableModelChanged);
+    }
+
+    // A new temperature: that one cell.
+    Measure[1].replace(1 + 20, 10, "     20.34");
+    gEvents.clear();
+    Clock.Advance(5300ms);
+    Window->tmr1Timer();
+    std::vector<QAccessibleInterface*> renamed;
+    for (const auto& [type, iface] : gEvents) {
+        if (type == QAccessible::NameChanged) {
+            renamed.push_back(iface);
+        }
+    }
+    EXPECT_EQ(renamed, std::vector<QAccessibleInterface*>{table->cellAt(0, 1)});
+    EXPECT_EQ(CellName(0, 1), QString::fromUtf16(u"Sensor A, Temperature, 20.34 °C"));
+}
+
+// ---- Names of controls without a caption ----
+
+TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
+    struct Case {
+        QWidget* Control;
+        const char16_t* English;
+        const char16_t* Czech;
+    };
+    const Case cases[] = {
+        {Window->cbb7, u"Language", u"Jazyk"},
+        {Window->pb1, u"Measurement progress", u"Průběh měření"},
+        {Window->pnl4, u"Debug window", u"Ladicí okno"},
+        {Window->SG1, u"Device list", u"Seznam zařízení"},
+        {Window->DG1, u"Measured values", u"Naměřené hodnoty"},
+    };
+    for (int lang : {0, 1, 0}) {
+        Window->cbb7->setCurrentIndex(lang);
+        Window->cbb7Change();
+        for (const Case& c : cases) {
+            const QString want = QString::fromUtf16(lang == 0 ? c.English : c.Czech);
+            SCOPED_TRACE(c.Control->objectName().toStdString() + " " + std::to_string(lang));
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(c.Control);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_EQ(c.Control->accessibleName(), want);
+            // Where a pick list reads its current item as its name (Linux), screen readers
+            // name it by the label it is labelled by.
+            QString read = iface->text(QAccessible::Name);
+            for (const auto& [label, relation] : iface->relations(QAccessible::Label)) {
+                read = label->text(QAccessible::Name);
+            }
+            EXPECT_EQ(read, want);
+        }
+        EXPECT_EQ(Window->pnl4->toolTip(),
+                  QString::fromUtf16(lang == 0 ? u"Debug window" : u"Ladicí okno"));
+    }
+}
+
+// ---- The debug-window opener ----
+
+TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
+    QAccessibleInterface* opener = QAccessible::queryAccessibleInterface(Window->pnl4);
+    ASSERT_NE(opener, nullptr);
+    EXPECT_EQ(opener->role(), QAccessible::Button);
+    EXPECT_TRUE(opener->state().focusable);
+
+    // Tab from the Write button reaches the opener.
+    Window->btnWrite->setEnabled(true);
+    QWidget* next = Window->btnWrite->nextInFocusChain();
+    while (next != Window->pnl4 && next != Window->btnWrite &&
+           (next->focusPolicy() & Qt::TabFocus) == 0) {
+        next = next->nextInFocusChain();
+    }
+    EXPECT_EQ(next, Window->pnl4);
+
+    struct Case {
+        const char* What;
+        std::function<void()> Press;
+    };
+    const Case cases[] = {
+        {"Enter", [this] { QTest::keyClick(Window->pnl4, Qt::Key_Return); }},
+        {"keypad Enter",
+         [this] { QTest::keyClick(Window->pnl4, Qt::Key_Enter, Qt::KeypadModifier); }},
+        {"Space", [this] { QTest::keyClick(Window->pnl4, Qt::Key_Space); }},
+        {"right mouse button",
+         [this] { QTest::mouseClick(Window->pnl4, Qt::RightButton, {}, QPoint(8, 20)); }},
+        {"the press action",
+         [opener] {
+             opener->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        fDebug->hide();
+        Window->move(40 + 10 * static_cast<int>(&c - cases), 30);
+        c.Press();
+        EXPECT_TRUE(fDebug->isVisible());
+        const QRect outer = Window->frameGeometry();
+        EXPECT_EQ(fDebug->pos(), QPoint(outer.left() + outer.width(), outer.top()));
+    }
+    fDebug->hide();
+    QTest::keyClick(Window->pnl4, Qt::Key_A);
+    EXPECT_FALSE(fDebug->isVisible());
+}
+
+// ---- Mnemonics ----
+
+// The captions a user sees together on each page: the buttons around the pages, the tabs, and
+// the buttons of that page.
+std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& W, int Page) {
+    std::vector<std::pair<QString, QString>> captions;
+    for (QPushButton* b : {W.btnScan, W.btnInfo, W.btn3, W.btnRead, W.btnWrite}) {
+        captions.emplace_back(b->objectName(), b->text());
+    }
+    for (int t = 0; t < W.pgc1->count(); ++t) {
+        captions.emplace_back("tab " + QString::number(t), W.pgc1->tabText(t));
+    }
+    for (QPushButton* b : W.pgc1->widget(Page)->findChildren<QPushButton*>()) {
+        captions.emplace_back(b->objectName(), b->text());
+    }
+    return captions;
+}
+
+TEST_F(Accessibility, EveryButtonAndTabHasAMnemonicThatNoOtherCaptionInSightShares) {
+    for (int lang : {0, 1}) {
+        Window->cbb7->setCurrentIndex(lang);
+        Window->cbb7Change();
+        for (int page = 0; page < Window->pgc1->count(); ++page) {
+            std::map<QKeySequence, QString> taken;
+            for (const auto& [name, caption] : CaptionsSeenWith(*Window, page)) {
+                SCOPED_TRACE("language " + std::to_string(lang) + ", page " + std::to_string(page) +
+                             ", " + name.toStdString());
+                EXPECT_EQ(caption.count(QLatin1Char('&')), 1) << caption.toStdString();
+                const QKeySequence key = QKeySequence::mnemonic(caption);
+                ASSERT_FALSE(key.isEmpty()) << caption.toStdString();
+                const auto [where, fresh] = taken.emplace(key, name);
+                EXPECT_TRUE(fresh)
+                    << key.toString().toStdString() << " also on " << where->second.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(Accessibility, AltAndAMnemonicPressesItsButtonOrShowsItsTab) {
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    // A button's mnemonic presses it at once and clicks it when it comes up again (a short
+    // timer): pressed is proof enough here.
+    QTest::keyClick(Window.get(), Qt::Key_S, Qt::AltModifier); // "&S/N"
+    EXPECT_TRUE(Window->btn3->isDown());
+    QTest::keyClick(Window.get(), Qt::Key_V, Qt::AltModifier); // "Actual &values"
+    EXPECT_EQ(Window->pgc1->currentIndex(), kValuesPage);
+    QTest::keyClick(Window.get(), Qt::Key_A, Qt::AltModifier); // "Sensor &A"
+    EXPECT_EQ(Window->pgc1->currentIndex(), 1);
+    // The same keys in Czech: Alt+H is "Aktuální &hodnoty".
+    Window->cbb7->setCurrentIndex(1);
+    Window->cbb7Change();
+    QTest::keyClick(Window.get(), Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(Window->pgc1->currentIndex(), kValuesPage);
+}
+
+// ---- Status colours in light and dark palettes ----
+
+TEST_F(Accessibility, StatusColoursReadOnTheFaceOfLightAndDarkPalettes) {
+    for (const QPalette& palette : {QApplication::style()->standardPalette(), DarkPalette()}) {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents(); // palette changes reach the widgets as events
+        const QColor face = palette.color(QPalette::Button);
+        SCOPED_TRACE(face.name().toStdString());
+        ClickRow(1); // the station: message 9 in green
+        const QColor green = TextColor(Window->lbl5);
+        EXPECT_EQ(green.toHsl().hslHue(), 120);
+        EXPECT_GE(ContrastRatio(green, face), kMinContrast);
+        EXPECT_GT(DrawnPixels(Window->lbl5, green), 20);
+
+        ClickRow(2); // the maker's other device: message 10 in red
+        const QColor red = TextColor(Window->lbl5);
+        EXPECT_EQ(red.toHsl().hslHue(), 0);
+        EXPECT_GE(ContrastRatio(red, face), kMinContrast);
+        EXPECT_GT(DrawnPixels(Window->lbl5, red), 20);
+    }
+}
+
+TEST_F(Accessibility, AStatusShownBeforeAPaletteChangeIsRedrawnReadable) {
+    ASSERT_EQ(TextColor(Window->lbl5), StatusGreen());
+    QApplication::setPalette(DarkPalette());
+    QCoreApplication::processEvents(); // palette changes reach the widgets as events
+    const QColor green = TextColor(Window->lbl5);
+    EXPECT_GE(ContrastRatio(green, DarkPalette().color(QPalette::Button)), kMinContrast);
+    EXPECT_EQ(green.toHsl().hslHue(), 120);
+}
+
+// A value cell as the grid must draw it with these colours; the icon corner is left out.
+QImage ExpectedCell(const QFont& Font, const TGridColours& Colours, const QString& Text,
+                    const QColor& TextColour, const QString& Unit) {
+    QImage img(144, 30, QImage::Format_RGB32);
+    img.fill(Colours.Background);
+    QPainter p(&img);
+    p.setFont(Font);
+    const int ascent = p.fontMetrics().ascent();
+    p.setPen(TextColour);
+    p.drawText(QPoint(30, 9 + ascent), Text);
+    p.setPen(Colours.Text);
+    p.drawText(QPoint(80, 9 + ascent), Unit);
+    return img;
+}
+
+TEST_F(Accessibility, ValuesGridFollowsADarkPalette) {
+    QApplication::setPalette(DarkPalette());
+    QCoreApplication::processEvents(); // palette changes reach the widgets as events
+    ShowValuesAndPoll();
+    const TGridColours colours = ValuesGridColours(Window->DG1->palette());
+    EXPECT_EQ(colours.Background, DarkPalette().color(QPalette::Base));
+    const QImage grid = Window->DG1->grab(QRect(0, 0, 4 * 144, 3 * 30))
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    const QString celsius = QString::fromUtf8("°C");
+    struct Case {
+        int Col;
+        QString Text;
+        QColor Colour;
+        QString Unit;
+    };
+    const Case cases[] = {
+        {1, "     20.21", colours.Text, celsius}, // a good value
+        {2, "      45.1", colours.Alert, "%"},    // flagged by the station
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Col);
+        const QImage expected =
+            ExpectedCell(Window->DG1->font(), colours, c.Text, c.Colour, c.Unit);
+        EXPECT_EQ(grid.copy(c.Col * 144 + 28, 0, 144 - 28, 30), expected.copy(28, 0, 144 - 28, 30));
+    }
+}
+
+} // namespace
