@@ -11,8 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QColor kGreen(0, 128, 0);
-const QColor kRed(255, 0, 0);
 const QString kNotConnected = QStringLiteral("Welkor Zidav not connected!");
 
 class Devices : public StartupFixture {
@@ -148,7 +146,7 @@ TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
                   QModelIndexList{w.SG1->model()->index(step.Row, 0)});
         EXPECT_EQ(w.SRowNo, step.Row);
         EXPECT_EQ(w.lbl5->text(), step.Status);
-        EXPECT_EQ(TextColor(w.lbl5), step.Status == notFrom ? kRed : kGreen);
+        EXPECT_EQ(TextColor(w.lbl5), step.Status == notFrom ? StatusRed() : StatusGreen());
     }
 
     // The command goes to the device that the status speaks of.
@@ -189,7 +187,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
             EXPECT_EQ(w.SG1->rowCount(), 2); // the programmer alone, now in row 1
         }
         EXPECT_EQ(w.lbl5->text(), kNotConnected);
-        EXPECT_EQ(TextColor(w.lbl5), kRed);
+        EXPECT_EQ(TextColor(w.lbl5), StatusRed());
         EXPECT_FALSE(w.ScanFuncRes);
         EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
         for (QPushButton* b : CommandButtons()) {
@@ -222,7 +220,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         station.ClearRequests();
         BusPtr->Plug(station);
         EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
-        EXPECT_EQ(TextColor(w.lbl5), kGreen);
+        EXPECT_EQ(TextColor(w.lbl5), StatusGreen());
         EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
         EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
         EXPECT_EQ(w.lbl15->text(), "1234/567");
