@@ -21,7 +21,7 @@ rm -f "$build"/welkor-zidav-rs_*.deb
 deb=$(echo "$build"/welkor-zidav-rs_*.deb)
 echo "Package: $deb"
 dpkg-deb --field "$deb" Package Version Depends
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 if ((check)); then
   sudo_cmd=()
