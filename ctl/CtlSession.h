@@ -96,7 +96,6 @@ private:
     void FollowDevices();
 
     const TOptions& FOptions;
-    const TCtlEnv& FEnv;
     const TOutput& FOut;
     std::unique_ptr<platform::TJvHidDeviceController> FOwned;
     platform::TJvHidDeviceController* FController = nullptr;

@@ -198,7 +198,7 @@ std::string Utf8(const std::wstring& Text) {
 }
 
 TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& Out)
-    : FOptions(Options), FEnv(Env), FOut(Out), FSavedHooks(wlink::ExchangeHooks()) {
+    : FOptions(Options), FOut(Out), FSavedHooks(wlink::ExchangeHooks()) {
     FController = Env.Controller;
     if (FController == nullptr) {
         if (Options.Has("simulate") || Options.Value("sim-faults")) {
