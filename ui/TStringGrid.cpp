@@ -1,10 +1,15 @@
 #include "ui/TStringGrid.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
+
+#include "ui/Accessible.h"
 
 TStringGrid::TStringGrid(int Rows, int Columns, QWidget* Parent)
     : QTableWidget(Rows, Columns, Parent) {
+    InstallAccessibleInterfaces();
     setTabKeyNavigation(false); // Tab moves the focus on, never the current cell
+    ForgetEarlyInterface(this);
 }
 
 int TStringGrid::FirstShownRow() const {
@@ -52,4 +57,19 @@ void TStringGrid::focusInEvent(QFocusEvent* Event) {
     FTakingFocus = true;
     QTableWidget::focusInEvent(Event);
     FTakingFocus = false;
+}
+
+void TStringGrid::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
+    QAbstractItemView::currentChanged(Current, Previous); // the table view's event is skipped
+    if (QAccessible::isActive() && Current.isValid() && hasFocus()) {
+        AnnounceCurrentCell(this, true);
+    }
+}
+
+void TStringGrid::selectionChanged(const QItemSelection& Selected,
+                                   const QItemSelection& Deselected) {
+    QAbstractItemView::selectionChanged(Selected, Deselected); // the table view's event is skipped
+    if (QAccessible::isActive() && !Selected.isEmpty()) {
+        AnnounceCurrentCell(this, false);
+    }
 }

@@ -16,6 +16,11 @@ protected:
     QModelIndex moveCursor(CursorAction Action, Qt::KeyboardModifiers Modifiers) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
+    // Assistive technology hears of the current cell through the grid's own interface, whose
+    // children are the titles and the rows shown (ui/Accessible.h), not the view's cell numbers.
+    void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
+    void selectionChanged(const QItemSelection& Selected,
+                          const QItemSelection& Deselected) override;
 
 private:
     // The first row below the titles that is shown; -1 when there is none.

@@ -303,6 +303,62 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
     EXPECT_FALSE(fDebug->isVisible());
 }
 
+// ---- The device grid ----
+
+TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders) {
+    NewBus();
+    AddStation(L"WZ-7");
+    BusPtr->AddDevice(L"Acme", L"Mouse", L"M", 0x1111, 0x2222); // another vendor: hidden
+    BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    Start();
+    ASSERT_TRUE(Window->SG1->isRowHidden(2));
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->SG1);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = grid->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columnCount(), 4);
+    EXPECT_EQ(table->rowCount(), 2); // the station and the programmer; no titles, no mouse
+    EXPECT_EQ(grid->childCount(), 3 * 4);
+
+    const char* titles[] = {"Vendor Name", "Product Name", "VID / PID", "USB device id"};
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(table->columnDescription(c), titles[c]);
+        QAccessibleInterface* header = grid->child(c);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->role(), QAccessible::ColumnHeader);
+        EXPECT_EQ(header->text(QAccessible::Name), titles[c]);
+        QAccessibleInterface* cell = table->cellAt(0, c);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->tableCellInterface()->columnHeaderCells(),
+                  QList<QAccessibleInterface*>{header});
+    }
+    EXPECT_EQ(table->cellAt(0, 3)->text(QAccessible::Name), "WZ-7");
+    EXPECT_EQ(table->cellAt(1, 1)->text(QAccessible::Name), "Welkor RS programmer");
+    EXPECT_EQ(table->cellAt(2, 0), nullptr);
+    for (int i = 0; i < grid->childCount(); ++i) {
+        QAccessibleInterface* child = grid->child(i);
+        EXPECT_NE(child->text(QAccessible::Name), "Mouse");
+        EXPECT_FALSE(child->state().invisible) << i;
+        EXPECT_EQ(grid->indexOfChild(child), i);
+        if (i >= 4) {
+            EXPECT_EQ(child->role(), QAccessible::Cell) << i;
+        }
+    }
+    // The scan selected the station: its row is the selected one.
+    EXPECT_EQ(table->selectedRows(), QList<int>{0});
+    EXPECT_TRUE(table->cellAt(0, 0)->state().selected);
+    // Choosing the other row through the table selects it as the keyboard would.
+    EXPECT_TRUE(table->selectRow(1));
+    EXPECT_EQ(Window->SG1->currentRow(), 3);
+    EXPECT_EQ(table->selectedRows(), QList<int>{1});
+
+    Window->cbb7->setCurrentIndex(1);
+    Window->cbb7Change();
+    EXPECT_EQ(grid->child(0)->text(QAccessible::Name), QString::fromUtf16(u"Výrobce"));
+}
+
 // ---- Mnemonics ----
 
 // The captions a user sees together on each page: the buttons around the pages, the tabs, and
