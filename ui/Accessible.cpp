@@ -12,27 +12,42 @@
 
 namespace {
 
-// One cell of a TDrawGrid. Cells are made on demand, registered with the accessibility cache and
-// owned by their table's interface, which unregisters them when it goes.
-class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+// What every cell of a grid shares: it has no children and no object of its own, and it belongs
+// to the grid's interface.
+class TCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
 public:
-    TGridCellAccessible(TDrawGrid* Grid, int Row, int Col) : FGrid(Grid), FRow(Row), FCol(Col) {}
+    explicit TCellAccessible(QWidget* Grid) : FView(Grid) {}
 
-    bool isValid() const override { return !FGrid.isNull(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return FGrid ? FGrid->window()->windowHandle() : nullptr; }
+    QWindow* window() const override { return FView ? FView->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(FGrid.data());
+        return QAccessible::queryAccessibleInterface(FView.data());
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+private:
+    QPointer<QWidget> FView;
+};
+
+// One cell of a TDrawGrid. Cells are made on demand, registered with the accessibility cache and
+// owned by their table's interface, which unregisters them when it goes.
+class TGridCellAccessible : public TCellAccessible {
+public:
+    TGridCellAccessible(TDrawGrid* Grid, int Row, int Col)
+        : TCellAccessible(Grid), FGrid(Grid), FRow(Row), FCol(Col) {}
+
+    bool isValid() const override { return !FGrid.isNull(); }
 
     QString text(QAccessible::Text Kind) const override {
         return FGrid && Kind == QAccessible::Name ? FGrid->CellText(FCol, FRow) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!FGrid) {
             return {};
@@ -63,9 +78,6 @@ public:
     QList<QAccessibleInterface*> rowHeaderCells() const override;
     int columnIndex() const override { return FCol; }
     int rowIndex() const override { return FRow; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-    QAccessibleInterface* table() const override { return parent(); }
 
 private:
     QPointer<TDrawGrid> FGrid;
@@ -181,25 +193,16 @@ QList<int> ShownRows(const TStringGrid* Grid) {
 }
 
 // A title (ViewRow 0) or a device cell of the device grid.
-class TDeviceCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class TDeviceCellAccessible : public TCellAccessible {
 public:
     TDeviceCellAccessible(TStringGrid* Grid, int ViewRow, int Col)
-        : FGrid(Grid), FViewRow(ViewRow), FCol(Col) {}
+        : TCellAccessible(Grid), FGrid(Grid), FViewRow(ViewRow), FCol(Col) {}
 
     bool IsTitle() const { return FViewRow < TStringGrid::FixedRows; }
 
     bool isValid() const override {
         return FGrid && FViewRow < FGrid->rowCount() && FCol < FGrid->columnCount();
     }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return FGrid ? FGrid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return QAccessible::queryAccessibleInterface(FGrid.data());
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text Kind) const override {
         if (!isValid() || Kind != QAccessible::Name) {
             return {};
@@ -207,7 +210,6 @@ public:
         const QTableWidgetItem* item = FGrid->item(FViewRow, FCol);
         return item != nullptr ? item->text() : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         if (!isValid()) {
             return {};
@@ -247,9 +249,6 @@ public:
     int rowIndex() const override {
         return FGrid ? static_cast<int>(ShownRows(FGrid).indexOf(FViewRow)) : -1;
     }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-    QAccessibleInterface* table() const override { return parent(); }
 
 private:
     QPointer<TStringGrid> FGrid;
