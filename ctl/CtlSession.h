@@ -78,17 +78,19 @@ public:
     bool ReadSerial(QString& Serial, std::string& Raw);
     bool ReadBlock(int Id, std::string& Payload);
     bool ReadMeasure(int Channel, std::string& Payload);
+    // False, with the message written, unless the station acknowledged the write OK.
     bool WriteBlock(int Id, const std::string& Payload);
     // Writes a block, pauses, reads it back and compares. kExitOk, or kExitStation with the
     // message written.
     int WriteVerified(int Id, const std::string& Payload);
     // Follows the devices before a command of the station layer called directly.
     void BeforeCommand() { FollowDevices(); }
-    // The message of a reply that did not come (false), or true for one that did.
+    // True for a reply shaped as the answer (perhaps of the wrong length; the caller names it);
+    // false, with the message written, for one that did not come or was refused.
     bool Answered(const TReply& Reply, const QString& What);
 
 private:
-    bool Failed(const QString& What);
+    bool Failed(const TReply& Reply, const QString& What);
     // Lets the simulated bus plug and unplug its stations (its unplug fault) before a command.
     void FollowSimulatedBus();
     // Before a command: follows the simulated bus; with real devices, takes up the station
@@ -101,9 +103,6 @@ private:
     platform::TJvHidDeviceController* FController = nullptr;
     wlink::TDevicePtr FDevice;
     wlink::TExchangeHooks FSavedHooks;
-    // Whether the last exchange received any bytes: a reply that came but was no frame is not
-    // a missing reply.
-    bool FReplyArrived = false;
     sim::TSimBus* FSimBus = nullptr; // the controller, when it is the simulated bus
     std::wstring FSerial;            // USB serial number of the station in use
 };

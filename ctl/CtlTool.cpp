@@ -216,10 +216,7 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
 
     wlink::TExchangeHooks hooks;
     std::ostream* traceTo = Options.Has("trace") ? Env.Err : nullptr;
-    hooks.Trace = [this, traceTo](const std::string& Line) {
-        if (Line.rfind("Rx:", 0) == 0) {
-            FReplyArrived = Line.size() > 3;
-        }
+    hooks.Trace = [traceTo](const std::string& Line) {
         if (traceTo != nullptr) {
             *traceTo << Line << '\n';
             traceTo->flush();
@@ -355,10 +352,21 @@ void TSession::FollowDevices() {
     }
 }
 
-bool TSession::Failed(const QString& What) {
-    QString text = FReplyArrived
-                       ? QStringLiteral("the station's reply to %1 was not a valid frame").arg(What)
-                       : QStringLiteral("the station did not answer %1 within 600 ms").arg(What);
+bool TSession::Failed(const TReply& Reply, const QString& What) {
+    QString text;
+    switch (Reply.Failure) {
+    case TFailure::NotAFrame:
+        text = QStringLiteral("the station's reply to %1 was not a valid frame").arg(What);
+        break;
+    case TFailure::NotTheAnswer:
+        text = QStringLiteral("the station's replies during %1 answered other requests; they "
+                              "were dropped")
+                   .arg(What);
+        break;
+    default:
+        text = QStringLiteral("the station did not answer %1 within 600 ms").arg(What);
+        break;
+    }
     const platform::TJvHidDevice* core = FDevice ? FDevice->GetCore() : nullptr;
     if (core != nullptr && !core->LastError().empty()) {
         text += QStringLiteral(" (%1)").arg(QString::fromStdString(core->LastError()));
@@ -368,10 +376,14 @@ bool TSession::Failed(const QString& What) {
 }
 
 bool TSession::Answered(const TReply& Reply, const QString& What) {
-    if (Reply.Failure == TFailure::NoReply) {
-        return Failed(What);
+    if (Reply.Failure == TFailure::Refused) {
+        FOut.Error(QStringLiteral("the station refused %1 (acknowledge %2: %3)")
+                       .arg(What)
+                       .arg(Reply.Ack)
+                       .arg(AckName(Reply.Ack)));
+        return false;
     }
-    return true;
+    return Reply.Answered() || Failed(Reply, What);
 }
 
 bool TSession::ReadInfo(QString& Info) {
@@ -494,7 +506,7 @@ Options:
   --simulate                the built-in simulated station instead of the real devices
   --sim-faults LIST         faults of the simulated station, comma separated: late[:ms],
                             noreply, split[:bytes], garbage, badcount, wronglength, errorack,
-                            unplug[:after-ms[:back-ms]]
+                            refuse[:ack], unplug[:after-ms[:back-ms]]
   --trace                   print every frame sent (Tx:) and received (Rx:) to standard error
   --fixed-wait              wait the full 600 ms for every reply, as the window does (by
                             default an exchange ends as soon as a whole reply has arrived)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "link/uWelkorCommands.h"
+
 namespace wlink {
 
 std::string StrFillRightToLength(const std::string& Str, char Ch, int Len, bool CutIfLonger) {
@@ -25,6 +27,8 @@ void THidDevice::SetCore(platform::TJvHidDevice* Value) {
         FCore->OnData = nullptr;
         FCore->OnDataError = nullptr;
         FCore->OnUnplug = nullptr;
+        // A platform device let go of may be freed, and another take its address.
+        ForgetLateAnswer(FCore);
     }
     FCore = Value;
 }

@@ -75,4 +75,26 @@ TQueltoFormat97 sDecode_S97_e(std::string& Err, const std::string& Packet) {
     return result;
 }
 
+std::optional<TFoundFrame> FindSoundFrame(const std::string& Bytes, std::size_t From) {
+    for (std::size_t at = Bytes.find(PRE, From); at != std::string::npos;
+         at = Bytes.find(PRE, at + 1)) {
+        if (Bytes.size() - at < kMinFrameBytes || ByteAt(Bytes, at + 1) != s97_FRM) {
+            continue;
+        }
+        const std::size_t num = std::size_t{ByteAt(Bytes, at + 2)} << 8 | ByteAt(Bytes, at + 3);
+        if (num < kNumOverhead || num + 4 > Bytes.size() - at) {
+            continue;
+        }
+        const std::size_t size = num + 4;
+        if (Bytes[at + size - 1] != CR ||
+            ByteAt(Bytes, at + size - 2) != sCountCRC(Bytes.substr(at, size - 2))) {
+            continue;
+        }
+        std::string err;
+        TFoundFrame found{at, size, sDecode_S97_e(err, Bytes.substr(at, size))};
+        return found;
+    }
+    return std::nullopt;
+}
+
 } // namespace wlink

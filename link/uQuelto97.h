@@ -2,7 +2,9 @@
 // Quelto frame format 97: "*", "a", NUM (2 bytes, high first), ADR, SIG, INST/ACK, DATA,
 // SUMA, CR. NUM counts the bytes after itself: DATA length + 5. A frame is DATA length + 9 bytes.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace wlink {
@@ -72,5 +74,18 @@ std::string sEncode_S97(char ADR, std::uint8_t SIG, std::uint8_t INST, const std
 // to Err (never clears it) and the fields other than CR (0) are undefined. A packet whose NUM
 // points past its end fails with the reason "NUM>len" and is never read outside its bytes.
 TQueltoFormat97 sDecode_S97_e(std::string& Err, const std::string& Packet);
+
+// A whole frame found in received bytes: where it starts, how many bytes it takes, and its fields.
+struct TFoundFrame {
+    std::size_t At = 0;
+    std::size_t Size = 0;
+    TQueltoFormat97 Frame;
+};
+
+// The first sound frame in Bytes that starts at or after From: "*", "a", a NUM that fits the
+// bytes, a SUMA that adds up (sCountCRC of the bytes before it) and CR at the end. Bytes before
+// it that start no sound frame are passed over, a "*" among them too; nullopt when there is none
+// (yet: the rest of a frame may still be on its way).
+std::optional<TFoundFrame> FindSoundFrame(const std::string& Bytes, std::size_t From = 0);
 
 } // namespace wlink

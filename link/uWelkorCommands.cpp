@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <set>
 
 #include "link/Clock.h"
@@ -44,6 +45,55 @@ constexpr std::chrono::milliseconds kWaitStep{100};
 // device delivers at most one report per millisecond.
 constexpr std::chrono::milliseconds kPollStep{2};
 
+// Per platform device whose last exchange ended without its answer: that request's judge. Its
+// answer may still arrive during a later exchange, and must not be taken for that one's.
+std::map<const platform::TJvHidDevice*, TReplyFits> lateAnswers;
+
+TReplyVerdict Judge(const TReplyFits& Fits, const TQueltoFormat97& Frame) {
+    return Fits ? Fits(Frame) : TReplyVerdict::Answer;
+}
+
+// Where the judging of an exchange's frames stands.
+struct TScan {
+    const TReplyFits& Fits;
+    const TReplyFits* Late = nullptr; // the judge of an earlier request still unanswered
+    std::size_t Pos = 0;              // bytes of the reply looked at so far
+    // An answer was taken that might be the earlier request's late one (both fit it): a later
+    // answer replaces it, and the wait runs its whole time.
+    bool Unsure = false;
+};
+
+// Judges the sound frames of Rx from where the scan stands: each answers the request or is
+// dropped. A frame that answers only the earlier request is its late answer: dropped, and from
+// then on nothing more is awaited for it. Stops at a sure answer.
+void Scan(const std::string& Rx, TScan& S, TExchangeResult& Result) {
+    while (!Result.Answered || S.Unsure) {
+        const auto found = FindSoundFrame(Rx, S.Pos);
+        if (!found) {
+            return;
+        }
+        S.Pos = found->At + found->Size;
+        const TReplyVerdict verdict = Judge(S.Fits, found->Frame);
+        const bool late =
+            S.Late != nullptr && Judge(*S.Late, found->Frame) == TReplyVerdict::Answer;
+        if (verdict == TReplyVerdict::Answer) {
+            Result.Answered = true;
+            Result.Ack = found->Frame.INST_ACK;
+            Result.Data = found->Frame.DATA;
+            S.Unsure = late;
+            if (late) {
+                S.Late = nullptr;
+            }
+        } else {
+            Result.Dropped.push_back({late ? TReplyVerdict::NotTheAnswer : verdict, found->Frame,
+                                      Rx.substr(found->At, found->Size)});
+            if (late) {
+                S.Late = nullptr;
+            }
+        }
+    }
+}
+
 // The fixed wait, then one read: the window's timing.
 std::string WaitFixed(THidDevice& Device, const TExchangeHooks& Hooks) {
     for (int i = 0; i < kWaitSteps; ++i) {
@@ -55,12 +105,11 @@ std::string WaitFixed(THidDevice& Device, const TExchangeHooks& Hooks) {
     return Device.Read();
 }
 
-// Reads every kPollStep and stops once the bytes decode as a frame; at the end of the fixed wait
-// at the latest. A frame that decodes from the first bytes decodes the same with any bytes behind
-// it, so the result is the one the fixed wait would give whenever the reply is whole in time.
-// The end is taken from the clock, not from the pauses asked for: real pauses last a little
-// longer than asked, and 300 of them would add up well past 600 ms.
-std::string WaitForWholeReply(THidDevice& Device, const TExchangeHooks& Hooks) {
+// Reads every kPollStep and stops at a sure answer; at the end of the fixed wait at the latest. The
+// end is taken from the clock, not from the pauses asked for: real pauses last a little longer than
+// asked, and 300 of them would add up well past 600 ms.
+std::string WaitForAnswer(THidDevice& Device, const TExchangeHooks& Hooks, TScan& Scanning,
+                          TExchangeResult& Result) {
     TClock& clock = ProgramClock();
     const TClock::time_point start = clock.Now();
     const TClock::time_point deadline = start + kWaitStep * kWaitSteps;
@@ -77,9 +126,8 @@ std::string WaitForWholeReply(THidDevice& Device, const TExchangeHooks& Hooks) {
             }
         }
         rx += Device.Read();
-        std::string err;
-        sDecode_S97_e(err, rx);
-        if (err.empty()) {
+        Scan(rx, Scanning, Result);
+        if (Result.Answered && !Scanning.Unsure) {
             break;
         }
     }
@@ -91,12 +139,88 @@ std::string ChannelByte(std::int32_t N) {
     return N >= 1 && N <= 3 ? std::string(1, static_cast<char>(N)) : std::string();
 }
 
-bool Command(const TDevicePtr& Device, std::uint8_t Inst, const std::string& Data, std::string& S) {
+TExchangeResult Transact(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_t Sig,
+                         std::uint8_t Inst, const std::string& Data, const TReplyFits& Fits) {
+    TExchangeResult result;
+    if (!Device) {
+        return result;
+    }
+    // Our own reference: the caller's may be dropped by a rebuild of the device list while the
+    // window runs its events during the wait. The hooks are copied for the same reason.
+    const TDevicePtr device = Device;
+    const TExchangeHooks hooks = ExchangeHooks();
+    const auto trace = [&hooks](const std::string& Line) {
+        if (hooks.Trace) {
+            hooks.Trace(Line);
+        }
+    };
+
+    const platform::TJvHidDevice* core = device->GetCore();
+    if (core != nullptr && ExchangeBusy(core)) {
+        // Going on would take the waiting exchange's reply away from it.
+        trace("Busy: exchange refused, the device is still waiting for a reply");
+        return result;
+    }
+    const TBusyMark busy(core);
+
+    // Whatever arrived since the last exchange (a late reply) is not the answer to this request.
+    const std::string stale = device->Read();
+    // The last unanswered request's answer may still be on its way, unless it was among those.
+    auto late = lateAnswers.find(core);
+    if (late != lateAnswers.end()) {
+        for (std::size_t at = 0; const auto found = FindSoundFrame(stale, at);) {
+            at = found->At + found->Size;
+            if (Judge(late->second, found->Frame) == TReplyVerdict::Answer) {
+                lateAnswers.erase(late);
+                late = lateAnswers.end();
+                break;
+            }
+        }
+    }
+    const TReplyFits lateFits = late != lateAnswers.end() ? late->second : TReplyFits();
+    TScan scanning{Fits, late != lateAnswers.end() ? &lateFits : nullptr};
+
+    const std::string tx = sEncode_S97(static_cast<char>(Adr), Sig, Inst, Data);
+    trace(HexLine("Tx:", tx));
+    if (!device->Write(tx)) {
+        // The reply read below decides the result; this line says why it is likely missing.
+        trace("Write failed: " + device->LastWriteError());
+    }
+
+    std::string rx;
+    if (hooks.EndOnWholeReply) {
+        rx = WaitForAnswer(*device, hooks, scanning, result);
+    } else {
+        rx = WaitFixed(*device, hooks);
+        Scan(rx, scanning, result);
+    }
+    trace(HexLine("Rx:", rx));
+    for (const TDroppedFrame& d : result.Dropped) {
+        trace(HexLine(d.Verdict == TReplyVerdict::WrongLength
+                          ? "Dropped, wrong length for the request: "
+                          : "Dropped, not the answer to the request: ",
+                      d.Bytes));
+    }
+    result.BytesCame = !rx.empty();
+    if (core != nullptr) {
+        if (result.Answered) {
+            lateAnswers.erase(core);
+        } else {
+            lateAnswers[core] = Fits;
+        }
+    }
+    if (!result.Answered) {
+        result.Data.clear();
+    }
+    return result;
+}
+
+bool Command(const TDevicePtr& Device, const TRequest& Request, std::string& S) {
     S.clear();
     std::uint8_t ack = 0; // not judged: callers judge the DATA
     std::string back;
-    const bool ok = SendAndReceive(Device, static_cast<std::uint8_t>(s97_ADR_Universal), 0, Inst,
-                                   Data, back, ack);
+    const bool ok = SendAndReceive(Device, static_cast<std::uint8_t>(s97_ADR_Universal), 0,
+                                   Request.Inst, Request.Data, back, ack);
     if (ok) {
         S = std::move(back);
     }
@@ -133,75 +257,70 @@ bool ExchangeBusy(const platform::TJvHidDevice* Core) {
 bool SendAndReceive(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_t Sig, std::uint8_t Inst,
                     const std::string& Data, std::string& DataBack, std::uint8_t& Ack) {
     DataBack.clear();
-    if (!Device) {
+    TExchangeResult r = Transact(Device, Adr, Sig, Inst, Data, {});
+    if (!r.Answered) {
         return false;
     }
-    // Our own reference: the caller's may be dropped by a rebuild of the device list while the
-    // window runs its events during the wait. The hooks are copied for the same reason.
-    const TDevicePtr device = Device;
-    const TExchangeHooks hooks = ExchangeHooks();
-    const auto trace = [&hooks](const std::string& Line) {
-        if (hooks.Trace) {
-            hooks.Trace(Line);
-        }
-    };
-
-    const platform::TJvHidDevice* core = device->GetCore();
-    if (core != nullptr && ExchangeBusy(core)) {
-        // Going on would take the waiting exchange's reply away from it.
-        trace("Busy: exchange refused, the device is still waiting for a reply");
-        return false;
-    }
-    const TBusyMark busy(core);
-
-    // Whatever arrived since the last exchange (a late reply) is not the answer to this request.
-    device->Read();
-
-    const std::string tx = sEncode_S97(static_cast<char>(Adr), Sig, Inst, Data);
-    trace(HexLine("Tx:", tx));
-    if (!device->Write(tx)) {
-        // The reply read below decides the result; this line says why it is likely missing.
-        trace("Write failed: " + device->LastWriteError());
-    }
-
-    const std::string rx =
-        hooks.EndOnWholeReply ? WaitForWholeReply(*device, hooks) : WaitFixed(*device, hooks);
-    std::string err;
-    const TQueltoFormat97 packet = sDecode_S97_e(err, rx);
-    trace(HexLine("Rx:", rx));
-    if (!err.empty()) {
-        return false;
-    }
-    DataBack = packet.DATA;
-    Ack = packet.INST_ACK;
+    DataBack = std::move(r.Data);
+    Ack = r.Ack;
     return true;
 }
 
-bool WelkorReadInfo(const TDevicePtr& Device, std::string& S) {
-    return Command(Device, INST_ReadInfo, {}, S);
+TExchangeResult Exchange(const TDevicePtr& Device, const TRequest& Request,
+                         const TReplyFits& Fits) {
+    return Transact(Device, static_cast<std::uint8_t>(s97_ADR_Universal), 0, Request.Inst,
+                    Request.Data, Fits);
 }
 
-bool WelkorReadSN(const TDevicePtr& Device, std::string& S) {
-    return Command(Device, INST_ReadSN, {}, S);
+void ForgetLateAnswer(const platform::TJvHidDevice* Core) {
+    lateAnswers.erase(Core);
 }
 
-bool WelkorReadBulkSet(std::int32_t Id, const TDevicePtr& Device, std::string& S) {
+TRequest ReadInfoRequest() {
+    return {INST_ReadInfo, {}};
+}
+
+TRequest ReadSNRequest() {
+    return {INST_ReadSN, {}};
+}
+
+TRequest ReadBulkSetRequest(std::int32_t Id) {
     const std::uint8_t inst = Id == 0              ? INST_ReadBulkSet0
                               : Id >= 1 && Id <= 3 ? INST_ReadBulkSetChannel
                                                    : 0x00;
-    return Command(Device, inst, ChannelByte(Id), S);
+    return {inst, ChannelByte(Id)};
+}
+
+TRequest ReadMeasureRequest(std::int32_t Sensor) {
+    return {INST_ReadMeasure, ChannelByte(Sensor)};
+}
+
+TRequest WriteBulkSetRequest(std::int32_t Id, const std::string& S1) {
+    const std::uint8_t inst = Id == 0              ? INST_WriteBulkSet0
+                              : Id >= 1 && Id <= 3 ? INST_WriteBulkSetChannel
+                                                   : 0x00;
+    return {inst, S1};
+}
+
+bool WelkorReadInfo(const TDevicePtr& Device, std::string& S) {
+    return Command(Device, ReadInfoRequest(), S);
+}
+
+bool WelkorReadSN(const TDevicePtr& Device, std::string& S) {
+    return Command(Device, ReadSNRequest(), S);
+}
+
+bool WelkorReadBulkSet(std::int32_t Id, const TDevicePtr& Device, std::string& S) {
+    return Command(Device, ReadBulkSetRequest(Id), S);
 }
 
 bool WelkorReadMeasure(const TDevicePtr& Device, std::int32_t Sensor, std::string& S) {
-    return Command(Device, INST_ReadMeasure, ChannelByte(Sensor), S);
+    return Command(Device, ReadMeasureRequest(Sensor), S);
 }
 
 bool WelkorWriteBulkSet(std::int32_t Id, const TDevicePtr& Device, const std::string& S1,
                         std::string& S2) {
-    const std::uint8_t inst = Id == 0              ? INST_WriteBulkSet0
-                              : Id >= 1 && Id <= 3 ? INST_WriteBulkSetChannel
-                                                   : 0x00;
-    return Command(Device, inst, S1, S2);
+    return Command(Device, WriteBulkSetRequest(Id, S1), S2);
 }
 
 } // namespace wlink

@@ -1,15 +1,19 @@
 #pragma once
 // The request/response exchange with the station and its five commands. Every exchange drains
 // what the device sent before, writes one request frame, waits 6 x 100 ms while the window runs its
-// pending events, reads what arrived and decodes it on its length alone. User-interface thread
-// only.
+// pending events, reads what arrived and takes the first sound frame that answers the request.
+// Bytes before a frame start are skipped; a frame that does not answer the request is dropped and
+// traced. Which frame answers which request is the station layer's rule, handed in as a function.
+// User-interface thread only.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/uHidDevice.h"
+#include "link/uQuelto97.h"
 
 namespace wlink {
 
@@ -42,10 +46,57 @@ constexpr std::uint8_t INST_ReadMeasure = 0x58;
 
 using TDevicePtr = std::shared_ptr<THidDevice>;
 
+// What a sound frame that arrived is to the request that was sent.
+enum class TReplyVerdict {
+    Answer,       // the answer: the exchange takes it
+    WrongLength,  // shaped as the answer, but its DATA has a length the command does not send
+    NotTheAnswer, // the answer to another request, or a frame the station sent on its own
+};
+// Judges a sound frame against the request. An empty function takes every sound frame.
+using TReplyFits = std::function<TReplyVerdict(const TQueltoFormat97& Reply)>;
+
+// A command's request: instruction code and DATA, sent to any device (0xFE) with SIG 0.
+struct TRequest {
+    std::uint8_t Inst = 0;
+    std::string Data;
+};
+TRequest ReadInfoRequest();
+TRequest ReadSNRequest();
+TRequest ReadBulkSetRequest(std::int32_t Id);
+TRequest ReadMeasureRequest(std::int32_t Sensor);
+TRequest WriteBulkSetRequest(std::int32_t Id, const std::string& S1);
+
+// A sound frame the exchange dropped, with the bytes it came in.
+struct TDroppedFrame {
+    TReplyVerdict Verdict = TReplyVerdict::NotTheAnswer;
+    TQueltoFormat97 Frame;
+    std::string Bytes;
+};
+
+// What an exchange saw.
+struct TExchangeResult {
+    bool Answered = false; // a frame that answers the request came within the wait
+    std::uint8_t Ack = 0;  // with Answered
+    std::string Data;      // with Answered
+    bool BytesCame = false;
+    std::vector<TDroppedFrame> Dropped; // in arrival order
+};
+
+// One exchange of Request with the device, each sound frame judged by Fits. A frame that does not
+// answer is dropped (a "Dropped" trace line) and the wait goes on, never past 600 ms. What a
+// station sends after the wait has ended is drained by the next exchange. When the last exchange
+// on a device went unanswered, its answer may still arrive during the next one: a frame that
+// answers that earlier request only is dropped as its late answer; one that would answer either
+// is taken only when no later answer comes within the whole wait.
+TExchangeResult Exchange(const TDevicePtr& Device, const TRequest& Request, const TReplyFits& Fits);
+// Stops waiting for the late answer of an earlier request on Core (a device let go of).
+void ForgetLateAnswer(const platform::TJvHidDevice* Core);
+
 // One exchange. Device may be null (fails at once, nothing traced). The exchange holds Device for
 // its whole duration, so a rebuild of the device list cannot free it. A second exchange on the
 // same platform device while one waits is refused at once: false, nothing sent, a trace line.
-// DataBack is emptied on entry; DataBack and Ack are valid only when true is returned.
+// DataBack is emptied on entry; DataBack and Ack are valid only when true is returned. Any sound
+// frame counts as the reply here.
 bool SendAndReceive(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_t Sig, std::uint8_t Inst,
                     const std::string& Data, std::string& DataBack, std::uint8_t& Ack);
 

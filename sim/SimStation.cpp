@@ -140,6 +140,16 @@ std::optional<TFaults> ParseFaults(const std::string& Text, std::string& Error) 
             add(TFault::WrongLength);
         } else if (name == "errorack") {
             add(TFault::ErrorAck);
+        } else if (name == "refuse") {
+            add(TFault::RefuseWrite);
+            maxNumbers = 1;
+            if (!numbers.empty()) {
+                if (numbers[0] < 1 || numbers[0] > 0x0F) {
+                    Error = "fault '" + item + "' needs an error acknowledge code from 1 to 15";
+                    return std::nullopt;
+                }
+                faults.RefuseAck = numbers[0];
+            }
         } else if (name == "unplug") {
             add(TFault::Unplug);
             maxNumbers = 2;
@@ -467,6 +477,14 @@ void TSimStation::Answer(const wlink::TQueltoFormat97& Request) {
         // The station fails every request: nothing is carried out.
         if (replies) {
             SendReply(static_cast<std::uint8_t>(wlink::s97_ACK_Error), "");
+        }
+        return;
+    }
+    const bool write = Request.INST_ACK == kInstWriteBlock0 || Request.INST_ACK == kInstWriteBlock;
+    if (write && FFaults.Has(TFault::RefuseWrite)) {
+        // The write is refused: nothing is stored, no job starts.
+        if (replies) {
+            SendReply(static_cast<std::uint8_t>(FFaults.RefuseAck), "");
         }
         return;
     }

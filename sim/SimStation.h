@@ -30,6 +30,7 @@ enum class TFault {
     BadCountByte, // the reply's first report carries count byte 0 (a malformed report)
     WrongLength,  // the reply's DATA loses its last byte
     ErrorAck,     // the reply carries acknowledge code 1 (s97_ACK_Error) and no DATA
+    RefuseWrite,  // settings writes are refused with TFaults::RefuseAck and not stored
     Unplug,       // the station unplugs after UnplugAfterMs and plugs back after ReplugAfterMs
 };
 
@@ -39,11 +40,12 @@ struct TFaults {
     int SplitBytes = 5;        // with SplitReply
     int UnplugAfterMs = 10000; // with Unplug
     int ReplugAfterMs = 3000;  // with Unplug: time unplugged
+    int RefuseAck = 4;         // with RefuseWrite: the acknowledge code (4, access denied)
     bool Has(TFault F) const;
 };
 
 // Parses the command-line form, e.g. "late:900,split:5,noreply,unplug:10000:3000". Names:
-// late[:ms], noreply, split[:bytes], garbage, badcount, wronglength, errorack,
+// late[:ms], noreply, split[:bytes], garbage, badcount, wronglength, errorack, refuse[:ack],
 // unplug[:after[:back]]. Returns nullopt and sets Error on an unknown name or a bad number.
 std::optional<TFaults> ParseFaults(const std::string& Text, std::string& Error);
 

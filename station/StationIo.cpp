@@ -14,29 +14,38 @@ using namespace std::chrono_literals;
 // After a write, before its read-back: the station takes a moment to store the block.
 constexpr auto kReadBackPause = 100ms;
 
-TReply Judge(bool Answered, std::string Payload, bool LengthFits) {
+// One exchange of Request, with the reply checks, and what came of it.
+TReply Ask(const wlink::TDevicePtr& Device, const wlink::TRequest& Request) {
+    wlink::TExchangeResult x = wlink::Exchange(Device, Request, FitsRequest(Request));
     TReply r;
-    if (!Answered) {
+    if (x.Answered) {
+        r.Ack = x.Ack;
+        r.Failure = x.Ack == wlink::s97_ACK_OK ? TFailure::None : TFailure::Refused;
+        r.Payload = std::move(x.Data);
         return r;
     }
-    r.Payload = std::move(Payload);
-    r.Failure = LengthFits ? TFailure::None : TFailure::WrongLength;
+    for (const wlink::TDroppedFrame& d : x.Dropped) {
+        if (d.Verdict == wlink::TReplyVerdict::WrongLength) {
+            r.Failure = TFailure::WrongLength;
+            r.Payload = d.Frame.DATA;
+        } else if (r.Failure != TFailure::WrongLength) {
+            r.Failure = TFailure::NotTheAnswer;
+        }
+    }
+    if (x.Dropped.empty()) {
+        r.Failure = x.BytesCame ? TFailure::NotAFrame : TFailure::NoReply;
+    }
     return r;
 }
 
 } // namespace
 
 TReply ReadInfo(const wlink::TDevicePtr& Device) {
-    std::string s;
-    const bool ok = wlink::WelkorReadInfo(Device, s);
-    return Judge(ok, std::move(s), true);
+    return Ask(Device, wlink::ReadInfoRequest());
 }
 
 TReply ReadSerial(const wlink::TDevicePtr& Device) {
-    std::string s;
-    const bool ok = wlink::WelkorReadSN(Device, s);
-    const bool fits = s.size() == kSerialSize;
-    return Judge(ok, std::move(s), fits);
+    return Ask(Device, wlink::ReadSNRequest());
 }
 
 std::optional<QString> SerialText(const std::string& Payload) {
@@ -50,26 +59,19 @@ std::optional<QString> SerialText(const std::string& Payload) {
 }
 
 TReply ReadBlock(const wlink::TDevicePtr& Device, int Id) {
-    std::string s;
-    const bool ok = wlink::WelkorReadBulkSet(Id, Device, s);
-    const bool fits = s.size() == settings::BlockSize(Id) && settings::BlockSize(Id) != 0;
-    return Judge(ok, std::move(s), fits);
+    return Ask(Device, wlink::ReadBulkSetRequest(Id));
 }
 
 TReply ReadMeasure(const wlink::TDevicePtr& Device, int Channel) {
-    std::string s;
-    const bool ok = wlink::WelkorReadMeasure(Device, Channel, s);
-    const bool fits = s.size() >= kMeasureSize;
-    return Judge(ok, std::move(s), fits);
+    return Ask(Device, wlink::ReadMeasureRequest(Channel));
 }
 
 TReply WriteBlock(const wlink::TDevicePtr& Device, int Id, const std::string& Payload) {
-    std::string back;
-    const bool ok = wlink::WelkorWriteBulkSet(Id, Device, Payload, back);
-    return Judge(ok, std::move(back), true);
+    return Ask(Device, wlink::WriteBulkSetRequest(Id, Payload));
 }
 
-TWriteResult WriteVerified(const wlink::TDevicePtr& Device, int Id, const std::string& Payload) {
+TWriteResult WriteVerified(const wlink::TDevicePtr& Device, int Id, const std::string& Payload,
+                           const std::function<void()>& BeforeReadBack) {
     TWriteResult result;
     result.Write = WriteBlock(Device, Id, Payload);
     if (!result.Write.Ok()) {
@@ -77,6 +79,9 @@ TWriteResult WriteVerified(const wlink::TDevicePtr& Device, int Id, const std::s
         return result;
     }
     wlink::ProgramClock().SleepFor(kReadBackPause);
+    if (BeforeReadBack) {
+        BeforeReadBack();
+    }
     result.ReadBack = ReadBlock(Device, Id);
     if (!result.ReadBack.Ok()) {
         result.Step = TWriteResult::ReadBackFailed;

@@ -7,11 +7,13 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "link/uWelkorCommands.h"
+#include "station/ReplyChecks.h"
 #include "station/SettingsFields.h"
 
 namespace station {
@@ -19,18 +21,25 @@ namespace station {
 // What became of a request.
 enum class TFailure {
     None,
-    NoReply,     // no device, or no answer within the wait
-    WrongLength, // an answer came whose payload has the wrong length for the command
-    Refused,     // the station answered with an error acknowledge
+    NoReply,      // no device, or nothing came within the wait
+    NotAFrame,    // bytes came, but no sound frame among them
+    NotTheAnswer, // only frames that answer other requests came (late answers): dropped
+    WrongLength,  // a frame shaped as the answer came with the wrong payload length: dropped
+    Refused,      // the station answered with an error acknowledge (Ack says which)
 };
 
-// A judged reply. Payload is what the answer carried; it is kept with WrongLength so that its
-// length can be shown, and is never to be used then.
+// A judged reply. Payload is what the answer carried; with WrongLength it is the dropped frame's,
+// kept so that its length can be shown, and never to be used.
 struct TReply {
     TFailure Failure = TFailure::NoReply;
     std::uint8_t Ack = 0;
     std::string Payload;
     bool Ok() const { return Failure == TFailure::None; }
+    // A frame shaped as the answer came: OK, refused, or of the wrong length.
+    bool Answered() const {
+        return Failure == TFailure::None || Failure == TFailure::Refused ||
+               Failure == TFailure::WrongLength;
+    }
 };
 
 // Payload lengths of the answers: the serial number, and the measured values of one channel
@@ -49,7 +58,7 @@ std::optional<QString> SerialText(const std::string& Payload);
 TReply ReadBlock(const wlink::TDevicePtr& Device, int Id);
 // Measured values of channel 1..3: WrongLength when shorter than 91 bytes.
 TReply ReadMeasure(const wlink::TDevicePtr& Device, int Channel);
-// Writes settings block Id as it is given; nothing is read back.
+// Writes settings block Id as it is given; nothing is read back. Refused unless acknowledged OK.
 TReply WriteBlock(const wlink::TDevicePtr& Device, int Id, const std::string& Payload);
 
 // The result of a verified write.
@@ -69,7 +78,9 @@ struct TWriteResult {
 
 // Writes Payload as block Id, pauses 100 ms for the station to store it, reads the block back and
 // compares it with what was written, field by field ("raw" when only bytes without a field
-// differ).
-TWriteResult WriteVerified(const wlink::TDevicePtr& Device, int Id, const std::string& Payload);
+// differ). Done only when the write was acknowledged OK and the read-back equals what was sent.
+// BeforeReadBack runs after the pause, just before the read-back (the window says so).
+TWriteResult WriteVerified(const wlink::TDevicePtr& Device, int Id, const std::string& Payload,
+                           const std::function<void()>& BeforeReadBack = {});
 
 } // namespace station

@@ -14,7 +14,8 @@ bool TWelkorZidavRS::BtnInfoFunc() {
         return false;
     }
     const station::TReply reply = station::ReadInfo(SelectedDevice());
-    const bool ok = reply.Ok();
+    // A refusal carries no text: the label shows it empty, as any other answer.
+    const bool ok = reply.Ok() || reply.Failure == station::TFailure::Refused;
     // The whole payload is the text, shown as it came (plain text, never markup).
     SetLabelText(lbl2, ok ? QString::fromStdU16String(wlink::Wi(reply.Payload)) : lng[6]);
     return ok;
@@ -27,7 +28,7 @@ bool TWelkorZidavRS::BtnSNFunc() {
         return false;
     }
     const station::TReply reply = station::ReadSerial(SelectedDevice());
-    if (reply.Failure == station::TFailure::NoReply) {
+    if (!reply.Answered()) {
         SetLabelText(lbl15, lng[8]);
         return false;
     }

@@ -84,6 +84,33 @@ constexpr TPair kLanguageName = {u"Language", u"Jazyk"};
 constexpr TPair kValuesGridName = {u"Measured values", u"Naměřené hodnoty"};
 constexpr TPair kProgressName = {u"Measurement progress", u"Průběh měření"};
 constexpr TPair kOpenerName = {u"Debug window", u"Ladicí okno"};
+// A write the station refused, with the acknowledge's meaning after the colon.
+constexpr TPair kRefused = {u"Refused by the station: %1", u"Stanice odmítla: %1"};
+// Acknowledge codes 1..5 (error codes of a reply); others show as "code N".
+constexpr std::array<TPair, 5> kAckNames = {{
+    {u"error", u"chyba"},
+    {u"invalid instruction", u"neplatná instrukce"},
+    {u"invalid data", u"neplatná data"},
+    {u"access denied", u"přístup odepřen"},
+    {u"device failure", u"porucha zařízení"},
+}};
+constexpr TPair kAckCode = {u"code %1", u"kód %1"};
+// A write acknowledged OK whose read-back differs, with the fields that differ after the colon.
+constexpr TPair kReadBackDiffers = {u"Read back different: %1", u"Zpět přečteno jinak: %1"};
+// Field names of the settings blocks (keys of the block's fields), as the pages caption them.
+constexpr std::array<std::pair<const char*, TPair>, 11> kFieldNames = {{
+    {"address", {u"Address", u"Adresa"}},
+    {"baudrate", {u"Baudrate", u"Přenosová rychlost"}},
+    {"word", {u"Communication word", u"Komunikační slovo"}},
+    {"protocol", {u"Protocol", u"Protokol"}},
+    {"timeout", {u"Quelto timeout", u"Timeout Queltou"}},
+    {"termination", {u"Modbus RTU termination", u"Zakončení Modbus RTU"}},
+    {"type", {u"Sensor type", u"Typ senzoru"}},
+    {"north", {u"North calibration", u"Kalibrace severu"}},
+    {"speed", {u"Measurement speed", u"Rychlost měření"}},
+    {"name", {u"Sensor name", u"Název senzoru"}},
+    {"raw", {u"other bytes", u"ostatní bajty"}},
+}};
 
 QString Text(const TPair& Pair, int Lang) {
     return QString::fromUtf16(Pair[static_cast<std::size_t>(Lang)]);
@@ -181,6 +208,38 @@ void TWelkorZidavRS::SetAccessibleTexts(int Lang) {
     pb1->setAccessibleName(text(kProgressName));
     pnl4->setAccessibleName(text(kOpenerName));
     pnl4->setToolTip(text(kOpenerName));
+}
+
+namespace {
+
+// The language of the window's texts: 0 English, 1 Czech.
+int LangOf(const QComboBox* Languages) {
+    return Languages->currentIndex() == 1 ? 1 : 0;
+}
+
+} // namespace
+
+QString TWelkorZidavRS::RefusedText(std::uint8_t Ack) const {
+    const int lang = LangOf(cbb7);
+    const QString meaning = Ack >= 1 && Ack <= kAckNames.size()
+                                ? Text(kAckNames[static_cast<std::size_t>(Ack - 1)], lang)
+                                : Text(kAckCode, lang).arg(Ack);
+    return Text(kRefused, lang).arg(meaning);
+}
+
+QString TWelkorZidavRS::ReadBackDiffersText(const std::vector<station::TFieldDiff>& Diffs) const {
+    const int lang = LangOf(cbb7);
+    QStringList fields;
+    for (const station::TFieldDiff& d : Diffs) {
+        QString name = d.Field;
+        for (const auto& [key, pair] : kFieldNames) {
+            if (d.Field == QLatin1String(key)) {
+                name = Text(pair, lang);
+            }
+        }
+        fields << name;
+    }
+    return Text(kReadBackDiffers, lang).arg(fields.join(QStringLiteral(", ")));
 }
 
 void TWelkorZidavRS::SetLangStat() {

@@ -76,7 +76,7 @@ void TWelkorZidavRS::BtnMeasureFunc() {
     for (int y = 0; y < kChannels; ++y) {
         wlink::ProgramClock().SleepFor(kChannelPause); // plain pause: no events run
         const station::TReply reply = station::ReadMeasure(SelectedDevice(), y + 1);
-        if (reply.Failure == station::TFailure::NoReply) {
+        if (!reply.Answered()) {
             break;
         }
         pb1->setValue(y + 1);

@@ -51,12 +51,15 @@ QString TWelkorZidavRS::BtnReadFunc() {
     if (SelectionGone()) {
         return lng[12];
     }
-    const station::TReply reply = station::ReadBlock(SelectedDevice(), ApNdx);
-    if (reply.Failure == station::TFailure::NoReply) {
+    return ShowBlockReply(ApNdx, station::ReadBlock(SelectedDevice(), ApNdx));
+}
+
+QString TWelkorZidavRS::ShowBlockReply(int ApNdx, const station::TReply& Reply) {
+    if (!Reply.Answered()) {
         return lng[1];
     }
-    const std::string& s = reply.Payload;
-    if (!reply.Ok()) {
+    const std::string& s = Reply.Payload;
+    if (!Reply.Ok()) {
         return lng[2] + QStringLiteral(" (%1b)").arg(s.size());
     }
     QString err;

@@ -1,9 +1,10 @@
 // Writing settings, sensor detection and north calibration.
 //
 // A write sends the block of the page in front, built from the page's controls; a block with a
-// bad field is never sent. Detection and calibration are writes with one special value (sensor
-// type 254, north 0xFFFF) followed by a six-second wait in which the station does the job, and a
-// read-back that shows its result.
+// bad field is never sent. It counts as done only when the station acknowledged it OK and the
+// read-back equals what was sent. Detection and calibration are writes with one special value
+// (sensor type 254, north 0xFFFF) followed by a six-second wait in which the station does the job,
+// and a read-back that shows its result.
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,46 +24,49 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kReadBackPause = 100ms; // after a plain write, before its read-back
-constexpr auto kJobPause = 500ms;      // one step of the detection / calibration wait
-constexpr int kJobPauses = 12;         // 6 s in all: the station needs a few seconds
+constexpr auto kJobPause = 500ms; // one step of the detection / calibration wait
+constexpr int kJobPauses = 12;    // 6 s in all: the station needs a few seconds
 
 } // namespace
 
-QString TWelkorZidavRS::BtnWriteFunc() {
-    const int ApNdx = pgc1->currentIndex();
-    settings::TBuilt built;
+settings::TBuilt TWelkorZidavRS::PageBlock(int ApNdx) const {
     switch (settings::BlockOfPage(ApNdx)) {
     case 0:
-        built = settings::BuildCommBlock({edt1->text(), cbb1->currentIndex(), cbb2->currentIndex(),
-                                          cbb3->currentIndex(), edt5->text(), edt6->text()});
-        break;
+        return settings::BuildCommBlock({edt1->text(), cbb1->currentIndex(), cbb2->currentIndex(),
+                                         cbb3->currentIndex(), edt5->text(), edt6->text()});
     case 1:
-        built = settings::BuildSensorBlock(
+        return settings::BuildSensorBlock(
             {1, cbb4->currentIndex(), AutoDetectRun, false, QString(), edt4->text(), edt7->text()});
-        break;
     case 2:
-        built = settings::BuildSensorBlock(
+        return settings::BuildSensorBlock(
             {2, cbb5->currentIndex(), AutoDetectRun, false, QString(), edt8->text(), edt9->text()});
-        break;
     case 3:
         // Channel C has no detection: its type always comes from cbb6.
-        built = settings::BuildSensorBlock({3, cbb6->currentIndex(), false, AutoCalibrRun,
-                                            edt2->text(), edt11->text(), edt12->text()});
-        break;
-    default:
+        return settings::BuildSensorBlock({3, cbb6->currentIndex(), false, AutoCalibrRun,
+                                           edt2->text(), edt11->text(), edt12->text()});
+    default: {
         // No settings block on this page: nothing to send.
-        built.Fragments = QStringLiteral("L(0b)");
-        break;
+        settings::TBuilt none;
+        none.Fragments = QStringLiteral("L(0b)");
+        return none;
     }
+    }
+}
+
+QString TWelkorZidavRS::BtnWriteFunc() {
+    const int ApNdx = pgc1->currentIndex();
+    const settings::TBuilt built = PageBlock(ApNdx);
     if (!built.Fragments.isEmpty()) {
         return lng[3] + ' ' + built.Fragments;
     }
     if (SelectionGone()) {
         return lng[12];
     }
-    std::string reply;
-    if (!wlink::WelkorWriteBulkSet(ApNdx, SelectedDevice(), built.Payload, reply)) {
+    const station::TReply reply = station::WriteBlock(SelectedDevice(), ApNdx, built.Payload);
+    if (reply.Failure == station::TFailure::Refused) {
+        return RefusedText(reply.Ack);
+    }
+    if (!reply.Ok()) {
         return lng[4];
     }
     return QStringLiteral("OK");
@@ -85,14 +89,37 @@ void TWelkorZidavRS::btnWriteClick() {
             return;
         }
         SetLabelText(lbl12, lng[14]);
-        SetLabelText(lbl12, BtnWriteFunc());
-        if (lbl12->text() != QLatin1String("OK")) {
+        const settings::TBuilt built = PageBlock(page);
+        if (!built.Fragments.isEmpty()) {
+            SetLabelText(lbl12, lng[3] + ' ' + built.Fragments);
             return;
         }
-        // The station takes a moment to store the block; no events run meanwhile.
-        wlink::ProgramClock().SleepFor(kReadBackPause);
-        SetLabelText(lbl12, lng[13]);
-        SetLabelText(lbl12, BtnReadFunc());
+        if (SelectionGone()) {
+            SetLabelText(lbl12, lng[12]);
+            return;
+        }
+        // Done only when acknowledged OK and read back equal; the page then shows the station's
+        // own view of the block, whatever came of the comparison.
+        const station::TWriteResult w =
+            station::WriteVerified(SelectedDevice(), page, built.Payload, [this] {
+                SetLabelText(lbl12, QStringLiteral("OK"));
+                SetLabelText(lbl12, lng[13]);
+            });
+        switch (w.Step) {
+        case station::TWriteResult::WriteFailed:
+            SetLabelText(lbl12, w.Write.Failure == station::TFailure::Refused
+                                    ? RefusedText(w.Write.Ack)
+                                    : lng[4]);
+            return;
+        case station::TWriteResult::ReadBackFailed:
+        case station::TWriteResult::Done:
+            SetLabelText(lbl12, ShowBlockReply(page, w.ReadBack));
+            return;
+        case station::TWriteResult::ReadBackDiffers:
+            ShowBlockReply(page, w.ReadBack);
+            SetLabelText(lbl12, ReadBackDiffersText(w.Diffs));
+            return;
+        }
     });
 }
 

@@ -44,7 +44,8 @@ struct TProgramOptions {
     QCommandLineOption Faults{
         "sim-faults",
         "Faults of the simulated station, comma separated: late[:ms], noreply, split[:bytes], "
-        "garbage, badcount, wronglength, errorack, unplug[:after-ms[:back-ms]] (see below). "
+        "garbage, badcount, wronglength, errorack, refuse[:ack], unplug[:after-ms[:back-ms]] "
+        "(see below). "
         "Implies --simulate.",
         "list"};
 
@@ -126,6 +127,8 @@ QString ProgramHelpText() {
                "  badcount                  a reply's first report carries count byte 0\n"
                "  wronglength               a reply's data lose their last byte\n"
                "  errorack                  replies carry an error acknowledge code and no data\n"
+               "  refuse[:ack]              settings writes are refused with that acknowledge\n"
+               "                            code (default 4, access denied) and not stored\n"
                "  unplug[:after-ms[:back-ms]]\n"
                "                            the station is unplugged after after-ms (default\n"
                "                            10000) and plugged in again back-ms later (3000)\n"

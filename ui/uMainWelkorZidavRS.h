@@ -24,6 +24,8 @@
 
 #include "link/uWelkorCommands.h"
 #include "platform/HidPlatform.h"
+#include "station/SettingsBlocks.h"
+#include "station/StationIo.h"
 #include "ui/DeviceSelection.h"
 #include "ui/TClickPanel.h"
 #include "ui/TDrawGrid.h"
@@ -88,6 +90,10 @@ public:
 
     // --- Settings editor ---
     QString BtnReadFunc();
+    // Shows a read of block ApNdx in its page; the status text: "OK" or why not.
+    QString ShowBlockReply(int ApNdx, const station::TReply& Reply);
+    // The block the page ApNdx shows, built from its controls; Fragments name its bad fields.
+    settings::TBuilt PageBlock(int ApNdx) const;
     void btnReadClick();
     QString BtnWriteFunc();
     void btnWriteClick();
@@ -126,6 +132,10 @@ public:
     bool MeasureRun = false; // a poll is running, also between its exchanges
 
     // --- Languages ---
+    // Status texts beyond the 14 messages, in the current language: a write the station
+    // refused, naming the acknowledge's meaning; one read back different, naming the fields.
+    QString RefusedText(std::uint8_t Ack) const;
+    QString ReadBackDiffersText(const std::vector<station::TFieldDiff>& Diffs) const;
     void SetLang();
     void SetLangStat();
     void cbb7Change();

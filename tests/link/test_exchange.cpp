@@ -180,8 +180,11 @@ TEST_F(ExchangeTest, BytesWaitingBeforeTheRequestNeverReachTheDecoder) {
     AnswerWith(0, "fresh");
     std::string back;
     std::uint8_t ack = 9;
-    // The first drain stops at the malformed report; the bytes behind it are a stale reply too.
-    EXPECT_FALSE(SendAndReceive(Device, 0xFE, 0, 0xF3, "", back, ack));
+    // The first drain stops at the malformed report; the stale bytes behind it come before the
+    // reply's frame start and are skipped.
+    EXPECT_TRUE(SendAndReceive(Device, 0xFE, 0, 0xF3, "", back, ack));
+    EXPECT_EQ(back, "fresh");
+    EXPECT_EQ(Lines.back(), HexLine("Rx:", "more stale bytes" + Reply(0, "fresh")));
     EXPECT_TRUE(SendAndReceive(Device, 0xFE, 0, 0xF3, "", back, ack));
     EXPECT_EQ(back, "fresh");
     EXPECT_EQ(Lines.back(), HexLine("Rx:", Reply(0, "fresh")));

@@ -215,8 +215,10 @@ TEST_F(SettingsWrite, TheReadBackFollowsTheWriteAndHasTheLastWord) {
     EXPECT_EQ(labelAtRequest, QStringList({"Write values", "Read values"}));
     // Two exchanges of 600 ms and the 100 ms pause between them.
     EXPECT_EQ(Clock.Now() - start, 1300ms);
-    // The label ends with the read-back's result, and the page shows what the station sent.
-    EXPECT_EQ(Window->lbl12->text(), "Error reading array 1,");
+    // The read-back is not what was written: the label names the fields that came back
+    // different, and the page shows what the station sent.
+    EXPECT_EQ(Window->lbl12->text(), "Read back different: Address, Baudrate, Communication word, "
+                                     "Protocol, Quelto timeout, Modbus RTU termination");
     EXPECT_EQ(Window->edt1->text(), "0");
     EXPECT_EQ(Window->cbb1->currentIndex(), 11);
     EXPECT_EQ(Window->edt5->text(), "255");
@@ -232,9 +234,8 @@ TEST_F(SettingsWrite, AWriteWithoutReplySaysSoAndReadsNothingBack) {
     EXPECT_FALSE(Window->btnWriteRun);
 }
 
-TEST_F(SettingsWrite, TheStationsRefusalShowsInTheReadBack) {
-    // The station answers a write it refuses with an error code and keeps its block; the
-    // read-back is the confirmation.
+TEST_F(SettingsWrite, AWriteTheStationRefusesIsNotOk) {
+    // The station answers a write it refuses with an error code and keeps its block.
     Station->ReplyOverride =
         [](const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
         if (Request.INST_ACK == 0xE7) {
@@ -242,10 +243,16 @@ TEST_F(SettingsWrite, TheStationsRefusalShowsInTheReadBack) {
         }
         return std::nullopt;
     };
+    const std::string before = Station->Block(0);
     Window->edt1->setText("99");
     Window->btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), "OK");
-    EXPECT_EQ(Window->edt1->text(), "10");
+    EXPECT_EQ(Window->lbl12->text(), "Refused by the station: invalid data");
+    EXPECT_EQ(Window->edt1->text(), "99"); // what the user typed stays to be corrected
+    EXPECT_EQ(Received().size(), 1U);      // nothing to read back
+    EXPECT_EQ(Station->Block(0), before);
+    ChooseCzech();
+    Window->btnWrite->click();
+    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Stanice odmítla: neplatná data"));
 }
 
 TEST_F(SettingsWrite, CzechMessages) {
