@@ -162,7 +162,8 @@ TEST_F(Detection, AFailedReadBackShowsItsError) {
     Station->ReplyOverride =
         [](const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
         if (Request.INST_ACK == 0x30) {
-            return sim::TSimStation::TReply{0, "short"};
+            return sim::TSimStation::TReply{0, "\x01"
+                                               "hort"}; // channel A's, 5 bytes
         }
         return std::nullopt;
     };

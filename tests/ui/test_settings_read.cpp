@@ -123,7 +123,8 @@ TEST_F(SettingsRead, BlocksIntoThePage) {
         {1, Sensor({1, 9, 1, 1, 1, 2, 1}, "ABC"), "Error reading array 2(!9),", "edt4=2 edt7=ABC"},
         {1, Sensor({1, 6, 1, 1, 1, 2, 1}, "AB "), "Error reading array 2(?6),", "edt4=2 edt7=AB "},
         {1, Sensor({1, 3, 1, 1, 1, 5, 1}, "Outdoor"), "OK", "edt4=5 edt7=Outdoor cbb4=3"},
-        {1, Sensor({0, 0, 1, 1, 1, 5, 1}, ""), "Error reading array 1,", "edt4=5 edt7= cbb4=0"},
+        // A block of another channel is not the answer: dropped, nothing shown.
+        {1, Sensor({0, 0, 1, 1, 1, 5, 1}, ""), "Error reading from device", ""},
         {2, Sensor({2, 7, 1, 1, 1, 0, 1}, "Wind"), "OK", "edt8=0 edt9=Wind cbb5=6"},
         {2, Sensor({2, 6, 1, 1, 1, 0, 1}, std::string(16, 'Q')), "Error reading array 2(?6),",
          "edt8=0 edt9=QQQQQQQQQQQQQQQQ"},
@@ -189,7 +190,8 @@ TEST_F(SettingsRead, CzechMessagesKeepTheFragments) {
     Answer(0, Bytes({0x0A, 0x0C, 0x00, 0x01, 0x00, 0x04}));
     Window->btnRead->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chyba při čtení pole 2(12),5,"));
-    Answer(1, "abc");
+    Answer(1, "\x01"
+              "bc"); // channel A's, three bytes long
     Window->btnRead->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chybná délka nastavení (3b)"));
 }
