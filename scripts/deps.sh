@@ -4,6 +4,7 @@
 #                 a kernel to boot, QEMU, and what the test machine's small root file system holds
 #   --packaging   also what packaging and CI use: clang, and the tools that build and check the
 #                 Debian package and the desktop files
+#   --fuzz        also what the fuzz targets need (scripts/fuzz.sh): clang and its libFuzzer
 set -euo pipefail
 
 packages=(
@@ -30,6 +31,8 @@ elif [ "${1:-}" = "--packaging" ]; then
     dpkg-dev fakeroot file lintian
     desktop-file-utils appstream bash-completion udev
   )
+elif [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
