@@ -15,7 +15,9 @@ function(welkor_target_options target)
   endif()
   if(WELKOR_FUZZ)
     # Coverage for libFuzzer in the libraries too; the fuzz executables add the fuzzer's main.
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    # Undefined behaviour stops the run, so that the fuzzer keeps it as a finding.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                                             -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
   endif()
 endfunction()

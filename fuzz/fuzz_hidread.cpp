@@ -18,6 +18,10 @@
 
 namespace {
 
+// The zero fill of a report is compared with this, not byte by byte: the fuzzer's coverage
+// would count every byte of a report up to 64 KiB long.
+const std::vector<std::uint8_t> kZeros(0x10000, 0);
+
 class TFuzzDevice final : public platform::TJvHidDevice {
 public:
     struct TInput {
@@ -42,7 +46,15 @@ public:
 
     bool WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
                    std::uint32_t& BytesWritten) override {
-        Written.emplace_back(reinterpret_cast<const char*>(Report), ToWrite);
+        // Every report is whole: L bytes, L - 1 first, the count, the payload, zeros. Only the
+        // payload is kept, so that reports of up to 64 KiB are not copied.
+        const std::uint32_t L = FuzzCaps.OutputReportByteLength;
+        if (ToWrite != L || L < 3 || Report[0] != static_cast<std::uint8_t>(L - 1) ||
+            std::uint32_t{Report[1]} + 2 > L ||
+            std::memcmp(Report + 2 + Report[1], kZeros.data(), L - 2 - Report[1]) != 0) {
+            std::abort();
+        }
+        Written.emplace_back(reinterpret_cast<const char*>(Report) + 2, Report[1]);
         const bool ok = WriteFailsAt != static_cast<int>(Written.size()) - 1;
         BytesWritten = ok ? ToWrite : 0;
         return ok;
@@ -78,17 +90,20 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     FuzzedDataProvider in(Data, Size);
     TFuzzDevice fake;
-    // Mostly ordinary lengths, now and then anything 16 bits hold.
-    fake.FuzzCaps.InputReportByteLength = in.ConsumeBool()
-                                              ? in.ConsumeIntegral<std::uint16_t>()
-                                              : in.ConsumeIntegralInRange<std::uint16_t>(0, 70);
-    fake.FuzzCaps.OutputReportByteLength = in.ConsumeBool()
-                                               ? in.ConsumeIntegral<std::uint16_t>()
-                                               : in.ConsumeIntegralInRange<std::uint16_t>(0, 70);
+    // Mostly ordinary lengths; now and then past the 255 bytes a count byte can announce, and
+    // rarely anything 16 bits hold (rarely, as every report of that length is built and read).
+    const auto length = [&in] {
+        const int kind = in.ConsumeIntegralInRange<int>(0, 15);
+        return kind == 0  ? in.ConsumeIntegral<std::uint16_t>()
+               : kind < 4 ? in.ConsumeIntegralInRange<std::uint16_t>(0, 600)
+                          : in.ConsumeIntegralInRange<std::uint16_t>(0, 70);
+    };
+    fake.FuzzCaps.InputReportByteLength = length();
+    fake.FuzzCaps.OutputReportByteLength = length();
     fake.WriteFailsAt = in.ConsumeIntegralInRange<int>(-1, 8);
     const std::string toWrite = in.ConsumeRandomLengthString(600);
 
-    while (in.remaining_bytes() > 0 && fake.Input.size() < 400) {
+    while (in.remaining_bytes() > 0 && fake.Input.size() < 128) {
         TFuzzDevice::TInput report;
         report.StartFails = in.ConsumeIntegralInRange<int>(0, 15) == 0;
         report.Report =
@@ -122,15 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         return 0;
     }
     std::string carried;
-    for (const std::string& report : fake.Written) {
-        const auto n = static_cast<std::uint8_t>(report[1]);
-        if (report.size() != static_cast<std::size_t>(L) ||
-            static_cast<std::uint8_t>(report[0]) != static_cast<std::uint8_t>(L - 1) ||
-            static_cast<std::size_t>(n) + 2 > report.size() ||
-            report.find_first_not_of('\0', 2u + n) != std::string::npos) {
-            std::abort();
-        }
-        carried.append(report, 2, n);
+    for (const std::string& payload : fake.Written) {
+        carried += payload;
     }
     if (ok && carried != toWrite) {
         std::abort();

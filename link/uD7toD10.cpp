@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "link/CodePages.h"
 
@@ -25,6 +27,33 @@ const std::array<char16_t, 128>& HighHalf(int CodePage) {
         return kCodePage1251High;
     default:
         return kCodePage1252High;
+    }
+}
+
+// The high half of a code page the other way round: its characters in ascending order, each with
+// its byte, so that a character is found by a binary search.
+using TReverseHalf = std::array<std::pair<char16_t, std::uint8_t>, 128>;
+
+TReverseHalf MakeReverse(const std::array<char16_t, 128>& High) {
+    TReverseHalf reverse{};
+    for (std::size_t i = 0; i < High.size(); ++i) {
+        reverse[i] = {High[i], static_cast<std::uint8_t>(0x80 + i)};
+    }
+    std::sort(reverse.begin(), reverse.end());
+    return reverse;
+}
+
+const TReverseHalf& ReverseHalf(int CodePage) {
+    static const TReverseHalf cp1250 = MakeReverse(kCodePage1250High);
+    static const TReverseHalf cp1251 = MakeReverse(kCodePage1251High);
+    static const TReverseHalf cp1252 = MakeReverse(kCodePage1252High);
+    switch (CodePage) {
+    case 1250:
+        return cp1250;
+    case 1251:
+        return cp1251;
+    default:
+        return cp1252;
     }
 }
 
@@ -108,7 +137,7 @@ std::u16string Wi(const std::string& S) {
 }
 
 std::string An(const std::u16string& S) {
-    const auto& high = HighHalf(AnsiCodePage());
+    const TReverseHalf& reverse = ReverseHalf(AnsiCodePage());
     std::string result;
     result.reserve(S.size());
     for (std::size_t i = 0; i < S.size(); ++i) {
@@ -117,9 +146,11 @@ std::string An(const std::u16string& S) {
             result += static_cast<char>(ch);
             continue;
         }
-        const auto found = std::find(high.begin(), high.end(), ch);
-        if (found != high.end()) {
-            result += static_cast<char>(0x80 + (found - high.begin()));
+        const auto found =
+            std::lower_bound(reverse.begin(), reverse.end(), ch,
+                             [](const auto& Entry, char16_t C) { return Entry.first < C; });
+        if (found != reverse.end() && found->first == ch) {
+            result += static_cast<char>(found->second);
             continue;
         }
         // A character outside the code page, one '?' each; a surrogate pair is one character.

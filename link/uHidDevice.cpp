@@ -85,8 +85,14 @@ std::string THidDevice::InternalRead(std::uint32_t M) {
     if (M < 2) {
         return {};
     }
-    std::vector<std::uint8_t> buffer(M, 0);
-    if (!FCore->ReadFileEx(buffer.data(), M, [] {})) {
+    // One buffer for every report: a device may declare reports of up to 64 KiB. Only the count
+    // byte and the payload it can announce are looked at; they start as zeros for every report.
+    if (FReadBuffer.size() < M) {
+        FReadBuffer.resize(M);
+    }
+    std::uint8_t* const buffer = FReadBuffer.data();
+    std::fill_n(buffer, std::min<std::size_t>(M, 2 + kMaxReportPayload), std::uint8_t{0});
+    if (!FCore->ReadFileEx(buffer, M, [] {})) {
         return {};
     }
     // Completion is asked at once; a read still pending is cancelled so that it cannot land in
@@ -105,7 +111,7 @@ std::string THidDevice::InternalRead(std::uint32_t M) {
         return {};
     }
     const std::uint32_t take = std::min(dataSize, M - 2);
-    return std::string(reinterpret_cast<const char*>(buffer.data()) + 2, take);
+    return std::string(reinterpret_cast<const char*>(buffer) + 2, take);
 }
 
 std::string THidDevice::Read() {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/HidPlatform.h"
 
@@ -54,6 +55,7 @@ private:
 
     platform::TJvHidDevice* FCore = nullptr;
     std::string FLastWriteError;
+    std::vector<std::uint8_t> FReadBuffer; // input reports land here, see InternalRead
 };
 
 } // namespace wlink
