@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <fnmatch.h>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "ctl/CtlRule.h"
 #include "ctl/CtlTool.h"
@@ -36,35 +39,102 @@ QStringList ActiveLines(const QString& File) {
     return lines;
 }
 
-TEST(UdevRule, OneRuleGivingTheSessionUserTheMakersHidrawNodes) {
-    const QStringList lines = ActiveLines(Source("install/70-welkor-zidav.rules"));
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0].toStdString(), ctl::kRuleLine); // doctor prints the same line
-
-    // KEY{attr}OP"value" pairs separated by commas: udev's syntax.
+// The rule's keys: KEY{attr}OP"value" pairs separated by commas, udev's syntax.
+QMap<QString, QPair<QString, QString>> RuleKeys(const QString& Line) {
     const QRegularExpression pair(QString::fromUtf8(
         R"re(^\s*([A-Z]+(?:\{[a-z_]+\})?)\s*(==|!=|\+=|-=|:=|=)\s*"([^"]*)"\s*$)re"));
     QMap<QString, QPair<QString, QString>> keys;
-    for (const QString& part : lines[0].split(QLatin1Char(','))) {
+    for (const QString& part : Line.split(QLatin1Char(','))) {
         const auto m = pair.match(part);
-        ASSERT_TRUE(m.hasMatch()) << part.toStdString();
+        EXPECT_TRUE(m.hasMatch()) << part.toStdString();
         keys[m.captured(1)] = {m.captured(2), m.captured(3)};
     }
+    return keys;
+}
+
+// udev's match of one value: fnmatch-style globs, case-sensitive, "|" between alternatives.
+bool UdevMatch(const QString& Patterns, const std::string& Value) {
+    for (const QString& p : Patterns.split(QLatin1Char('|'))) {
+        if (fnmatch(p.toStdString().c_str(), Value.c_str(), 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(UdevRule, OneRuleGivingTheSessionUserTheStationsHidrawNodes) {
+    const QStringList lines = ActiveLines(Source("install/70-welkor-zidav.rules"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].toStdString(), ctl::kRuleLine); // doctor prints the same line
+    const auto keys = RuleKeys(lines[0]);
     EXPECT_EQ(keys["SUBSYSTEM"], qMakePair(QStringLiteral("=="), QStringLiteral("hidraw")));
     EXPECT_EQ(keys["TAG"], qMakePair(QStringLiteral("+="), QStringLiteral("uaccess")));
-    ASSERT_TRUE(keys.contains("ATTRS{manufacturer}"));
-    EXPECT_EQ(keys["ATTRS{manufacturer}"].first, "==");
-
-    // udev matches with fnmatch-style globs, case-sensitively.
-    const std::string glob = keys["ATTRS{manufacturer}"].second.toStdString();
-    for (const char* vendor : {"Korvant s.r.o.", "KORVANT", "korvant", "The kOrVaNt Company"}) {
-        EXPECT_EQ(fnmatch(glob.c_str(), vendor, 0), 0) << vendor;
-    }
-    for (const char* vendor : {"Logitech", "Korvan t", ""}) {
-        EXPECT_NE(fnmatch(glob.c_str(), vendor, 0), 0) << vendor;
-    }
     // It must run before the seat rules that turn the tag into an ACL.
     EXPECT_LT(QStringLiteral("70-welkor-zidav.rules"), QStringLiteral("73-seat-late.rules"));
+    // The group rule doctor offers matches the same devices.
+    const auto group = RuleKeys(QString::fromLatin1(ctl::kGroupRuleLine));
+    for (const char* key : {"SUBSYSTEM", "SUBSYSTEMS", "ATTRS{manufacturer}", "ATTRS{product}"}) {
+        EXPECT_EQ(group[key], keys[key]) << key;
+    }
+}
+
+// udev's rule for the parent keys (SUBSYSTEMS, ATTRS{...}): all of them must match on one and
+// the same device up the chain from the hidraw node. Chains as the kernel builds them, nearest
+// parent first: HID device, USB interface, USB device, hub.
+TEST(UdevRule, GrantsStationsOnlyAndNotWhatSitsBehindAMakersHub) {
+    const auto keys = RuleKeys(ActiveLines(Source("install/70-welkor-zidav.rules")).value(0));
+    struct TParent {
+        std::string Subsystem;
+        std::map<std::string, std::string> Attrs;
+    };
+    const auto matches = [&keys](const std::vector<TParent>& Chain) {
+        for (const TParent& parent : Chain) {
+            bool all = true;
+            for (auto it = keys.begin(); it != keys.end(); ++it) {
+                const std::string key = it.key().toStdString();
+                if (key == "SUBSYSTEMS") {
+                    all = all && UdevMatch(it.value().second, parent.Subsystem);
+                } else if (key.rfind("ATTRS{", 0) == 0) {
+                    const auto attr = parent.Attrs.find(key.substr(6, key.size() - 7));
+                    all = all && attr != parent.Attrs.end() &&
+                          UdevMatch(it.value().second, attr->second);
+                }
+            }
+            if (all) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto usb = [](std::string Maker, std::string Product) {
+        return TParent{"usb",
+                       {{"manufacturer", std::move(Maker)}, {"product", std::move(Product)}}};
+    };
+    const TParent hid{"hid", {}};
+    const TParent iface{"usb", {{"bInterfaceClass", "03"}}};
+    const TParent hub = usb("Korvant s.r.o.", "USB 2.0 hub");
+    struct TCase {
+        const char* Name;
+        std::vector<TParent> Chain;
+        bool Granted;
+    } cases[] = {
+        {"station", {hid, iface, usb("Korvant s.r.o.", "Welkor Zidav RS")}, true},
+        {"station in small letters", {hid, iface, usb("korvant", "welkor zidav rs")}, true},
+        {"words in the other order", {hid, iface, usb("KORVANT", "Zidav station Welkor")}, true},
+        {"station behind a hub", {hid, iface, usb("Korvant", "Welkor Zidav RS"), hub}, true},
+        {"keyboard behind the maker's hub",
+         {hid, iface, usb("Logitech", "USB Keyboard"), hub},
+         false},
+        {"maker's programmer", {hid, iface, usb("Korvant s.r.o.", "Programmer")}, false},
+        {"product without Zidav", {hid, iface, usb("Korvant s.r.o.", "Welkor RS")}, false},
+        {"other maker's Welkor Zidav", {hid, iface, usb("Acme", "Welkor Zidav")}, false},
+        {"strings on two devices",
+         {hid, iface, usb("Korvant s.r.o.", "Keyboard"), usb("Acme", "Welkor Zidav hub")},
+         false},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(matches(c.Chain), c.Granted) << c.Name;
+    }
 }
 
 TEST(UdevRule, UdevadmVerifyAcceptsTheRule) {
