@@ -12,6 +12,14 @@ namespace sim {
 
 namespace {
 
+// Keeps a log at TSimDevice::kLogLimit entries: when it is full, the older half goes.
+void AppendToLog(std::vector<std::string>& Log, const std::string& Entry) {
+    if (Log.size() >= TSimDevice::kLogLimit) {
+        Log.erase(Log.begin(), Log.begin() + static_cast<std::ptrdiff_t>(Log.size() / 2));
+    }
+    Log.push_back(Entry);
+}
+
 constexpr std::size_t kBlock0Bytes = 6;
 constexpr std::size_t kSensorBlockBytes = 23;
 constexpr std::size_t kRecordBytes = 30;
@@ -191,7 +199,7 @@ bool TSimDevice::WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
     }
     FLastError.clear();
     const std::string report(reinterpret_cast<const char*>(Report), ToWrite);
-    FWritten.push_back(report);
+    AppendToLog(FWritten, report);
     BytesWritten = ToWrite;
     // Byte 1 counts the payload bytes that follow; a count beyond the report takes what is there.
     const std::size_t count = std::min<std::size_t>(Report[1], ToWrite - 2);
@@ -432,7 +440,7 @@ void TSimStation::OnPayload(const std::string& Payload) {
         }
         const std::string frame = FAssembly.substr(0, num + 4);
         FAssembly.erase(0, num + 4);
-        FRequests.push_back(frame);
+        AppendToLog(FRequests, frame);
         std::string err;
         const wlink::TQueltoFormat97 request = wlink::sDecode_S97_e(err, frame);
         const bool sound =

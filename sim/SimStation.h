@@ -78,8 +78,10 @@ public:
     void SetPlugged(bool Plugged);
     bool Claimed() const { return FClaimed; }
     void SetClaimed(bool Claimed) { FClaimed = Claimed; }
-    // Every output report written, whole, in order.
+    // The output reports written, whole, in order: the latest kLogLimit at most, so that a long
+    // run does not grow without end (when full, the older half is dropped).
     const std::vector<std::string>& WrittenReports() const { return FWritten; }
+    static constexpr std::size_t kLogLimit = 4096;
     // Queues one raw input report (as the platform presents it) readable from Now() + DelayMs.
     // The queue stays in order of due time; reports due at the same time keep their order.
     void QueueInputReport(const std::string& Report, int DelayMs = 0);
@@ -133,7 +135,8 @@ public:
 
     TSimStation(wlink::TClock& Clock, std::wstring Serial, std::string Path);
 
-    // Every request frame received, whole, in order; and the same decoded.
+    // The request frames received, whole, in order (the latest kLogLimit at most); and the same
+    // decoded.
     const std::vector<std::string>& Requests() const { return FRequests; }
     std::vector<wlink::TQueltoFormat97> DecodedRequests() const;
     void ClearRequests() { FRequests.clear(); }

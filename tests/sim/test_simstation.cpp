@@ -172,6 +172,23 @@ TEST_F(StationTest, GathersARequestAcrossReportsAndSkipsJunkBeforeIt) {
     EXPECT_EQ(Station.DecodedRequests()[0].INST_ACK, 0x30);
 }
 
+// A long run (the demo polls every 5 s for hours) keeps only the latest requests and reports.
+TEST_F(StationTest, KeepsItsLogsOfRequestsAndReportsBounded) {
+    const std::size_t n = 3 * TSimStation::kLogLimit;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string channel(1, static_cast<char>(1 + i % 3));
+        ASSERT_TRUE(Ask(0x58, channel)) << i;
+    }
+    EXPECT_LE(Station.Requests().size(), TSimStation::kLogLimit);
+    EXPECT_GE(Station.Requests().size(), TSimStation::kLogLimit / 2);
+    EXPECT_LE(Station.WrittenReports().size(), TSimStation::kLogLimit);
+    // The latest stay, in order.
+    EXPECT_EQ(Station.Requests().back(),
+              Frame(0x58, std::string(1, static_cast<char>(1 + (n - 1) % 3))));
+    EXPECT_EQ(Station.DecodedRequests().back().DATA,
+              std::string(1, static_cast<char>(1 + (n - 1) % 3)));
+}
+
 TEST_F(StationTest, AnswersTwoRequestsOfOneReportInOrder) {
     ASSERT_TRUE(WriteBytes(Station, Frame(0xF3) + Frame(0xFA)));
     Clock.Advance(600ms);
