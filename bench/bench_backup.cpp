@@ -4,8 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QTemporaryDir>
 #include <chrono>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,7 +21,14 @@ void RunBackup(benchmark::State& State, bool FixedWait) {
     wlink::TSystemClock clock;
     sim::TSimBus bus(clock);
     bus.AddStation(L"WZ-BENCH");
-    const std::string file = "/tmp/welkor-bench-backup.json";
+    // A folder of its own: a fixed name in the shared temporary folder could be another user's
+    // file, or a link placed there.
+    const QTemporaryDir dir;
+    if (!dir.isValid()) {
+        State.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string file = dir.filePath(QStringLiteral("backup.json")).toStdString();
     std::vector<std::string> args = {"backup", file};
     if (FixedWait) {
         args.insert(args.begin(), "--fixed-wait");
@@ -42,7 +49,6 @@ void RunBackup(benchmark::State& State, bool FixedWait) {
         }
         State.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     }
-    std::remove(file.c_str());
 }
 
 void BM_BackupEarlyEnd(benchmark::State& State) {
