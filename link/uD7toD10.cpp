@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <string_view>
 #include <utility>
 
@@ -66,11 +67,8 @@ std::string Env(const char* Name) {
     return value != nullptr ? std::string(value) : std::string();
 }
 
-int ChooseFromEnvironment() {
-    const std::string forced = Env("WELKOR_CODEPAGE");
-    if (forced == "1250" || forced == "1251" || forced == "1252") {
-        return std::atoi(forced.c_str());
-    }
+// The code page for the system or the locale, without the environment's override.
+int ChooseIgnoringOverride() {
 #if defined(_WIN32)
     // The system's own ANSI code page; one we carry no table for reads as 1252.
     const int ansi = static_cast<int>(GetACP());
@@ -86,6 +84,32 @@ int ChooseFromEnvironment() {
     }
     return 1252;
 #endif
+}
+
+// Says once per run that WELKOR_CODEPAGE holds a value the program does not know, so that a
+// mistyped override is not taken for a working one.
+void WarnUnknownOverride(const std::string& Value, int Used) {
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        std::cerr << "WELKOR_CODEPAGE=" << Value
+                  << " is not a code page of this program (1250, 1251 or 1252) and is ignored; "
+                     "code page "
+                  << Used << " is used\n";
+    }
+}
+
+int ChooseFromEnvironment() {
+    const std::string forced = Env("WELKOR_CODEPAGE");
+    if (forced == "1250" || forced == "1251" || forced == "1252") {
+        return std::atoi(forced.c_str());
+    }
+    if (!forced.empty()) {
+        const int used = ChooseIgnoringOverride();
+        WarnUnknownOverride(forced, used);
+        return used;
+    }
+    return ChooseIgnoringOverride();
 }
 
 } // namespace

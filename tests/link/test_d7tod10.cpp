@@ -154,10 +154,17 @@ TEST_F(CodePageTest, EnvironmentOverridesTheLocale) {
         EXPECT_EQ(AnsiCodePage(), 1250);
     }
     {
-        // A page we do not know is ignored: LC_CTYPE decides, before LANG.
+        // A page we do not know is ignored, and said so once on standard error, however often
+        // the page is chosen again: LC_CTYPE decides, before LANG.
         const TEnvVar forced("WELKOR_CODEPAGE", "437");
+        testing::internal::CaptureStderr();
         SetAnsiCodePage(0);
         EXPECT_EQ(AnsiCodePage(), 1251);
+        SetAnsiCodePage(0);
+        EXPECT_EQ(AnsiCodePage(), 1251);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, "WELKOR_CODEPAGE=437 is not a code page of this program (1250, 1251 or "
+                        "1252) and is ignored; code page 1251 is used\n");
     }
     {
         const TEnvVar forced("WELKOR_CODEPAGE", nullptr);
