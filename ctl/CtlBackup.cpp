@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -18,10 +19,8 @@ namespace {
 
 // Reads a settings file. kExitOk, or the exit code with the message written.
 int LoadBackup(const QString& Name, const TOutput& Out, TSettingsFile& Backup) {
-    QFile file(Name);
-    if (Name == QLatin1String("-") ? !file.open(stdin, QIODevice::ReadOnly)
-                                   : !file.open(QIODevice::ReadOnly)) {
-        Out.Error(QStringLiteral("%1: %2").arg(Name, file.errorString()));
+    QFile file;
+    if (!OpenSettingsFile(file, Name, Out)) {
         return kExitUsage;
     }
     const auto text = ReadSettingsFile(file, Out);
@@ -34,8 +33,7 @@ int LoadBackup(const QString& Name, const TOutput& Out, TSettingsFile& Backup) {
     if (!parsed) {
         if (kind == TFileError::OtherVersion) {
             Out.Error(QStringLiteral("%1: backup format version %2; this tool reads version %3")
-                          .arg(Name, detail)
-                          .arg(kSettingsFileVersion));
+                          .arg(Name, detail, QString::number(kSettingsFileVersion)));
         } else {
             Out.Error(QStringLiteral("%1: not a backup of this tool%2")
                           .arg(Name, detail.isEmpty()
@@ -72,9 +70,39 @@ void ReportReadFailure(TSession& S, const TOutput& Out, const TReadFailure& Fail
                   .arg(id == 0 ? 6 : 23));
 }
 
+// Where a backup named Name goes: the file itself, or the regular file a link leads to, which is
+// then replaced as a whole (a new file renamed over it). Anything else, a device node or a FIFO
+// above all, would become a regular file: nullopt with the message written.
+std::optional<QString> BackupTarget(const QString& Name, const TOutput& Out) {
+    const QFileInfo info(Name);
+    QString target = Name;
+    bool regular = !info.exists() && !info.isSymLink(); // a new file
+    if (info.isSymLink()) {
+        target = info.canonicalFilePath(); // empty for a link that leads nowhere
+        regular = !target.isEmpty() && QFileInfo(target).isFile();
+    } else if (info.exists()) {
+        regular = info.isFile();
+    }
+    if (!regular) {
+        Out.Error(QStringLiteral("%1: not a regular file; a backup goes to a new or a regular "
+                                 "file (or - for standard output)")
+                      .arg(Name));
+        return std::nullopt;
+    }
+    return target;
+}
+
 } // namespace
 
 int CmdBackup(TSession& S, const TOptions& O, const TOutput& Out) {
+    const QString name = QString::fromStdString(O.Positional[0]);
+    std::optional<QString> target;
+    if (name != QLatin1String("-")) {
+        target = BackupTarget(name, Out);
+        if (!target) {
+            return kExitUsage;
+        }
+    }
     QStringList problems;
     TReadFailure failure;
     S.BeforeCommand();
@@ -88,16 +116,15 @@ int CmdBackup(TSession& S, const TOptions& O, const TOutput& Out) {
     const QString& serial = read->Serial;
     const QJsonObject backup = SettingsFileObject(*read);
     const QByteArray text = SettingsFileText(*read);
-    const QString name = QString::fromStdString(O.Positional[0]);
-    if (name == QLatin1String("-")) {
+    if (!target) {
         // The backup is the output: one line with --json, else as the file would hold it.
         if (Out.Json()) {
             Out.Object(backup);
         } else {
-            Out.Line(QString::fromUtf8(text).trimmed());
+            Out.Raw(text);
         }
     } else {
-        QSaveFile file(name);
+        QSaveFile file(*target);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
             Out.Error(QStringLiteral("%1: %2").arg(name, file.errorString()));
             return kExitUsage;
@@ -212,13 +239,26 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     }
     QStringList changed;
     for (const int id : differing) {
-        const int written = S.WriteVerified(id, checked->Payloads[static_cast<std::size_t>(id)]);
+        bool sent = false;
+        const int written =
+            S.WriteVerified(id, checked->Payloads[static_cast<std::size_t>(id)], &sent);
         if (written != kExitOk) {
-            Out.Error(changed.isEmpty() ? QStringLiteral("no block was changed")
-                                        : QStringLiteral("changed before the failure: %1")
-                                              .arg(changed.join(QStringLiteral(", "))));
+            // Every block that went out is named: the one that failed may have been taken.
+            const QStringList unverified = sent ? QStringList{BlockKey(id)} : QStringList{};
+            if (!changed.isEmpty()) {
+                Out.Error(QStringLiteral("changed, read back and verified: %1")
+                              .arg(changed.join(QStringLiteral(", "))));
+            }
+            if (!unverified.isEmpty()) {
+                Out.Error(QStringLiteral("written, not verified: %1")
+                              .arg(unverified.join(QStringLiteral(", "))));
+            }
+            if (changed.isEmpty() && unverified.isEmpty()) {
+                Out.Error(QStringLiteral("no block was changed"));
+            }
             if (Out.Json()) {
                 result[QStringLiteral("changed")] = QJsonArray::fromStringList(changed);
+                result[QStringLiteral("unverified")] = QJsonArray::fromStringList(unverified);
                 result[QStringLiteral("failed")] = BlockKey(id);
                 Out.Object(result);
             }

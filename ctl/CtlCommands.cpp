@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <chrono>
+#include <cmath>
 
 #include "ctl/CtlSession.h"
 #include "link/Clock.h"
@@ -15,6 +16,12 @@
 namespace ctl {
 
 namespace {
+
+// Text padded to Width characters (negative: left-aligned), as a column of a table. Columns go
+// into one arg() call together: a device text holding "%1" must not be substituted into.
+QString Column(const QString& Text, int Width) {
+    return QStringLiteral("%1").arg(Text, Width);
+}
 
 using namespace std::chrono_literals;
 
@@ -89,11 +96,10 @@ bool ReadJsonBlock(TSession& S, const TOutput& Out, int Id, QJsonObject& Block,
 int CmdList(TSession& S, const TOutput& Out) {
     QJsonArray devices;
     if (!Out.Json()) {
-        Out.Line(QStringLiteral("  %1 %2 %3 %4")
-                     .arg(QStringLiteral("PATH"), -16)
-                     .arg(QStringLiteral("VID:PID"), -10)
-                     .arg(QStringLiteral("SERIAL"), -12)
-                     .arg(QStringLiteral("VENDOR / PRODUCT")));
+        Out.Line(
+            QStringLiteral("  %1 %2 %3 %4")
+                .arg(Column(QStringLiteral("PATH"), -16), Column(QStringLiteral("VID:PID"), -10),
+                     Column(QStringLiteral("SERIAL"), -12), QStringLiteral("VENDOR / PRODUCT")));
     }
     for (const platform::TJvHidDevice* d : S.Devices()) {
         const platform::THidAttributes ids = d->Attributes();
@@ -111,11 +117,11 @@ int CmdList(TSession& S, const TOutput& Out) {
                                    {"station", station}});
         if (!Out.Json()) {
             Out.Line(QStringLiteral("%1 %2 %3 %4 %5 / %6")
-                         .arg(station ? QLatin1Char('*') : QLatin1Char(' '))
-                         .arg(QString::fromStdString(d->DevicePath()), -16)
-                         .arg(idText, -10)
-                         .arg(QString::fromStdWString(d->SerialNumber()), -12)
-                         .arg(QString::fromStdWString(d->VendorName()),
+                         .arg(station ? QStringLiteral("*") : QStringLiteral(" "),
+                              Column(QString::fromStdString(d->DevicePath()), -16),
+                              Column(idText, -10),
+                              Column(QString::fromStdWString(d->SerialNumber()), -12),
+                              QString::fromStdWString(d->VendorName()),
                               QString::fromStdWString(d->ProductName())));
         }
     }
@@ -223,11 +229,9 @@ void ShowPoll(const TOutput& Out, const QJsonObject& Poll) {
             const QString value =
                 v["shown"].toBool() ? v["value"].toString() : QStringLiteral("- X -");
             Out.Line(QStringLiteral("  %1  %2 %3 %4%5")
-                         .arg(c["channel"].toString())
-                         .arg(v["quantity"].toString(), -22)
-                         .arg(value, 10)
-                         .arg(v["unit"].toString())
-                         .arg(v["ok"].toBool()
+                         .arg(c["channel"].toString(), Column(v["quantity"].toString(), -22),
+                              Column(value, 10), v["unit"].toString(),
+                              v["ok"].toBool()
                                   ? QString()
                                   : QStringLiteral("  (status 0x%1)")
                                         .arg(v["status"].toInt(), 2, 16, QLatin1Char('0'))));
@@ -253,7 +257,8 @@ int CmdValues(TSession& S, const TOptions& O, const TOutput& Out) {
     if (const auto v = O.Value("interval")) {
         bool ok = false;
         const double seconds = QString::fromStdString(*v).toDouble(&ok);
-        if (!ok || seconds < 0.5 || seconds > 86400) {
+        // NaN fails every comparison: it is ruled out by name, as is infinity.
+        if (!ok || !std::isfinite(seconds) || seconds < 0.5 || seconds > 86400) {
             Out.Error(QStringLiteral("--interval: %1 is not a number of seconds from 0.5 to 86400")
                           .arg(QString::fromStdString(*v)));
             return kExitUsage;
@@ -314,9 +319,8 @@ int WantedFields(const TOptions& O, const TOutput& Out, std::map<int, QJsonObjec
         }
     };
     if (const auto file = O.Value("file")) {
-        QFile f(QString::fromStdString(*file));
-        if (!f.open(QIODevice::ReadOnly)) {
-            Out.Error(QStringLiteral("%1: %2").arg(f.fileName(), f.errorString()));
+        QFile f;
+        if (!OpenSettingsFile(f, QString::fromStdString(*file), Out)) {
             return kExitUsage;
         }
         const auto text = ReadSettingsFile(f, Out);

@@ -41,9 +41,9 @@ std::vector<std::string> SystemRuleDirs() {
 QString Owner(const struct stat& St) {
     const passwd* user = ::getpwuid(St.st_uid);
     const group* grp = ::getgrgid(St.st_gid);
-    return QStringLiteral("%1:%2")
-        .arg(user != nullptr ? QString::fromLocal8Bit(user->pw_name) : QString::number(St.st_uid))
-        .arg(grp != nullptr ? QString::fromLocal8Bit(grp->gr_name) : QString::number(St.st_gid));
+    return QStringLiteral("%1:%2").arg(
+        user != nullptr ? QString::fromLocal8Bit(user->pw_name) : QString::number(St.st_uid),
+        grp != nullptr ? QString::fromLocal8Bit(grp->gr_name) : QString::number(St.st_gid));
 }
 
 // The processes with Path open, as "PID (name)", as far as /proc lets this user see.

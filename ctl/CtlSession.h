@@ -45,7 +45,10 @@ class TOutput {
 public:
     TOutput(const TCtlEnv& Env, bool Json) : FEnv(Env), FJson(Json) {}
     bool Json() const { return FJson; }
+    // A line for people; control characters in it are shown as \xHH.
     void Line(const QString& Text) const;
+    // Text as it is (a settings file written to standard output).
+    void Raw(const QByteArray& Text) const;
     void Object(const QJsonObject& Object) const;
     // "welkor-zidav-ctl: Text" on standard error.
     void Error(const QString& Text) const;
@@ -81,8 +84,9 @@ public:
     // False, with the message written, unless the station acknowledged the write OK.
     bool WriteBlock(int Id, const std::string& Payload);
     // Writes a block, pauses, reads it back and compares. kExitOk, or kExitStation with the
-    // message written.
-    int WriteVerified(int Id, const std::string& Payload);
+    // message written. Sent: whether the station may now hold the block (the request went out
+    // and was not refused), verified or not.
+    int WriteVerified(int Id, const std::string& Payload, bool* Sent = nullptr);
     // Follows the devices before a command of the station layer called directly.
     void BeforeCommand() { FollowDevices(); }
     // True for a reply shaped as the answer (perhaps of the wrong length; the caller names it);
@@ -103,6 +107,8 @@ private:
     platform::TJvHidDeviceController* FController = nullptr;
     wlink::TDevicePtr FDevice;
     wlink::TExchangeHooks FSavedHooks;
+    // Whether the last request went out whole to the device.
+    bool FRequestSent = false;
     sim::TSimBus* FSimBus = nullptr; // the controller, when it is the simulated bus
     std::wstring FSerial;            // USB serial number of the station in use
 };
@@ -113,6 +119,13 @@ bool IsStation(const platform::TJvHidDevice& Device);
 std::string Utf8(const std::wstring& Text);
 // The program clock's time in ISO 8601, UTC.
 QString ClockTime(bool Millis);
+
+// Text with its control characters shown as \xHH, for a terminal.
+QString Visible(const QString& Text);
+
+// Opens a settings file to read: Name, or standard input for "-". Anything but a regular file is
+// refused. False with the message written.
+bool OpenSettingsFile(QFile& File, const QString& Name, const TOutput& Out);
 
 // The text of a settings file (a backup or a write --file), read up to the settings file's bound.
 // nullopt, with the message written, when it is larger.

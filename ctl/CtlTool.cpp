@@ -1,6 +1,7 @@
 #include "ctl/CtlTool.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <algorithm>
 #include <chrono>
@@ -151,8 +152,29 @@ std::optional<std::string> TOptions::Value(const std::string& Name) const {
     return it->second;
 }
 
+QString Visible(const QString& Text) {
+    QString out;
+    out.reserve(Text.size());
+    for (const QChar c : Text) {
+        // C0 controls, DEL and the C1 controls: ESC, BEL or CSI from a station, or from a name
+        // someone wrote into it, would otherwise act on the terminal.
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void TOutput::Line(const QString& Text) const {
-    *FEnv.Out << Text.toStdString() << '\n';
+    *FEnv.Out << Visible(Text).toStdString() << '\n';
+    FEnv.Out->flush();
+}
+
+void TOutput::Raw(const QByteArray& Text) const {
+    FEnv.Out->write(Text.constData(), Text.size());
     FEnv.Out->flush();
 }
 
@@ -162,8 +184,32 @@ void TOutput::Object(const QJsonObject& Object) const {
 }
 
 void TOutput::Error(const QString& Text) const {
-    *FEnv.Err << "welkor-zidav-ctl: " << Text.toStdString() << '\n';
+    *FEnv.Err << "welkor-zidav-ctl: " << Visible(Text).toStdString() << '\n';
     FEnv.Err->flush();
+}
+
+bool OpenSettingsFile(QFile& File, const QString& Name, const TOutput& Out) {
+    if (Name == QLatin1String("-")) {
+        if (File.open(stdin, QIODevice::ReadOnly)) {
+            return true;
+        }
+    } else {
+        // A FIFO without a writer would block the open for ever, a device could be read without
+        // end: only regular files are read (through a link, too).
+        const QFileInfo info(Name);
+        if (info.exists() && !info.isFile()) {
+            Out.Error(QStringLiteral("%1: not a regular file (give a file, or - for standard "
+                                     "input)")
+                          .arg(Name));
+            return false;
+        }
+        File.setFileName(Name);
+        if (File.open(QIODevice::ReadOnly)) {
+            return true;
+        }
+    }
+    Out.Error(QStringLiteral("%1: %2").arg(Name, File.errorString()));
+    return false;
 }
 
 std::optional<QByteArray> ReadSettingsFile(QFile& File, const TOutput& Out) {
@@ -216,7 +262,12 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
 
     wlink::TExchangeHooks hooks;
     std::ostream* traceTo = Options.Has("trace") ? Env.Err : nullptr;
-    hooks.Trace = [traceTo](const std::string& Line) {
+    hooks.Trace = [this, traceTo](const std::string& Line) {
+        if (Line.rfind("Tx:", 0) == 0) {
+            FRequestSent = true;
+        } else if (Line.rfind("Write failed:", 0) == 0) {
+            FRequestSent = false;
+        }
         if (traceTo != nullptr) {
             *traceTo << Line << '\n';
             traceTo->flush();
@@ -403,7 +454,15 @@ bool TSession::ReadSerial(QString& Serial, std::string& Raw) {
         return false;
     }
     Raw = r.Payload;
-    Serial = SerialText(Raw).value_or(QStringLiteral("Wrong string length (%1b)").arg(Raw.size()));
+    const auto text = SerialText(Raw);
+    if (!text) {
+        // A station that cannot say who it is has failed; it is not another station.
+        FOut.Error(QStringLiteral("the station sent %1 bytes as its serial number, not %2")
+                       .arg(Raw.size())
+                       .arg(kSerialSize));
+        return false;
+    }
+    Serial = *text;
     return true;
 }
 
@@ -423,9 +482,15 @@ bool TSession::WriteBlock(int Id, const std::string& Payload) {
                     QStringLiteral("the write of block %1").arg(BlockKey(Id)));
 }
 
-int TSession::WriteVerified(int Id, const std::string& Payload) {
+int TSession::WriteVerified(int Id, const std::string& Payload, bool* Sent) {
     FollowDevices();
+    FRequestSent = false;
     const TWriteResult w = station::WriteVerified(FDevice, Id, Payload);
+    if (Sent != nullptr) {
+        // The station may hold the block unless the request never went out or was refused.
+        *Sent = w.Step != TWriteResult::WriteFailed ||
+                (FRequestSent && w.Write.Failure != TFailure::Refused);
+    }
     switch (w.Step) {
     case TWriteResult::Done:
         return kExitOk;

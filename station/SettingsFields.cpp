@@ -1,6 +1,7 @@
 #include "station/SettingsFields.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -52,11 +53,10 @@ std::optional<QJsonValue> IntInRange(int Id, const QString& Key, const QJsonValu
                                      int High, const QString& Unit, QString& Error) {
     const auto n = WholeNumber(V);
     if (!n || *n < Low || *n > High) {
-        Error = QStringLiteral("%1: %2 is not a whole number from %3 to %4%5")
-                    .arg(Path(Id, Key), Given(V))
-                    .arg(Low)
-                    .arg(High)
-                    .arg(Unit);
+        // One arg() for all: a given text holding "%1" must not be substituted into.
+        Error =
+            QStringLiteral("%1: %2 is not a whole number from %3 to %4%5")
+                .arg(Path(Id, Key), Given(V), QString::number(Low), QString::number(High), Unit);
         return std::nullopt;
     }
     return QJsonValue(*n);
@@ -198,11 +198,16 @@ std::optional<QJsonValue> CheckField(int Id, const QString& Key, const QJsonValu
         Error = QStringLiteral("%1: %2 is not a text").arg(Path(Id, Key), Given(Value));
         return std::nullopt;
     }
+    // The editor's test, and besides it printable ASCII only: a control character would be sent
+    // as it is (and trailing ones are lost on the way back), and code 127 and 128 have no byte
+    // of their own in the station's code pages; none of them would read back as written.
     const QString name = Value.toString();
-    if (!settings::NameTextOk(name)) {
-        Error = QStringLiteral("%1: %2 is not a name of at most %3 characters of code 0 to 128")
-                    .arg(Path(Id, Key), Given(Value))
-                    .arg(settings::kNameSize);
+    const bool printable = std::all_of(name.begin(), name.end(), [](QChar C) {
+        return C.unicode() >= 0x20 && C.unicode() <= 0x7E;
+    });
+    if (!settings::NameTextOk(name) || !printable) {
+        Error = QStringLiteral("%1: %2 is not a name of at most %3 characters of code 32 to 126")
+                    .arg(Path(Id, Key), Given(Value), QString::number(settings::kNameSize));
         return std::nullopt;
     }
     return QJsonValue(name);

@@ -8,7 +8,7 @@
 //   comm: address 1..250, baudrate 110..230400 (one of the station's 12 rates), word "8N1" ..
 //         "8O2", protocol "quelto" | "modbus", timeout 1..255 (x 10 ms), termination 4..100
 //   a, b: type (none, sht15, dallas, sht3x, tmp112, co2, mpl3115a2), speed 0..255, name (at most
-//         16 characters of code 0..128)
+//         16 characters of code 32..126: printable ASCII)
 //   c:    type (none, davis), north 0..360 degrees (tenths kept), speed, name
 // Every block object may also carry "raw", the payload in hexadecimal; it is shown, never used.
 

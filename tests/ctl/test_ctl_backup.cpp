@@ -2,9 +2,11 @@
 // and verified, the dry run, another station's backup, and files that must be refused.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
@@ -202,8 +204,113 @@ TEST_F(BackupTest, ReadBackMismatchIsReportedWithTheBlocksAlreadyChanged) {
                            "\"Changed\", wanted \"Outdoor\""),
               std::string::npos)
         << run.Err;
-    EXPECT_NE(run.Err.find("changed before the failure: comm"), std::string::npos);
+    // Block a went out and was acknowledged: it is named too, as not verified.
+    EXPECT_NE(run.Err.find("changed, read back and verified: comm\n"), std::string::npos);
+    EXPECT_NE(run.Err.find("written, not verified: a\n"), std::string::npos) << run.Err;
     EXPECT_EQ(Station->Block(0), Original[0]);
+}
+
+// A restore cut off part-way names every block that went out: verified, or written and not
+// verified. From a given request on, the station stops answering (as when it is unplugged).
+TEST_F(BackupTest, RestoreCutOffPartWayNamesEveryBlockItSent) {
+    ASSERT_EQ(Run({"backup", File}).Code, 0);
+    struct TCase {
+        const char* Name;
+        int Inst;    // the station goes silent at the first request with this instruction...
+        int Channel; // ...and this block number (0 for comm)
+        std::vector<std::string> Said;
+        std::vector<std::string> Changed;
+        std::vector<std::string> Unverified;
+    };
+    const TCase cases[] = {
+        {"read-back of comm", 0xF7, 0, {"written, not verified: comm\n"}, {}, {"comm"}},
+        {"write of a",
+         0x31,
+         1,
+         {"changed, read back and verified: comm\n", "written, not verified: a\n"},
+         {"comm"},
+         {"a"}},
+        {"read-back of a",
+         0x30,
+         1,
+         {"changed, read back and verified: comm\n", "written, not verified: a\n"},
+         {"comm"},
+         {"a"}},
+    };
+    for (const TCase& c : cases) {
+        ChangeStation();
+        sim::TSimStation* station = Station;
+        bool wrote = false;
+        Station->SetFaults({});
+        Station->ReplyOverride =
+            [&c, &wrote,
+             station](const wlink::TQueltoFormat97& R) -> std::optional<sim::TSimStation::TReply> {
+            wrote = wrote || R.INST_ACK == 0xE7 || R.INST_ACK == 0x31;
+            const int channel = R.DATA.empty() ? 0 : static_cast<std::uint8_t>(R.DATA[0]);
+            if (wrote && R.INST_ACK == c.Inst && channel == c.Channel) {
+                sim::TFaults silent;
+                silent.Active = {sim::TFault::NoReply};
+                station->SetFaults(silent);
+            }
+            return std::nullopt;
+        };
+        const TRun run = Run({"--json", "restore", File});
+        EXPECT_EQ(run.Code, 1) << c.Name;
+        for (const std::string& said : c.Said) {
+            EXPECT_NE(run.Err.find(said), std::string::npos) << c.Name << run.Err;
+        }
+        EXPECT_EQ(run.Err.find("no block was changed"), std::string::npos) << run.Err;
+        const auto list = [&run](const char* Key) {
+            std::vector<std::string> keys;
+            for (const QJsonValue& v : run.Json()[QLatin1String(Key)].toArray()) {
+                keys.push_back(v.toString().toStdString());
+            }
+            return keys;
+        };
+        EXPECT_EQ(list("changed"), c.Changed) << c.Name;
+        EXPECT_EQ(list("unverified"), c.Unverified) << c.Name;
+        Station->ReplyOverride = nullptr;
+    }
+}
+
+// Only a new or a regular file is replaced by a backup (a new file renamed over it); a FIFO or a
+// device node would become a regular file. A link to a regular file replaces that file and stays
+// a link.
+TEST_F(BackupTest, BackupReplacesOnlyRegularFiles) {
+    const QString fifo = Dir.filePath("backup.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString toFifo = Dir.filePath("to-fifo.json");
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    const QString dangling = Dir.filePath("dangling.json");
+    ASSERT_TRUE(QFile::link(Dir.filePath("nowhere/none.json"), dangling));
+    for (const QString& target : {fifo, toFifo, dangling, Dir.path()}) {
+        const TRun run = Run({"backup", target.toStdString()});
+        EXPECT_EQ(run.Code, 2) << target.toStdString();
+        EXPECT_NE(run.Err.find(": not a regular file; a backup goes to a new or a regular file"),
+                  std::string::npos)
+            << run.Err;
+        EXPECT_TRUE(Station->Requests().empty()) << "refused before the station is asked";
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_FALSE(QFileInfo::exists(Dir.filePath("nowhere/none.json")));
+
+    // Through a link: the file it leads to gets the backup.
+    const QString real = Dir.filePath("real.json");
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    const QString link = Dir.filePath("link.json");
+    ASSERT_TRUE(QFile::link(real, link));
+    const TRun run = Run({"backup", link.toStdString()});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(f.readAll())["format"].toString(), "welkor-zidav-backup");
 }
 
 TEST_F(BackupTest, FilesThatAreNoBackupAreRefused) {

@@ -3,11 +3,13 @@
 // station that does not answer.
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <cctype>
 #include <chrono>
 #include <functional>
 #include <ostream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/common/StationHidSystem.h"
@@ -250,6 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
         TInvalidCase{{"--name-b", "Caf\xC3\xA9"},
                      "b.name: \"Caf\xC3\xA9\" is not a name of at most 16"},
         TInvalidCase{{"--name-a", "seventeen letters"}, "a.name"},
+        // Control characters would be sent as they are and not read back (trailing ones are
+        // dropped on reading); DEL and code 128 have no byte of their own in the code pages.
+        TInvalidCase{{"--name-a", "AB\x01"},
+                     "a.name: \"AB\\x01\" is not a name of at most 16"}, // shown escaped
+        TInvalidCase{{"--name-b", "A\x1B[2JB"}, "of code 32 to 126"},
+        TInvalidCase{{"--name-c", "\t"}, "c.name"}, TInvalidCase{{"--name-a", "A\x7F"}, "a.name"},
+        TInvalidCase{{"--name-a", "A\xC2\x80"}, "a.name"},
+        // A value holding "%1" is shown as given, never substituted into.
+        TInvalidCase{{"--address", "%1"},
+                     "comm.address: \"%1\" is not a whole number from 1 to 250"},
         // Every bad field is named, not only the first.
         TInvalidCase{{"--address", "251", "--name-c", "ok", "--timeout", "256"},
                      "comm.timeout: \"256\""}),
@@ -343,6 +355,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TUsageCase{{"values", "--watch", "--count", "0"}, "--count: 0"},
                     TUsageCase{{"values", "--count", "2"},
                                "--count and --interval go with --watch"},
+                    // NaN passes no comparison, so no range test refuses it by itself.
+                    TUsageCase{{"values", "--watch", "--interval", "nan"}, "--interval: nan is"},
+                    TUsageCase{{"values", "--watch", "--interval", "inf"}, "--interval: inf is"},
+                    TUsageCase{{"values", "--watch", "--interval", "-inf"}, "--interval: -inf"},
+                    TUsageCase{{"values", "--watch", "--interval", "0.4"}, "--interval: 0.4"},
                     TUsageCase{{"--sim-faults", "hail", "info"}, "--sim-faults: "}),
     [](const testing::TestParamInfo<TUsageCase>& Info) { return ArgsName(Info.param.Args); });
 
@@ -563,6 +580,68 @@ TEST_F(CtlTest, WatchTakesUpARealStationPluggedBack) {
     platform::THidapiController hidapi(std::move(system));
     Controller = &hidapi;
     ExpectWatchFailsWhileAwayThenGoesOn(Run({"--json", "values", "--watch", "--count", "3"}));
+}
+
+// A FIFO with no writer given as the file to read: refused at once, not waited on for ever.
+TEST_F(CtlTest, SettingsFilesThatAreNoRegularFilesAreRefusedUnread) {
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("settings.fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"write", "--file", fifo},
+          std::vector<std::string>{"restore", fifo}, std::vector<std::string>{"restore", "/dev"}}) {
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, 2) << ArgsText(args);
+        EXPECT_NE(run.Err.find(": not a regular file"), std::string::npos) << run.Err;
+        EXPECT_TRUE(Station->Requests().empty());
+    }
+}
+
+// Control characters from the station or its USB strings reach the terminal escaped, in every
+// human output; --json keeps the texts as they are (JSON escapes them).
+TEST_F(CtlTest, ControlCharactersFromTheDeviceArePrintedEscaped) {
+    Station->InfoText = "Zidav\x1B]0;owned\x07";
+    Station->SetBlock(1, simtest::SensorBlock(1, 3, 0x0101, 5, "A\x1B[2J\x9B"));
+    Bus->AddDevice(L"Korvant\x1B[31m", L"Programmer\x07%1", L"P%1", 0x16D0, 0x0E58);
+    struct TCase {
+        std::vector<std::string> Args;
+        const char* Shown;
+    };
+    for (const TCase& c :
+         {TCase{{"info"}, "Zidav\\x1b]0;owned\\x07"}, TCase{{"read", "a"}, "A\\x1b[2J"},
+          TCase{{"list"}, "Korvant\\x1b[31m / Programmer\\x07%1"}}) {
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Code, 0) << ArgsText(c.Args) << run.Err;
+        EXPECT_NE(run.Out.find(c.Shown), std::string::npos) << run.Out;
+        for (const char control : {'\x1B', '\x07'}) {
+            EXPECT_EQ(run.Out.find(control), std::string::npos) << ArgsText(c.Args) << run.Out;
+        }
+    }
+    // The list's serial column: "P%1" padded, not substituted into.
+    EXPECT_NE(Run({"list"}).Out.find("P%1 "), std::string::npos);
+    const TRun json = Run({"--json", "info"});
+    EXPECT_EQ(json.Json()["info"].toString(), QStringLiteral("Zidav\x1B]0;owned\x07"));
+}
+
+// A serial number of the wrong length is a failed station, not another station: exit 1, said on
+// standard error, and --force does not go on.
+TEST_F(CtlTest, SerialNumberOfTheWrongLengthIsAStationFailure) {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("backup.json").toStdString();
+    ASSERT_EQ(Run({"backup", file}).Code, 0);
+    Station->SerialBytes = std::string("\x04\xD2\x02", 3);
+    Station->ClearRequests();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"sn"}, std::vector<std::string>{"restore", file},
+          std::vector<std::string>{"restore", "--force", file}}) {
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Code, 1) << ArgsText(args);
+        EXPECT_NE(run.Err.find("the station sent 3 bytes as its serial number, not 8"),
+                  std::string::npos)
+            << run.Err;
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_EQ(Writes(*Station), 0);
 }
 
 } // namespace
