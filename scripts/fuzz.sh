@@ -9,6 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
+bash "$root/scripts/deps.sh" --fuzz
 build="$root/build-fuzz"
 export CC=clang CXX=clang++
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWELKOR_FUZZ=ON \
@@ -18,7 +19,7 @@ if (($#)); then
 else
   mapfile -t targets < <(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
 fi
-cmake --build "$build" --target "${targets[@]}"
+cmake --build "$build" -j2 --target "${targets[@]}"
 
 # The station's texts are short (names 16 bytes, info about 40), and every character is
 # converted on its own: longer inputs only slow the code-page target down.
