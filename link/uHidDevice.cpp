@@ -7,6 +7,14 @@
 
 namespace wlink {
 
+namespace {
+TReadTap readTap;
+} // namespace
+
+void SetReadTap(TReadTap Tap) {
+    readTap = std::move(Tap);
+}
+
 std::string StrFillRightToLength(const std::string& Str, char Ch, int Len, bool CutIfLonger) {
     if (Len <= 0) {
         return CutIfLonger ? std::string() : Str;
@@ -120,12 +128,21 @@ std::string THidDevice::Read() {
         return result;
     }
     const std::uint32_t M = FCore->Caps().InputReportByteLength;
+    std::vector<std::string> pieces;
     for (int i = 0; i < kMaxReportsPerRead; ++i) {
-        const std::string piece = InternalRead(M);
+        std::string piece = InternalRead(M);
         if (piece.empty()) {
             break;
         }
         result += piece;
+        if (readTap) {
+            pieces.push_back(std::move(piece));
+        }
+    }
+    if (readTap) {
+        // A copy: the tap may replace itself.
+        const TReadTap tap = readTap;
+        tap(*FCore, pieces);
     }
     return result;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ namespace wlink {
 // Str padded with Ch up to Len bytes; cut to Len when CutIfLonger. Len <= 0 gives "" when
 // CutIfLonger, else Str unchanged.
 std::string StrFillRightToLength(const std::string& Str, char Ch, int Len, bool CutIfLonger);
+
+// Sees every Read of every device with the report payloads it took, none when nothing had come:
+// the session trace learns from it which device the program talks to and how its replies came.
+// Unset, Read does nothing more. GUI thread only.
+using TReadTap = std::function<void(const platform::TJvHidDevice& Device,
+                                    const std::vector<std::string>& Pieces)>;
+void SetReadTap(TReadTap Tap);
 
 // Transport wrapper of one platform device. Does not own the device object.
 class THidDevice {

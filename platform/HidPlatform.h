@@ -7,9 +7,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
+
+// A USB string (or any wide text) as UTF-8; wchar_t is UTF-32 on Linux and UTF-16 on Windows. A
+// code point that cannot be (a lone surrogate) becomes U+FFFD.
+std::string Utf8(std::wstring_view Text);
 
 // USB identity of a device.
 struct THidAttributes {

@@ -22,6 +22,12 @@ TSimDevice& TSimBus::AddDevice(std::wstring Vendor, std::wstring Product, std::w
     return *FDevices.back();
 }
 
+TSimDevice& TSimBus::Add(std::unique_ptr<TSimDevice> Device) {
+    FDevices.push_back(std::move(Device));
+    FUnplugPhase.push_back(0);
+    return *FDevices.back();
+}
+
 std::unique_ptr<TSimBus> TSimBus::MakeDemo(wlink::TClock& Clock, const TFaults& Faults) {
     auto bus = std::make_unique<TSimBus>(Clock);
     bus->AddDevice(L"Logitech", L"USB Keyboard", L"", 0x046D, 0xC31C);

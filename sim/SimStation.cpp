@@ -78,6 +78,32 @@ double Wave(double Seconds, double PeriodSeconds) {
 
 } // namespace
 
+std::optional<std::string> TakeRequestFrame(std::string& Assembly) {
+    for (;;) {
+        const std::size_t start = Assembly.find(wlink::PRE);
+        if (start == std::string::npos) {
+            Assembly.clear();
+            return std::nullopt;
+        }
+        Assembly.erase(0, start);
+        if (Assembly.size() < 4) {
+            return std::nullopt;
+        }
+        const std::size_t num =
+            static_cast<std::size_t>(ByteAt(Assembly, 2) << 8) | ByteAt(Assembly, 3);
+        if (num < 5 || num + 4 > kMaxRequestBytes) {
+            Assembly.erase(0, 1); // no frame starts here; look for the next "*"
+            continue;
+        }
+        if (Assembly.size() < num + 4) {
+            return std::nullopt;
+        }
+        std::string frame = Assembly.substr(0, num + 4);
+        Assembly.erase(0, num + 4);
+        return frame;
+    }
+}
+
 bool TFaults::Has(TFault F) const {
     return std::find(Active.begin(), Active.end(), F) != Active.end();
 }
@@ -266,6 +292,15 @@ void TSimDevice::QueueInputReport(const std::string& Report, int DelayMs) {
 
 void TSimDevice::OnPayload(const std::string& /*Payload*/) {}
 
+std::string TSimDevice::InputReport(const std::string& Chunk, std::uint8_t Count) const {
+    std::string r;
+    r += '\0'; // report id, as the platform presents it
+    r += static_cast<char>(Count);
+    r += Chunk;
+    r.resize(FCaps.InputReportByteLength, '\0');
+    return r;
+}
+
 // ---- TSimStation ---------------------------------------------------------------------------
 
 TSimStation::TSimStation(wlink::TClock& Clock, std::wstring Serial, std::string Path)
@@ -419,33 +454,14 @@ void TSimStation::OnPayload(const std::string& Payload) {
     }
     FLastPayload = now;
     FAssembly += Payload;
-    for (;;) {
-        const std::size_t start = FAssembly.find(wlink::PRE);
-        if (start == std::string::npos) {
-            FAssembly.clear();
-            return;
-        }
-        FAssembly.erase(0, start);
-        if (FAssembly.size() < 4) {
-            return;
-        }
-        const std::size_t num =
-            static_cast<std::size_t>(ByteAt(FAssembly, 2) << 8) | ByteAt(FAssembly, 3);
-        if (num < 5 || num + 4 > kMaxRequestBytes) {
-            FAssembly.erase(0, 1); // no frame starts here; look for the next "*"
-            continue;
-        }
-        if (FAssembly.size() < num + 4) {
-            return;
-        }
-        const std::string frame = FAssembly.substr(0, num + 4);
-        FAssembly.erase(0, num + 4);
-        AppendToLog(FRequests, frame);
+    while (const auto frame = TakeRequestFrame(FAssembly)) {
+        AppendToLog(FRequests, *frame);
         std::string err;
-        const wlink::TQueltoFormat97 request = wlink::sDecode_S97_e(err, frame);
-        const bool sound =
-            err.empty() && request.FRM == static_cast<std::uint8_t>(wlink::s97_FRM) &&
-            request.CR == wlink::CR && request.SUMA == wlink::sCountCRC(frame.substr(0, num + 2));
+        const wlink::TQueltoFormat97 request = wlink::sDecode_S97_e(err, *frame);
+        const bool sound = err.empty() &&
+                           request.FRM == static_cast<std::uint8_t>(wlink::s97_FRM) &&
+                           request.CR == wlink::CR &&
+                           request.SUMA == wlink::sCountCRC(frame->substr(0, frame->size() - 2));
         if (sound) {
             Answer(request);
         }
@@ -577,13 +593,8 @@ void TSimStation::SendReply(std::uint8_t Ack, const std::string& Data) {
     if (reportBytes < 3) {
         return; // input reports that hold no payload byte carry no reply
     }
-    const auto report = [reportBytes](const std::string& Chunk, std::uint8_t Count) {
-        std::string r;
-        r += '\0'; // report id, as the platform presents it
-        r += static_cast<char>(Count);
-        r += Chunk;
-        r.resize(reportBytes, '\0');
-        return r;
+    const auto report = [this](const std::string& Chunk, std::uint8_t Count) {
+        return InputReport(Chunk, Count);
     };
     if (FFaults.Has(TFault::Garbage)) {
         QueueInputReport(report(kGarbage, static_cast<std::uint8_t>(kGarbage.size())), latency);

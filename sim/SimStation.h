@@ -49,6 +49,11 @@ struct TFaults {
 // unplug[:after[:back]]. Returns nullopt and sets Error on an unknown name or a bad number.
 std::optional<TFaults> ParseFaults(const std::string& Text, std::string& Error);
 
+// Takes the first whole request frame out of Assembly, the bytes gathered from report payloads:
+// bytes before a "*" are dropped, and a "*" whose length field announces more than the station's
+// 256-byte receive buffer (or less than a frame) starts no frame. nullopt while none is whole.
+std::optional<std::string> TakeRequestFrame(std::string& Assembly);
+
 // A device on the simulated bus. As a plain device it takes reports and never answers.
 class TSimDevice : public platform::TJvHidDevice {
 public:
@@ -90,6 +95,9 @@ public:
 protected:
     // Receives the payload of each output report (count byte applied).
     virtual void OnPayload(const std::string& Payload);
+    // One input report as the platform presents it: report id 0, the count byte, Chunk, zeros up
+    // to InputReportByteLength.
+    std::string InputReport(const std::string& Chunk, std::uint8_t Count) const;
     // Called when the device is unplugged, after its input queue was dropped.
     virtual void OnUnplugged() {}
     wlink::TClock& FClock;
@@ -223,6 +231,9 @@ public:
     // The demo bus of --simulate: the station, another device of the maker that is no station,
     // and devices of other vendors.
     static std::unique_ptr<TSimBus> MakeDemo(wlink::TClock& Clock, const TFaults& Faults);
+
+    // Adds a device of another kind (a replayed station); the bus owns it.
+    TSimDevice& Add(std::unique_ptr<TSimDevice> Device);
 
     void Unplug(TSimDevice& Device); // notifies the device-change handler
     void Plug(TSimDevice& Device);   // notifies the device-change handler

@@ -1,0 +1,464 @@
+#include "link/TraceFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "link/uHidDevice.h"
+#include "link/uWelkorCommands.h"
+
+#ifndef WELKOR_PROGRAM_VERSION
+#define WELKOR_PROGRAM_VERSION "0"
+#endif
+
+namespace wlink {
+
+namespace {
+
+constexpr const char* kMagic = "# Welkor Zidav RS trace 1";
+
+const char* const kKeyProgram = "program";
+const char* const kKeyVendor = "vendor";
+const char* const kKeyProduct = "product";
+const char* const kKeySerial = "serial";
+const char* const kKeyVid = "vid";
+const char* const kKeyPid = "pid";
+const char* const kKeyInput = "input report bytes";
+const char* const kKeyOutput = "output report bytes";
+const char* const kKeyPath = "path";
+
+bool StartsWith(const std::string& S, const char* Prefix) {
+    return S.rfind(Prefix, 0) == 0;
+}
+
+// Control characters and the backslash as \xHH and \\: one trace line stays one file line.
+std::string Escaped(const std::string& Text) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(Text.size());
+    for (const char c : Text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (b < 0x20 || b == 0x7F) {
+            out += "\\x";
+            out += digits[b >> 4];
+            out += digits[b & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int HexDigit(char C) {
+    if (C >= '0' && C <= '9') {
+        return C - '0';
+    }
+    if (C >= 'A' && C <= 'F') {
+        return C - 'A' + 10;
+    }
+    if (C >= 'a' && C <= 'f') {
+        return C - 'a' + 10;
+    }
+    return -1;
+}
+
+// The reverse of Escaped; a backslash that starts no escape stays as it is.
+std::string Unescaped(const std::string& Text) {
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == '\\' && i + 1 < Text.size() && Text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (Text[i] == '\\' && i + 3 < Text.size() && Text[i + 1] == 'x' &&
+                   HexDigit(Text[i + 2]) >= 0 && HexDigit(Text[i + 3]) >= 0) {
+            out += static_cast<char>(HexDigit(Text[i + 2]) * 16 + HexDigit(Text[i + 3]));
+            i += 3;
+        } else {
+            out += Text[i];
+        }
+    }
+    return out;
+}
+
+// UTF-8 back to a wide string; a malformed sequence gives U+FFFD for its first byte.
+std::wstring Wide(const std::string& Text) {
+    constexpr std::size_t kBad = 4;
+    const auto byte = [&Text](std::size_t I) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(Text[I]));
+    };
+    std::wstring out;
+    for (std::size_t i = 0; i < Text.size();) {
+        const std::uint32_t b = byte(i);
+        const std::size_t more = b < 0x80                ? 0
+                                 : b >= 0xC2 && b < 0xE0 ? 1
+                                 : b >= 0xE0 && b < 0xF0 ? 2
+                                 : b >= 0xF0 && b < 0xF5 ? 3
+                                                         : kBad;
+        std::uint32_t c = 0xFFFD;
+        std::size_t used = 1;
+        if (more != kBad && i + more < Text.size()) {
+            std::uint32_t v = more == 0 ? b : b & (0x3Fu >> more);
+            bool good = true;
+            for (std::size_t k = 1; k <= more; ++k) {
+                good = good && (byte(i + k) & 0xC0) == 0x80;
+                v = (v << 6) | (byte(i + k) & 0x3F);
+            }
+            if (good && (v < 0xD800 || v >= 0xE000) && v <= 0x10FFFF) {
+                c = v;
+                used = more + 1;
+            }
+        }
+        i += used;
+        if constexpr (sizeof(wchar_t) == 2) {
+            if (c >= 0x10000) {
+                out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+                out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                continue;
+            }
+        }
+        out += static_cast<wchar_t>(c);
+    }
+    return out;
+}
+
+std::string Hex4(std::uint16_t Value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string out(4, '0');
+    for (int i = 3; i >= 0; --i) {
+        out[static_cast<std::size_t>(i)] = digits[Value & 0x0F];
+        Value = static_cast<std::uint16_t>(Value >> 4);
+    }
+    return out;
+}
+
+// A whole number up to 0xFFFF in Text, in base Base.
+std::optional<std::uint16_t> Number(const std::string& Text, int Base) {
+    unsigned value = 0;
+    const char* first = Text.data();
+    const char* last = first + Text.size();
+    const auto [end, ec] = std::from_chars(first, last, value, Base);
+    if (Text.empty() || ec != std::errc{} || end != last || value > 0xFFFF) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+// Digits of a fixed width at Text[At..]; -1 when any is no digit.
+int Digits(const std::string& Text, std::size_t At, std::size_t Width) {
+    int value = 0;
+    for (std::size_t i = At; i < At + Width; ++i) {
+        if (i >= Text.size() || Text[i] < '0' || Text[i] > '9') {
+            return -1;
+        }
+        value = value * 10 + (Text[i] - '0');
+    }
+    return value;
+}
+
+// "2026-01-01T00:00:00.640Z" at the start of Line.
+constexpr std::size_t kTimeLength = 24;
+std::optional<TClock::time_point> ParseTime(const std::string& Line) {
+    using namespace std::chrono;
+    if (Line.size() < kTimeLength || Line[4] != '-' || Line[7] != '-' || Line[10] != 'T' ||
+        Line[13] != ':' || Line[16] != ':' || Line[19] != '.' || Line[23] != 'Z') {
+        return std::nullopt;
+    }
+    const int y = Digits(Line, 0, 4);
+    const int mo = Digits(Line, 5, 2);
+    const int d = Digits(Line, 8, 2);
+    const int h = Digits(Line, 11, 2);
+    const int mi = Digits(Line, 14, 2);
+    const int s = Digits(Line, 17, 2);
+    const int ms = Digits(Line, 20, 3);
+    if (y < 0 || mo < 0 || d < 0 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 60 ||
+        ms < 0) {
+        return std::nullopt;
+    }
+    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)},
+                              day{static_cast<unsigned>(d)}};
+    if (!date.ok()) {
+        return std::nullopt;
+    }
+    return TClock::time_point{sys_days{date}.time_since_epoch() + hours{h} + minutes{mi} +
+                              seconds{s} + milliseconds{ms}};
+}
+
+} // namespace
+
+TTraceIdentity IdentityOf(const platform::TJvHidDevice& Device) {
+    TTraceIdentity id;
+    id.Vendor = Device.VendorName();
+    id.Product = Device.ProductName();
+    id.Serial = Device.SerialNumber();
+    id.Vid = Device.Attributes().VendorID;
+    id.Pid = Device.Attributes().ProductID;
+    id.InputReportBytes = Device.Caps().InputReportByteLength;
+    id.OutputReportBytes = Device.Caps().OutputReportByteLength;
+    id.Path = Device.DevicePath();
+    return id;
+}
+
+std::string TraceProgram(const std::string& Name) {
+    return Name + " " + WELKOR_PROGRAM_VERSION;
+}
+
+std::string TraceTime(TClock::time_point Time) {
+    using namespace std::chrono;
+    const auto ms = floor<milliseconds>(Time);
+    const auto dayStart = floor<days>(ms);
+    const year_month_day date{dayStart};
+    const hh_mm_ss clock{ms - dayStart};
+    char text[32];
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+        static_cast<int>(clock.seconds().count()), static_cast<int>(clock.subseconds().count()));
+    return text;
+}
+
+std::string TraceHeader(const std::string& Program, const TTraceIdentity* Identity) {
+    std::string out = std::string(kMagic) + "\n";
+    const auto field = [&out](const char* Key, const std::string& Value) {
+        out += std::string("# ") + Key + ": " + Escaped(Value) + "\n";
+    };
+    field(kKeyProgram, Program);
+    if (Identity != nullptr) {
+        field(kKeyVendor, platform::Utf8(Identity->Vendor));
+        field(kKeyProduct, platform::Utf8(Identity->Product));
+        field(kKeySerial, platform::Utf8(Identity->Serial));
+        field(kKeyVid, Hex4(Identity->Vid));
+        field(kKeyPid, Hex4(Identity->Pid));
+        field(kKeyInput, std::to_string(Identity->InputReportBytes));
+        field(kKeyOutput, std::to_string(Identity->OutputReportBytes));
+        field(kKeyPath, Identity->Path);
+    }
+    return out;
+}
+
+std::string TraceFileLine(const TTraceEntry& Entry) {
+    return TraceTime(Entry.Time) + " " + Escaped(Entry.Text) + "\n";
+}
+
+std::string TraceFileText(const std::string& Program, const TTraceIdentity* Identity,
+                          const std::vector<TTraceEntry>& Entries) {
+    std::string text = TraceHeader(Program, Identity);
+    for (const TTraceEntry& entry : Entries) {
+        text += TraceFileLine(entry);
+    }
+    return text;
+}
+
+bool TTraceWriter::Open(const std::string& FileName, const std::string& Program,
+                        std::string& Error) {
+    FFile.open(FileName, std::ios::binary | std::ios::trunc);
+    if (!FFile) {
+        Error = "cannot create the trace file " + FileName;
+        return false;
+    }
+    FFile << TraceHeader(Program, nullptr) << std::flush;
+    return true;
+}
+
+void TTraceWriter::SetIdentity(const TTraceIdentity& Identity) {
+    if (!FFile.is_open() || FIdentity == Identity) {
+        return;
+    }
+    FIdentity = Identity;
+    // The device block without the magic and program lines, which open the file.
+    const std::string header = TraceHeader({}, &Identity);
+    const std::size_t block = header.find("\n# " + std::string(kKeyVendor) + ":");
+    FFile << header.substr(block + 1) << std::flush;
+}
+
+void TTraceWriter::Add(const std::string& Text) {
+    if (FFile.is_open()) {
+        FFile << TraceFileLine({ProgramClock().Now(), Text}) << std::flush;
+    }
+}
+
+std::optional<std::string> HexBytes(const std::string& Hex) {
+    std::string bytes;
+    std::size_t i = 0;
+    while (i < Hex.size()) {
+        if (Hex[i] == ' ') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= Hex.size() || HexDigit(Hex[i]) < 0 || HexDigit(Hex[i + 1]) < 0 ||
+            (i + 2 < Hex.size() && Hex[i + 2] != ' ')) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(HexDigit(Hex[i]) * 16 + HexDigit(Hex[i + 1]));
+        i += 2;
+    }
+    return bytes;
+}
+
+std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error) {
+    TTrace trace;
+    TTraceIdentity id;
+    bool anyDevice = false;
+    std::vector<std::string> seen; // header keys already taken: the first value counts
+    std::size_t from = 0;
+    for (std::size_t number = 1; from < Text.size(); ++number) {
+        std::size_t end = Text.find('\n', from);
+        if (end == std::string::npos) {
+            end = Text.size();
+        }
+        std::string line = Text.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const auto fail = [&Error, number](const std::string& What) {
+            Error = "line " + std::to_string(number) + ": " + What;
+            return std::nullopt;
+        };
+        if (number == 1) {
+            if (line != kMagic) {
+                return fail("not a Welkor Zidav RS trace (it must begin with \"" +
+                            std::string(kMagic) + "\")");
+            }
+            continue;
+        }
+        if (line.empty()) {
+            continue;
+        }
+        if (line[0] == '#') {
+            const std::size_t colon = line.find(':');
+            if (line.size() < 2 || line[1] != ' ' || colon == std::string::npos ||
+                colon + 1 >= line.size() || line[colon + 1] != ' ') {
+                continue; // a comment
+            }
+            const std::string key = line.substr(2, colon - 2);
+            const std::string value = Unescaped(line.substr(colon + 2));
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                continue;
+            }
+            seen.push_back(key);
+            const bool device = key != kKeyProgram;
+            if (key == kKeyProgram) {
+                trace.Program = value;
+            } else if (key == kKeyVendor) {
+                id.Vendor = Wide(value);
+            } else if (key == kKeyProduct) {
+                id.Product = Wide(value);
+            } else if (key == kKeySerial) {
+                id.Serial = Wide(value);
+            } else if (key == kKeyPath) {
+                id.Path = value;
+            } else if (key == kKeyVid || key == kKeyPid || key == kKeyInput || key == kKeyOutput) {
+                const bool hex = key == kKeyVid || key == kKeyPid;
+                const auto n = Number(value, hex ? 16 : 10);
+                if (!n) {
+                    return fail("\"" + key + "\" is no " +
+                                (hex ? "hexadecimal number up to FFFF" : "number up to 65535"));
+                }
+                (key == kKeyVid     ? id.Vid
+                 : key == kKeyPid   ? id.Pid
+                 : key == kKeyInput ? id.InputReportBytes
+                                    : id.OutputReportBytes) = *n;
+            } else {
+                continue; // a key of a later format
+            }
+            anyDevice = anyDevice || device;
+            continue;
+        }
+        const auto time = ParseTime(line);
+        if (!time || line.size() < kTimeLength + 1 || line[kTimeLength] != ' ') {
+            return fail("no time stamp (2026-01-01T00:00:00.000Z) and blank at the start");
+        }
+        trace.Entries.push_back({*time, Unescaped(line.substr(kTimeLength + 1))});
+    }
+    if (Text.empty()) {
+        Error = "the file is empty";
+        return std::nullopt;
+    }
+    if (anyDevice) {
+        trace.Identity = id;
+    }
+    return trace;
+}
+
+std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FileName, ec)) {
+        Error = FileName + ": " +
+                (std::filesystem::exists(FileName, ec) ? "not a regular file" : "no such file");
+        return std::nullopt;
+    }
+    std::ifstream file(FileName, std::ios::binary);
+    if (!file) {
+        Error = FileName + ": cannot be read";
+        return std::nullopt;
+    }
+    std::string text(kMaxTraceFileBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMaxTraceFileBytes) {
+        Error = FileName + ": larger than " + std::to_string(kMaxTraceFileBytes) + " bytes";
+        return std::nullopt;
+    }
+    auto trace = ParseTrace(text, Error);
+    if (!trace) {
+        Error = FileName + ": " + Error;
+    }
+    return trace;
+}
+
+// ---- TTraceRecorder ------------------------------------------------------------------------
+
+TTraceRecorder::TTraceRecorder(TSink Sink) : FSink(std::move(Sink)) {
+    SetReadTap([this](const platform::TJvHidDevice& Device,
+                      const std::vector<std::string>& Pieces) { Took(Device, Pieces); });
+}
+
+TTraceRecorder::~TTraceRecorder() {
+    SetReadTap(nullptr);
+}
+
+void TTraceRecorder::Took(const platform::TJvHidDevice& Device,
+                          const std::vector<std::string>& Pieces) {
+    TTraceIdentity id = IdentityOf(Device);
+    if (FIdentity != id) {
+        FIdentity = std::move(id);
+        const std::size_t m = FIdentity->InputReportBytes;
+        FReportPayload = m < 3 ? 0 : std::min<std::size_t>(m - 2, THidDevice::kMaxReportPayload);
+        if (OnIdentity) {
+            OnIdentity(*FIdentity);
+        }
+    }
+    FPending.insert(FPending.end(), Pieces.begin(), Pieces.end());
+}
+
+void TTraceRecorder::Line(const std::string& Text) {
+    if (StartsWith(Text, "Tx:")) {
+        // Taken out at the start of this exchange: they came after the last one had ended.
+        for (const std::string& piece : FPending) {
+            FSink(HexLine("Late:", piece));
+        }
+        FPending.clear();
+    } else if (StartsWith(Text, "Rx:")) {
+        // Full reports and then the rest is how a whole reply comes; the "Rx:" line says it all.
+        std::string joined;
+        bool whole = true;
+        for (std::size_t i = 0; i < FPending.size(); ++i) {
+            joined += FPending[i];
+            whole = whole && (i + 1 == FPending.size() || FPending[i].size() == FReportPayload);
+        }
+        if (!whole || HexBytes(Text.substr(3)) != joined) {
+            for (const std::string& piece : FPending) {
+                FSink(HexLine("Report:", piece));
+            }
+        }
+        FPending.clear();
+    }
+    FSink(Text);
+}
+
+} // namespace wlink

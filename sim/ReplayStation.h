@@ -1,0 +1,69 @@
+#pragma once
+// A station stood up from a saved trace, so that what a user saw can be seen again, and a trace
+// becomes a test. It carries the USB identity of the trace's header and answers each request with
+// the reply the trace recorded for the same request bytes, replies in the order recorded. Delays
+// and report splits follow the trace where it has them ("Report:" and "Late:" lines). A request
+// the trace does not hold gets no reply. Plain C++, on the injectable clock.
+//
+// When a reply came: the program sees an input report only when it looks, so a trace line's time
+// says when the report had arrived at the latest, and the exchange line before it when it had not
+// yet arrived. The replay lets each report come halfway between the two: inside the exchange's
+// wait when it came inside it, after the wait when it came late, whatever the pauses of the
+// replaying program last.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/TraceFile.h"
+#include "sim/SimStation.h"
+
+namespace sim {
+
+// One input report payload of a recorded reply, and when it comes, counted from the request.
+struct TReplayPiece {
+    int DelayMs = 0;
+    std::string Payload;
+    bool operator==(const TReplayPiece&) const = default;
+};
+using TReplayReply = std::vector<TReplayPiece>;
+
+// What a trace says the station answered.
+struct TReplayScript {
+    wlink::TTraceIdentity Identity;
+    // Per request frame, its replies in the order recorded; an empty reply is no answer.
+    std::map<std::string, std::vector<TReplayReply>> Replies;
+};
+
+// The exchanges of a trace. nullopt with Error when the header names no device or an exchange line
+// holds no hexadecimal bytes.
+std::optional<TReplayScript> ReplayScriptOf(const wlink::TTrace& Trace, std::string& Error);
+
+class TReplayStation final : public TSimDevice {
+public:
+    TReplayStation(wlink::TClock& Clock, TReplayScript Script, std::string Path);
+
+    // Told about a request the trace holds no reply for, with the line to show:
+    // "replay: no recorded reply for Tx:2A 61 ...".
+    std::function<void(const std::string& Line)> OnUnrecorded;
+
+protected:
+    void OnPayload(const std::string& Payload) override;
+
+private:
+    void Answer(const std::string& Request);
+
+    TReplayScript FScript;
+    std::map<std::string, std::size_t> FNext; // per request: the recorded reply it gets next
+    std::string FAssembly;                    // request bytes gathered across reports
+};
+
+// A simulated bus with the one replayed station on it; its path is "replay:" and the recorded path.
+std::unique_ptr<TSimBus> MakeReplayBus(wlink::TClock& Clock, const TReplayScript& Script,
+                                       std::function<void(const std::string& Line)> OnUnrecorded);
+
+} // namespace sim
