@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ctl/CtlTool.h"
+#include "link/TraceFile.h"
 #include "link/uWelkorCommands.h"
 #include "station/SettingsFields.h"
 #include "station/StationIo.h"
@@ -109,8 +110,9 @@ private:
     wlink::TExchangeHooks FSavedHooks;
     // Whether the last request went out whole to the device.
     bool FRequestSent = false;
-    sim::TSimBus* FSimBus = nullptr; // the controller, when it is the simulated bus
-    std::wstring FSerial;            // USB serial number of the station in use
+    std::unique_ptr<wlink::TTraceRecorder> FTrace; // the session trace: --trace, --trace-file
+    sim::TSimBus* FSimBus = nullptr;               // the controller, when it is the simulated bus
+    std::wstring FSerial;                          // USB serial number of the station in use
 };
 
 // A station passes when its USB strings, ASCII upper case, hold KORVANT (maker) and WELKOR and

@@ -12,6 +12,7 @@
 #include "link/uD7toD10.h"
 #include "platform/DeviceLock.h"
 #include "platform/HidapiController.h"
+#include "sim/ReplayStation.h"
 #include "sim/SimStation.h"
 #include "station/SettingsBlocks.h"
 #include "station/SettingsFields.h"
@@ -28,7 +29,7 @@ namespace {
 // Options of the whole program.
 const std::set<std::string> kGlobalFlags = {"json",       "simulate", "trace",
                                             "fixed-wait", "help",     "version"};
-const std::set<std::string> kGlobalValues = {"device", "sim-faults"};
+const std::set<std::string> kGlobalValues = {"device", "sim-faults", "trace-file", "replay"};
 
 // Options each subcommand takes besides the global ones.
 struct TCommandSpec {
@@ -262,16 +263,28 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
 
     wlink::TExchangeHooks hooks;
     std::ostream* traceTo = Options.Has("trace") ? Env.Err : nullptr;
-    hooks.Trace = [this, traceTo](const std::string& Line) {
+    wlink::TTraceWriter* traceFile = Env.TraceFile;
+    FTrace = std::make_unique<wlink::TTraceRecorder>([traceTo, traceFile](const std::string& Line) {
+        if (traceTo != nullptr) {
+            *traceTo << Line << '\n';
+            traceTo->flush();
+        }
+        if (traceFile != nullptr) {
+            traceFile->Add(Line);
+        }
+    });
+    FTrace->OnIdentity = [traceFile](const wlink::TTraceIdentity& Identity) {
+        if (traceFile != nullptr) {
+            traceFile->SetIdentity(Identity);
+        }
+    };
+    hooks.Trace = [this](const std::string& Line) {
         if (Line.rfind("Tx:", 0) == 0) {
             FRequestSent = true;
         } else if (Line.rfind("Write failed:", 0) == 0) {
             FRequestSent = false;
         }
-        if (traceTo != nullptr) {
-            *traceTo << Line << '\n';
-            traceTo->flush();
-        }
+        FTrace->Line(Line);
     };
     hooks.EndOnWholeReply = !Options.Has("fixed-wait");
     // The simulated bus plugs and unplugs its stations (the unplug fault) when it is looked at,
@@ -285,6 +298,7 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
 TSession::~TSession() {
     FDevice.reset();
     wlink::SetExchangeHooks(FSavedHooks);
+    FTrace.reset();
 }
 
 std::vector<platform::TJvHidDevice*> TSession::Devices() {
@@ -573,6 +587,10 @@ Options:
                             noreply, split[:bytes], garbage, badcount, wronglength, errorack,
                             refuse[:ack], unplug[:after-ms[:back-ms]]
   --trace                   print every frame sent (Tx:) and received (Rx:) to standard error
+  --trace-file FILE         write the session trace, each line with its time, to FILE (the
+                            format the window's "Save trace..." writes; see the README)
+  --replay FILE             talk to a station stood up from the saved trace FILE instead of
+                            the real devices: it answers each request as the trace recorded
   --fixed-wait              wait the full 600 ms for every reply, as the window does (by
                             default an exchange ends as soon as a whole reply has arrived)
   -h, --help                this text
@@ -627,12 +645,51 @@ int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
                       .arg(QString::fromStdString(options.Positional[0])));
         return kExitUsage;
     }
-    TSession session(options, Env, out);
+    // A replayed station, from a saved trace, in place of the devices.
+    TCtlEnv env = Env;
+    std::unique_ptr<sim::TSimBus> replayBus;
+    if (const auto replay = options.Value("replay")) {
+        if (options.Has("simulate") || options.Value("sim-faults")) {
+            out.Error(QStringLiteral("--replay stands its own station up; it does not go with "
+                                     "--simulate or --sim-faults"));
+            return kExitUsage;
+        }
+        std::string replayError;
+        const auto trace = wlink::ReadTraceFile(*replay, replayError);
+        const auto script = trace ? sim::ReplayScriptOf(*trace, replayError) : std::nullopt;
+        if (!script) {
+            out.Error(QStringLiteral("--replay: ") + QString::fromStdString(replayError));
+            return kExitUsage;
+        }
+        // The line goes to the trace; to standard error as well, unless the trace goes there.
+        const bool traced = options.Has("trace");
+        replayBus = sim::MakeReplayBus(wlink::ProgramClock(), *script,
+                                       [&Env, traced](const std::string& Line) {
+                                           if (!traced) {
+                                               *Env.Err << Line << '\n';
+                                               Env.Err->flush();
+                                           }
+                                           if (const auto& t = wlink::ExchangeHooks().Trace) {
+                                               t(Line);
+                                           }
+                                       });
+        env.Controller = replayBus.get();
+    }
+    wlink::TTraceWriter traceFile;
+    if (const auto name = options.Value("trace-file")) {
+        std::string traceError;
+        if (!traceFile.Open(*name, wlink::TraceProgram("welkor-zidav-ctl"), traceError)) {
+            out.Error(QStringLiteral("--trace-file: ") + QString::fromStdString(traceError));
+            return kExitUsage;
+        }
+        env.TraceFile = &traceFile;
+    }
+    TSession session(options, env, out);
     if (c == "list") {
         return CmdList(session, out);
     }
     if (c == "doctor") {
-        return CmdDoctor(session, Env, out);
+        return CmdDoctor(session, env, out);
     }
     if (c == "values") {
         return CmdValues(session, options, out);

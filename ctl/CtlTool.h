@@ -9,6 +9,10 @@
 
 #include "platform/HidPlatform.h"
 
+namespace wlink {
+class TTraceWriter;
+}
+
 namespace ctl {
 
 // Exit codes, as --help documents them.
@@ -29,6 +33,8 @@ struct TCtlEnv {
     std::vector<std::string> RuleDirs;
     // Install prefix that doctor names in its fixes ("" for this build's prefix).
     std::string InstallPrefix;
+    // Where the session trace goes as it comes (--trace-file); none when null.
+    wlink::TTraceWriter* TraceFile = nullptr;
 };
 
 // Runs one command line (without the program name) and gives the exit code.

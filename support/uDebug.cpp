@@ -6,11 +6,45 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTimer>
+#include <array>
+#include <chrono>
+#include <vector>
 
 TfDebug* fDebug = nullptr;
+
+namespace {
+
+// One text in both languages: [0] English, [1] Czech.
+struct TTexts {
+    const char16_t* Copy;
+    const char16_t* CopyAll;
+    const char16_t* SaveTrace;
+    const char16_t* SaveTitle;
+    const char16_t* SaveFilter;
+    const char16_t* SaveFailed; // %1: the reason
+};
+constexpr std::array<TTexts, 2> kTexts = {{
+    {u"Copy", u"Copy all", u"Save trace\u2026", u"Save trace", u"Traces (*.trace);;All files (*)",
+     u"The trace could not be saved: %1"},
+    {u"Kop\u00edrovat", u"Kop\u00edrovat v\u0161e", u"Ulo\u017eit z\u00e1znam\u2026",
+     u"Ulo\u017eit z\u00e1znam", u"Z\u00e1znamy (*.trace);;V\u0161echny soubory (*)",
+     u"Z\u00e1znam se nepoda\u0159ilo ulo\u017eit: %1"},
+}};
+
+QString Text(const char16_t* S) {
+    return QString::fromUtf16(S);
+}
+
+} // namespace
 
 TfDebug::TfDebug(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     setObjectName("fDebug");
@@ -29,13 +63,28 @@ TfDebug::TfDebug(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     lst1->setFrameShape(QFrame::NoFrame);
     lst1->setStyleSheet(
         QString("QListWidget::item { height: %1px; padding: 0px; }").arg(ItemHeight));
-    lst1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lst1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FScrollTimer = new QTimer(this);
+    FScrollTimer->setSingleShot(true);
+    FScrollTimer->setInterval(0);
+    connect(FScrollTimer, &QTimer::timeout, this, [this] { lst1->scrollToBottom(); });
+    // Scrolled to the end, the list follows new lines; scrolled back, it stays where the user is.
+    QScrollBar* bar = lst1->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int Value) { FFollow = Value == bar->maximum(); });
 
     pm1 = new QMenu(this);
     pm1->setObjectName("pm1");
-    Copy1 = pm1->addAction("Copy");
+    Copy1 = pm1->addAction(QString());
     Copy1->setObjectName("Copy1");
+    CopyAll1 = pm1->addAction(QString());
+    CopyAll1->setObjectName("CopyAll1");
+    SaveTrace1 = pm1->addAction(QString());
+    SaveTrace1->setObjectName("SaveTrace1");
+    SetLanguage(0);
     connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(); });
+    connect(CopyAll1, &QAction::triggered, this, [this] { CopyAll1Click(); });
+    connect(SaveTrace1, &QAction::triggered, this, [this] { SaveTrace1Click(); });
     lst1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lst1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& Pos) { pm1->popup(lst1->viewport()->mapToGlobal(Pos)); });
@@ -46,15 +95,18 @@ TfDebug::TfDebug(QWidget* Parent) : QWidget(Parent, Qt::Window) {
 }
 
 void TfDebug::Add(const QString& S) {
-    if (testAttribute(Qt::WA_PendingResizeEvent)) {
-        // Resized while hidden: Qt delivers the resize event only at the next show.
-        lst1->setGeometry(rect());
-        FormResize();
-    }
-    lst1->addItem(S);
-    // A list too short for one line gives a cap below 1: keep no line then, and still end.
-    while (lst1->count() > 0 && lst1->count() > MaxLi) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        wlink::ProgramClock().Now().time_since_epoch())
+                        .count();
+    auto* item = new QListWidgetItem(S);
+    item->setData(Qt::UserRole, QVariant::fromValue<qint64>(ms));
+    lst1->addItem(item);
+    while (lst1->count() > std::max(MaxLi, 0)) {
         delete lst1->takeItem(0);
+    }
+    if (FFollow && isVisible()) {
+        // Once per turn of the event loop, not per line: a burst of lines lays the list out once.
+        FScrollTimer->start();
     }
 }
 
@@ -66,21 +118,86 @@ void TfDebug::Copy1Click() {
     QGuiApplication::clipboard()->setText(item->text());
 }
 
+std::string TfDebug::TraceText() const {
+    std::vector<wlink::TTraceEntry> entries;
+    entries.reserve(static_cast<std::size_t>(lst1->count()));
+    for (int i = 0; i < lst1->count(); ++i) {
+        const QListWidgetItem* item = lst1->item(i);
+        const std::chrono::milliseconds ms(item->data(Qt::UserRole).value<qint64>());
+        entries.push_back({wlink::TClock::time_point(ms), item->text().toStdString()});
+    }
+    return wlink::TraceFileText(wlink::TraceProgram(Program), Identity ? &*Identity : nullptr,
+                                entries);
+}
+
+void TfDebug::CopyAll1Click() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(TraceText()));
+}
+
+bool TfDebug::SaveTrace(const QString& FileName, QString& Error) const {
+    // Written in place, never renamed over: a device or pipe the user named stays what it is.
+    QFile file(FileName);
+    const std::string text = TraceText();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.flush()) {
+        Error = FileName + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void TfDebug::SaveTrace1Click() {
+    const TTexts& texts = kTexts[static_cast<std::size_t>(FLang)];
+    const QString suggested =
+        QStringLiteral("welkor-zidav-") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+        QStringLiteral(".trace");
+    const QString name = QFileDialog::getSaveFileName(this, Text(texts.SaveTitle), suggested,
+                                                      Text(texts.SaveFilter));
+    if (name.isEmpty()) {
+        return; // cancelled
+    }
+    QString error;
+    if (!SaveTrace(name, error)) {
+        QMessageBox box(QMessageBox::Warning, Text(texts.SaveTitle),
+                        Text(texts.SaveFailed).arg(error), QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+}
+
+void TfDebug::SetLanguage(int Lang) {
+    FLang = Lang == 1 ? 1 : 0;
+    const TTexts& texts = kTexts[static_cast<std::size_t>(FLang)];
+    Copy1->setText(Text(texts.Copy));
+    CopyAll1->setText(Text(texts.CopyAll));
+    SaveTrace1->setText(Text(texts.SaveTrace));
+}
+
 void TfDebug::FormCreate() {
-    MaxLi = lst1->height() / ItemHeight - 1;
+    MaxLi = kMaxLines;
 }
 
 void TfDebug::FormResize() {
-    MaxLi = lst1->height() / ItemHeight - 1;
+    if (FFollow) {
+        lst1->scrollToBottom();
+    }
 }
 
 void TfDebug::FormClose() {
-    lst1->clear();
+    // The session's trace is kept: it is what Save trace writes.
 }
 
 void TfDebug::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
     lst1->setGeometry(rect()); // the list fills the whole client area
+    FormResize();
+}
+
+void TfDebug::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
     FormResize();
 }
 

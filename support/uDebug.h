@@ -1,35 +1,66 @@
 #pragma once
-// The debug window: the newest trace lines of the program (hex frames of every exchange, decoded
-// measured values). It keeps only as many lines as its list shows at once and copies the current
-// line to the clipboard. One instance, fDebug, lives from start-up to the end. GUI thread only.
+// The debug window: the trace of the whole session (hex frames of every exchange, decoded measured
+// values), up to MaxLi lines, each with the time it came. It copies the current line or the whole
+// trace to the clipboard and saves the trace to a file that a replay can stand the station up
+// from. One instance, fDebug, lives from start-up to the end. GUI thread only.
 
+#include <QString>
 #include <QWidget>
+#include <optional>
+#include <string>
+
+#include "link/TraceFile.h"
 
 class QListWidget;
 class QMenu;
 class QAction;
+class QTimer;
 
 class TfDebug : public QWidget {
 public:
     explicit TfDebug(QWidget* Parent = nullptr);
 
-    // Appends a line, then trims the oldest lines so that at most MaxLi remain.
+    // Appends a line stamped with the program clock's time, then drops the oldest lines beyond
+    // MaxLi. The newest line stays in view unless the user scrolled back.
     void Add(const QString& S);
-    void Copy1Click(); // current (focused) line to the clipboard, plain text, no line end
-    void FormCreate(); // recompute MaxLi
-    void FormResize(); // recompute MaxLi
-    void FormClose();  // empties the list; the window is hidden, not destroyed
+    void Copy1Click();      // current (focused) line to the clipboard, plain text, no line end
+    void CopyAll1Click();   // the whole trace, as Save trace writes it, to the clipboard
+    void SaveTrace1Click(); // asks for a file name and saves the trace there
+    void FormCreate();      // the cap: MaxLi = kMaxLines
+    void FormResize();      // keeps the newest line in view
+    void FormClose();       // hides the window; the trace stays
+    // Texts of the menu and the save dialog: 0 English, 1 Czech.
+    void SetLanguage(int Lang);
 
-    QListWidget* lst1; // the lines, oldest first
-    QMenu* pm1;        // context menu of the list
-    QAction* Copy1;    // "Copy"
-    int MaxLi = 0;     // most lines kept: list height / item height - 1
+    // The trace file's text: header (program, the device last talked to) and every line with its
+    // time stamp.
+    std::string TraceText() const;
+    // Writes TraceText to FileName; false with Error when it cannot.
+    bool SaveTrace(const QString& FileName, QString& Error) const;
+
+    QListWidget* lst1;     // the lines, oldest first
+    QMenu* pm1;            // context menu of the list
+    QAction* Copy1;        // "Copy"
+    QAction* CopyAll1;     // "Copy all"
+    QAction* SaveTrace1;   // "Save trace…"
+    int MaxLi = kMaxLines; // most lines kept
 
     static constexpr int ItemHeight = 13;
+    static constexpr int kMaxLines = 100'000; // a long session of polls, a few MB of text
+
+    // For the trace file's header: the program that writes it, and the device it talked to.
+    std::string Program = "welkor-zidav-rs";
+    std::optional<wlink::TTraceIdentity> Identity;
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+
+private:
+    int FLang = 0;
+    bool FFollow = true;  // the list shows its end and follows new lines
+    QTimer* FScrollTimer; // scrolls to the end at the next turn of the event loop
 };
 
 // The program's one debug window (set by the program start, and by tests).

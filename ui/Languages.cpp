@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <array>
 
+#include "support/uDebug.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 
@@ -183,6 +184,9 @@ void TWelkorZidavRS::SetLang() {
             lng[i + 1] = Text(kMessages[i], lang);
         }
         SetAccessibleTexts(lang);
+        if (fDebug != nullptr) {
+            fDebug->SetLanguage(lang); // its menu and its save dialog
+        }
     }
     // The Sensor B and Sensor C pages repeat the Sensor A texts, whatever the language.
     SetLabelText(lbl18, lbl14->text());

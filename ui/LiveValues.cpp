@@ -42,9 +42,10 @@ constexpr int kLabelX = 10;
 constexpr int kLabelY = 8;
 constexpr int kIconZone = 30;
 
+// Into the session trace: the debug window and the trace file.
 void Trace(const QString& Line) {
-    if (fDebug != nullptr) {
-        fDebug->Add(Line);
+    if (const auto& trace = wlink::ExchangeHooks().Trace) {
+        trace(Line.toStdString());
     }
 }
 

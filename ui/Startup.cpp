@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "link/Clock.h"
+#include "link/TraceFile.h"
 #include "platform/HidapiController.h"
+#include "sim/ReplayStation.h"
 #include "sim/SimStation.h"
 #include "support/uDebug.h"
 #include "support/uVersionUtils.h"
@@ -48,8 +50,21 @@ struct TProgramOptions {
         "(see below). "
         "Implies --simulate.",
         "list"};
+    QCommandLineOption TraceFile{
+        "trace-file",
+        "Writes the session trace to FILE while the program runs: the program's version, the "
+        "station's USB identity, then every frame sent and received with its time (the "
+        "format of the debug window's \"Save trace...\").",
+        "file"};
+    QCommandLineOption Replay{
+        "replay",
+        "A station stood up from the saved trace FILE instead of the real devices: it answers "
+        "each request with the reply the trace recorded for it.",
+        "file"};
 
-    QList<QCommandLineOption> All() const { return {Help, Version, Simulate, Faults}; }
+    QList<QCommandLineOption> All() const {
+        return {Help, Version, Simulate, Faults, TraceFile, Replay};
+    }
 };
 
 // "  -h, --help" and "  --sim-faults=<list>" as the help text lists them.
@@ -210,7 +225,21 @@ int RunProgram(QApplication& App) {
     }
 
     TControllerFactory factory;
-    if (parser.isSet(simulate) || parser.isSet(faults)) {
+    if (parser.isSet(o.Replay)) {
+        if (parser.isSet(simulate) || parser.isSet(faults)) {
+            std::fprintf(stderr, "welkor-zidav-rs: --replay stands its own station up; it does "
+                                 "not go with --simulate or --sim-faults\n");
+            return 2;
+        }
+        std::string error;
+        const auto trace = wlink::ReadTraceFile(parser.value(o.Replay).toStdString(), error);
+        const auto script = trace ? sim::ReplayScriptOf(*trace, error) : std::nullopt;
+        if (!script) {
+            std::fprintf(stderr, "welkor-zidav-rs: --replay: %s\n", error.c_str());
+            return 2;
+        }
+        factory = ReplayControllerFactory(*script);
+    } else if (parser.isSet(simulate) || parser.isSet(faults)) {
         factory = [simFaults]() -> std::unique_ptr<platform::TJvHidDeviceController> {
             return sim::TSimBus::MakeDemo(wlink::ProgramClock(), simFaults);
         };
@@ -220,7 +249,28 @@ int RunProgram(QApplication& App) {
         };
     }
 
-    return RunWindows(App, std::move(factory));
+    wlink::TTraceWriter traceFile;
+    if (parser.isSet(o.TraceFile)) {
+        std::string error;
+        if (!traceFile.Open(parser.value(o.TraceFile).toStdString(),
+                            wlink::TraceProgram("welkor-zidav-rs"), error)) {
+            std::fprintf(stderr, "welkor-zidav-rs: --trace-file: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    return RunWindows(App, std::move(factory), parser.isSet(o.TraceFile) ? &traceFile : nullptr);
+}
+
+TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
+    return [script = std::move(Script)]() -> std::unique_ptr<platform::TJvHidDeviceController> {
+        // A request the trace does not hold: on standard error and in the session trace.
+        return sim::MakeReplayBus(wlink::ProgramClock(), script, [](const std::string& Line) {
+            std::fprintf(stderr, "%s\n", Line.c_str());
+            if (const auto& sink = wlink::ExchangeHooks().Trace) {
+                sink(Line);
+            }
+        });
+    };
 }
 
 QIcon ProgramIcon() {
@@ -228,13 +278,15 @@ QIcon ProgramIcon() {
 }
 
 int RunWindows(QApplication& App,
-               std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory) {
+               std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
+               wlink::TTraceWriter* TraceFile) {
     // Both windows carry the program's icon; the desktop file name ties them to the menu entry.
     QApplication::setWindowIcon(ProgramIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("welkor-zidav-rs"));
     // Main window first (its creation resets the values), then the hidden debug window.
     auto mainWindow = std::make_unique<TWelkorZidavRS>(std::move(Factory));
     WelkorZidavRS = mainWindow.get();
+    mainWindow->TraceFile = TraceFile;
     auto debugWindow = std::make_unique<TfDebug>();
     fDebug = debugWindow.get();
 

@@ -7,11 +7,17 @@
 #include <memory>
 #include <optional>
 
+#include "sim/ReplayStation.h"
+#include "ui/uMainWelkorZidavRS.h"
+
 class QApplication;
 class QIcon;
 
 namespace platform {
 class TJvHidDeviceController;
+}
+namespace wlink {
+class TTraceWriter;
 }
 
 namespace welkor {
@@ -31,9 +37,14 @@ std::optional<QString> TextWithoutWindow(const QStringList& Args);
 int RunProgram(QApplication& App);
 // The application icon (the menu entry's icon, built into the program).
 QIcon ProgramIcon();
+// The controller of --replay: a simulated bus with the station of a saved trace on it. A request
+// the trace does not hold is said on standard error and in the session trace.
+TControllerFactory ReplayControllerFactory(sim::TReplayScript Script);
 // The part of RunProgram after the command line: windows, start-up, event loop. Ends at once,
 // without an event loop, when the user closed the main window while the start-up still ran.
+// TraceFile, when given, gets the session trace as it comes.
 int RunWindows(QApplication& App,
-               std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory);
+               std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
+               wlink::TTraceWriter* TraceFile = nullptr);
 
 } // namespace welkor

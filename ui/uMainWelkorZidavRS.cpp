@@ -373,14 +373,26 @@ void TWelkorZidavRS::showEvent(QShowEvent* Event) {
 }
 
 void TWelkorZidavRS::ConnectHandlers() {
-    // The link traces through the debug window and runs our pending events while it waits.
-    wlink::SetExchangeHooks(
-        {[](const std::string& Line) {
-             if (fDebug != nullptr) {
-                 fDebug->Add(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
-             }
-         },
-         [] { QCoreApplication::processEvents(); }});
+    // The link traces into the session trace, which the debug window shows and the trace file
+    // keeps, and runs our pending events while it waits.
+    FTrace = std::make_unique<wlink::TTraceRecorder>([this](const std::string& Line) {
+        if (fDebug != nullptr) {
+            fDebug->Add(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
+        }
+        if (TraceFile != nullptr) {
+            TraceFile->Add(Line);
+        }
+    });
+    FTrace->OnIdentity = [this](const wlink::TTraceIdentity& Identity) {
+        if (fDebug != nullptr) {
+            fDebug->Identity = Identity;
+        }
+        if (TraceFile != nullptr) {
+            TraceFile->SetIdentity(Identity);
+        }
+    };
+    wlink::SetExchangeHooks({[this](const std::string& Line) { FTrace->Line(Line); },
+                             [] { QCoreApplication::processEvents(); }});
 
     // Program start and window: any mouse button, Enter or Space on the opener.
     pnl4->OnClick = [this] { pnl4MouseUp(); };
@@ -439,9 +451,9 @@ void TWelkorZidavRS::ConnectHandlers() {
             try {
                 Handler();
             } catch (const std::exception& e) {
-                if (fDebug != nullptr) {
-                    fDebug->Add(QString::fromLatin1(Name) + ": " +
-                                QString::fromLocal8Bit(e.what()));
+                if (const auto& trace = wlink::ExchangeHooks().Trace) {
+                    trace(std::string(Name) + ": " +
+                          QString::fromLocal8Bit(e.what()).toStdString());
                 }
             }
         };

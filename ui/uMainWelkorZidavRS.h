@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "link/TraceFile.h"
 #include "link/uWelkorCommands.h"
 #include "platform/HidPlatform.h"
 #include "station/SettingsBlocks.h"
@@ -159,6 +160,8 @@ public:
     QString DG1HintText2;
 
     std::unique_ptr<platform::TJvHidDeviceController> HidCtl; // created by Init
+    // Where the session trace goes besides the debug window (--trace-file); none when null.
+    wlink::TTraceWriter* TraceFile = nullptr;
 
     // The largest date-time: 9999-12-31 23:59:59.999; "no poll due".
     static constexpr double NeverTime = 2958465.99999999;
@@ -252,6 +255,8 @@ private:
 
     TControllerFactory FControllerFactory;
     QLabel* FLanguageCaption = nullptr; // hidden caption that names cbb7
+    // Turns the link's lines and the reports read into the session trace.
+    std::unique_ptr<wlink::TTraceRecorder> FTrace;
     // Commands held back by RunWhenDeviceFree, oldest first, and the zero-interval timer that
     // runs them once the station is free (active only while some are waiting).
     std::deque<std::function<void()>> FHeldBack;

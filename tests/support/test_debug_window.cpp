@@ -1,8 +1,11 @@
-// The debug window keeps only the lines its list shows, copies the current line, and empties
-// itself when closed without being destroyed.
+// The debug window keeps the session's trace up to its cap, follows the newest line, copies one
+// line or the whole trace, and saves the trace as a file with a time stamp per line.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QListWidget>
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "support/uDebug.h"
@@ -25,66 +28,55 @@ void AddNumbered(TfDebug& Window, int From, int To) {
 
 } // namespace
 
-TEST(DebugWindow, KeepsTheNewestLinesThatFitAtDesignSize) {
+TEST(DebugWindow, KeepsTheWholeSessionUpToItsCap) {
     TfDebug window;
-    EXPECT_EQ(window.MaxLi, 31); // 420 / 13 - 1
-    AddNumbered(window, 1, 40);
-    const QStringList lines = Lines(window);
-    ASSERT_EQ(lines.size(), 31);
-    EXPECT_EQ(lines.front(), "line 10");
-    EXPECT_EQ(lines.back(), "line 40");
+    AddNumbered(window, 1, TfDebug::kMaxLines);
+    EXPECT_EQ(window.lst1->count(), 100'000);
+    AddNumbered(window, TfDebug::kMaxLines + 1, TfDebug::kMaxLines + 3);
+    ASSERT_EQ(window.lst1->count(), 100'000);
+    EXPECT_EQ(window.lst1->item(0)->text(), "line 4");
+    EXPECT_EQ(window.lst1->item(99'999)->text(), "line 100003");
 }
 
-TEST(DebugWindow, ResizingMovesTheCapButDeletedLinesStayDeleted) {
+TEST(DebugWindow, ResizingAndClosingKeepEveryLine) {
     TfDebug window;
     window.show();
     AddNumbered(window, 1, 40);
-
-    window.resize(356, 13 * 50);
+    window.resize(356, 13 * 5);
     QApplication::processEvents();
-    EXPECT_EQ(window.MaxLi, 49);
-    EXPECT_EQ(window.lst1->count(), 31); // nothing comes back
-    AddNumbered(window, 41, 45);
-    EXPECT_EQ(window.lst1->count(), 36);
-
-    window.resize(356, 13 * 11);
+    window.resize(356, 5); // shorter than one line
     QApplication::processEvents();
-    EXPECT_EQ(window.MaxLi, 10);
-    EXPECT_EQ(window.lst1->count(), 36); // the smaller cap applies at the next line
-    window.Add("last");
-    const QStringList lines = Lines(window);
-    ASSERT_EQ(lines.size(), 10);
-    EXPECT_EQ(lines.back(), "last");
-    EXPECT_EQ(lines.front(), "line 37");
-}
-
-TEST(DebugWindow, ResizeWhileHiddenTakesEffectAtTheNextLine) {
-    TfDebug window;
-    window.resize(356, 13 * 6);
-    AddNumbered(window, 1, 9);
-    EXPECT_EQ(window.MaxLi, 5);
-    EXPECT_EQ(Lines(window), QStringList({"line 5", "line 6", "line 7", "line 8", "line 9"}));
-}
-
-TEST(DebugWindow, ListShorterThanOneLineKeepsNothingAndStillEnds) {
-    TfDebug window;
-    window.resize(356, 5);
-    window.Add("a");
-    window.Add("b");
-    EXPECT_LT(window.MaxLi, 0);
-    EXPECT_EQ(window.lst1->count(), 0);
-}
-
-TEST(DebugWindow, CloseEmptiesAndHidesButKeepsTheWindow) {
-    TfDebug window;
-    window.show();
-    AddNumbered(window, 1, 5);
     window.close();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.lst1->count(), 0);
     window.Add("after close");
     window.show();
-    EXPECT_EQ(Lines(window), QStringList({"after close"}));
+    const QStringList lines = Lines(window);
+    ASSERT_EQ(lines.size(), 41);
+    EXPECT_EQ(lines.front(), "line 1");
+    EXPECT_EQ(lines.back(), "after close");
+}
+
+TEST(DebugWindow, TheNewestLineStaysInViewUnlessTheUserScrolledBack) {
+    TfDebug window;
+    AddNumbered(window, 1, 200); // while hidden
+    window.show();
+    QApplication::processEvents();
+    const auto shown = [&window](int Row) {
+        const QRect rect = window.lst1->visualItemRect(window.lst1->item(Row));
+        return window.lst1->viewport()->rect().contains(rect);
+    };
+    EXPECT_TRUE(shown(199));
+    window.Add("newest");
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(200));
+    EXPECT_FALSE(shown(0));
+
+    window.lst1->scrollToTop(); // the user reads back
+    QApplication::processEvents();
+    window.Add("one more");
+    QApplication::processEvents();
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(201));
 }
 
 TEST(DebugWindow, CopyTakesOnlyTheCurrentLine) {
@@ -104,4 +96,74 @@ TEST(DebugWindow, CopyWithAnEmptyListLeavesTheClipboardAlone) {
     QApplication::clipboard()->setText("unchanged");
     window.Copy1->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "unchanged");
+}
+
+TEST(DebugWindow, CopyAllAndSaveGiveTheTraceFileWithTimeStamps) {
+    using namespace std::chrono_literals;
+    wlink::TManualClock clock;
+    wlink::SetProgramClock(&clock);
+    TfDebug window;
+    window.Add("Tx:2A 61 00 05 FE 00 F3 7E 0D ");
+    clock.Advance(600ms);
+    window.Add("Rx:");
+    wlink::TTraceIdentity id;
+    id.Vendor = L"Korvant s.r.o.";
+    id.Product = L"Welkor Zidav RS";
+    id.Vid = 0x16D0;
+    id.Pid = 0x0E57;
+    id.InputReportBytes = 65;
+    id.OutputReportBytes = 65;
+    id.Path = "/dev/hidraw3";
+    window.Identity = id;
+    wlink::SetProgramClock(nullptr);
+
+    const std::string version = wlink::TraceProgram("welkor-zidav-rs");
+    const QString expected =
+        QString::fromStdString("# Welkor Zidav RS trace 1\n"
+                               "# program: " +
+                               version +
+                               "\n"
+                               "# vendor: Korvant s.r.o.\n"
+                               "# product: Welkor Zidav RS\n"
+                               "# serial: \n"
+                               "# vid: 16D0\n"
+                               "# pid: 0E57\n"
+                               "# input report bytes: 65\n"
+                               "# output report bytes: 65\n"
+                               "# path: /dev/hidraw3\n"
+                               "2026-01-01T00:00:00.000Z Tx:2A 61 00 05 FE 00 F3 7E 0D \n"
+                               "2026-01-01T00:00:00.600Z Rx:\n");
+    QApplication::clipboard()->setText("before");
+    window.CopyAll1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    const QString path = QString::fromStdString(testing::TempDir()) + "debug-window-save.trace";
+    QString error;
+    ASSERT_TRUE(window.SaveTrace(path, error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), expected);
+    file.remove();
+
+    EXPECT_FALSE(window.SaveTrace("/nonexistent/folder/x.trace", error));
+    EXPECT_TRUE(error.startsWith("/nonexistent/folder/x.trace: ")) << error.toStdString();
+}
+
+TEST(DebugWindow, MenuInBothLanguages) {
+    TfDebug window;
+    const struct {
+        int Lang;
+        QStringList Texts;
+    } cases[] = {
+        {1,
+         {u"Kop\u00edrovat"_qs, u"Kop\u00edrovat v\u0161e"_qs,
+          u"Ulo\u017eit z\u00e1znam\u2026"_qs}},
+        {0, {"Copy", "Copy all", u"Save trace\u2026"_qs}},
+    };
+    for (const auto& c : cases) {
+        window.SetLanguage(c.Lang);
+        EXPECT_EQ(
+            QStringList({window.Copy1->text(), window.CopyAll1->text(), window.SaveTrace1->text()}),
+            c.Texts);
+    }
 }
