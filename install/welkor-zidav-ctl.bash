@@ -5,7 +5,8 @@ _welkor_zidav_ctl() {
     _init_completion -s || return
 
     local commands="list info sn read values write detect calibrate-north backup restore doctor"
-    local global="--json --device --simulate --sim-faults --trace --fixed-wait --help --version"
+    local global="--json --device --simulate --sim-faults --trace --trace-file --replay --fixed-wait
+                  --help --version"
     local sensors="none sht15 dallas sht3x tmp112 co2 mpl3115a2"
 
     # Values of the option just typed.
@@ -31,6 +32,9 @@ _welkor_zidav_ctl() {
         --file)
             _filedir json
             return ;;
+        --trace-file | --replay)
+            _filedir trace
+            return ;;
         --address | --baudrate | --timeout | --termination | --north | --name-a | --name-b | \
             --name-c | --count | --interval)
             return ;;
@@ -41,7 +45,7 @@ _welkor_zidav_ctl() {
     local i command="" positional=0
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            --device | --sim-faults | --word | --protocol | --type-a | --type-b | --type-c | \
+            --device | --sim-faults | --trace-file | --replay | --word | --protocol | --type-a | --type-b | --type-c | \
                 --file | --address | --baudrate | --timeout | --termination | --north | \
                 --name-a | --name-b | --name-c | --count | --interval)
                 ((i++)) ;;
