@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program start of the configurator: the main window, the hidden debug window, start-up.
 //   welkor-zidav-rs              talk to real stations over hidapi
 //   welkor-zidav-rs --simulate   talk to the built-in simulated station

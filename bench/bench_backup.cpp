@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A full backup (info, serial number, four settings blocks) of the simulated station with
 // welkor-zidav-ctl on the real clock: exchanges that end once the whole reply is in, against the
 // window's fixed 600 ms per exchange (--fixed-wait).

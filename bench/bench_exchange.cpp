@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole exchange (the info request) against the simulated station on the real clock, with the
 // real six 100 ms pauses. The time beyond the fixed 600 ms wait is what the link itself costs:
 // draining, encoding, writing, reading and decoding, plus the pauses' own oversleep.

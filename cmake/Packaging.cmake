@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package (cpack -G DEB, or scripts/package.sh): both programs and everything
 # install/ installs, with the dependencies dpkg-shlibdeps finds in the binaries.
 

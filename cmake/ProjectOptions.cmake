@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings, sanitizers and the layering check, applied per target.
 
 function(welkor_target_options target)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // backup and restore: the station's identity and its four settings blocks in a readable JSON
 // file, and back onto a station with a check of every field, the difference shown, and only the
 // blocks that differ written and verified.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands that talk to the station: identity, settings, values, detection and north
 // calibration. Backup and restore are in CtlBackup.cpp, doctor in CtlDoctor.cpp.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // doctor: why the station cannot be used on this machine, and the exact commands that fix it.
 // Checks the station's presence, its device node (opened and locked the way the programs open
 // it), the udev rule, and the programs that hold the node.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The udev rule that gives the logged-in user access to the stations' hidraw nodes. The same line
 // stands in install/70-welkor-zidav.rules (a test compares them); doctor prints it in its fix.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Inside the command-line tool: the parsed command line, the output, and the session with the
 // chosen station. Not for use outside ctl/.

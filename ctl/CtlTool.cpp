@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ctl/CtlTool.h"
 
 #include <QDateTime>

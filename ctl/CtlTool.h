@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // welkor-zidav-ctl: the station's settings, identity and live values from a shell. The logic runs
 // in-process on any HID controller (hidapi, or the simulated bus of --simulate or of a test) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // welkor-zidav-ctl: the Welkor Zidav RS station from a shell; see --help.
 
 #include <clocale>

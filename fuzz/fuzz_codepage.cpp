@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The station's 8-bit texts and the window's UTF-16 texts, in each code page the program knows.
 // Every byte string must come back unchanged through UTF-16 (each byte is one character and no
 // two bytes share one); any UTF-16 text, lone surrogates included, must give at most one byte per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any byte string through the frame decoder: it must never read outside the packet, never throw,
 // and what it accepts must be a frame whose DATA it copied from the packet.
 

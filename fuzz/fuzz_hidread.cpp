@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HID report transport over a device with arbitrary report lengths and an arbitrary sequence
 // of input reports (short, long, malformed, reads that fail or never complete, byte counts the
 // platform overstates). Read must stay inside its buffer, end, and hand back only payload bytes;

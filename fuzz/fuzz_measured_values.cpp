@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measured values as a station may send them: any payload. Decoding must stay inside it, take
 // exactly the three 30-byte records behind the channel byte, and give every text its ten
 // characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exchange of one request: the reply put together from input reports that arrive at any time
 // within (or after) the wait, in any cut, with junk, malformed reports and failing writes. It must
 // end, on the program clock (a manual clock: no input waits for real), and what it accepts must be

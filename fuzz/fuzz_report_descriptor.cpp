@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // HID report descriptors as a device may hand them over at enumeration: any byte sequence. The
 // walk must stay inside the bytes and end; a length is 0 exactly when no report of its kind is
 // declared, and a declared one counts at least its report-id byte. An item cut off at the end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings blocks as a station may send them: any bytes, for each of the four blocks. Taking a
 // block apart must stay inside its bytes; a block the station holds in range, turned into fields
 // and built again, must be sent as fields that read back the same (the tool writes unchanged

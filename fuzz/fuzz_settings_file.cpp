@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings files as a user may hand them over: any text, as a backup (restore) or as the short
 // form that names some fields per block (write --file). Reading must never crash, and every
 // block whose fields pass the checks must read back from the station exactly as the file asks:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for welkor-zidav-ctl: commands, their options, block names and field values.
 
 _welkor_zidav_ctl() {

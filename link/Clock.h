@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The injectable clock: every pause and every reading of the time in the program goes through it,
 // so that tests can run the product's real waits (600 ms exchanges, 6 s detection) in simulated

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes 0x80 to 0xFF of the three ANSI code pages, as UTF-16 code units. Generated once with
 // Python's codecs; a byte the code page leaves undefined maps to U+0080..U+00FF of the same
 // value, as Windows does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The upper halves (bytes 0x80 to 0xFF) of the ANSI code pages the text conversions know; the
 // lower halves are ASCII in all of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The session trace as a file: line based and readable, so that a user can attach it to a report
 // and a replay can stand the station up from it again.

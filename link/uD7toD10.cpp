@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/uD7toD10.h"
 
 #include <algorithm>

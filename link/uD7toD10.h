@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Conversions between the station's 8-bit texts and the window's UTF-16 texts, in an ANSI code
 // page: 1250 (Central European), 1251 (Cyrillic) or 1252 (Western). On Windows the system's own

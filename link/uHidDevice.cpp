@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/uHidDevice.h"
 
 #include <algorithm>

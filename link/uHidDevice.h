@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // HID report transport: carries byte strings over fixed-size HID reports. Each report carries a
 // count byte of its own, so payloads of any length cross the reports.

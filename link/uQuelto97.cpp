@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/uQuelto97.h"
 
 #include <algorithm>

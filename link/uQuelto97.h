@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Quelto frame format 97: "*", "a", NUM (2 bytes, high first), ADR, SIG, INST/ACK, DATA,
 // SUMA, CR. NUM counts the bytes after itself: DATA length + 5. A frame is DATA length + 9 bytes.

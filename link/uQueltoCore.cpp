@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/uQueltoCore.h"
 
 namespace wlink {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Quelto protocol core: the frame checksum and the frame's start and end characters.
 

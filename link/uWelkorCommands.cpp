@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/uWelkorCommands.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The request/response exchange with the station and its five commands. Every exchange drains
 // what the device sent before, writes one request frame, waits 6 x 100 ms while the window runs its

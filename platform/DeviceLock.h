@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // An advisory lock on a device, so that two programs of ours never interleave exchanges on one
 // station; held while the lock object lives. Other programs that take no lock are not kept out.

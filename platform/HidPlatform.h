@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The HID platform layer: what the transport and device discovery need of the operating system's
 // HID devices, and nothing more. Two implementations exist: hidapi (real devices) and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The HID platform layer over hidapi. On Linux: the hidraw backend, report descriptors from sysfs
 // and device-change notices from a udev monitor; elsewhere hidapi's own backend, descriptors

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // HID report descriptors: the report lengths a device declares, counted as the Windows HID layer
 // counts them, and where Linux keeps the descriptor of a hidraw node. Plain C++.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the tests and the simulated demo need, when missing.
 #   --kernel      instead, what the end-to-end test on a real kernel needs (scripts/test-kernel.sh):
 #                 a kernel to boot, QEMU, and what the test machine's small root file system holds

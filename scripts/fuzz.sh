@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer) and
 # runs each in turn for the given seconds (default 60) on one core, starting from its seed corpus
 # in fuzz/corpus/TARGET. New inputs collect in build-fuzz/corpus/TARGET, crashing inputs in

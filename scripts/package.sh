@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a Release build (warnings as errors) and checks it with lintian.
 #   --check     then installs it with dpkg -i, tries the installed programs, removes it with
 #               dpkg -r and purges it (needs root or sudo; CI does this)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts the configurator on the simulated station.
 # Extra arguments go to the program (for example --sim-faults=late:900).
 set -euo pipefail

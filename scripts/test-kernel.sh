@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The end-to-end test on a real Linux kernel: boots the distribution's kernel under QEMU (TCG, no
 # KVM needed) with a small initramfs, makes the simulated station a USB HID gadget on the
 # dummy_hcd virtual host controller, and runs welkor-zidav-ctl and the window against it through

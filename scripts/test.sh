@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds and runs the whole test suite through CTest.
 #   --sanitize   build and run under AddressSanitizer and UndefinedBehaviorSanitizer
 set -euo pipefail

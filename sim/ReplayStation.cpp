@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/ReplayStation.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A station stood up from a saved trace, so that what a user saw can be seen again, and a trace
 // becomes a test. It carries the USB identity of the trace's header and answers each request with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The simulated Welkor Zidav RS station and its HID bus: a protocol-complete station behind the
 // platform interface, so that the program runs and is tested without hardware. Everything runs on

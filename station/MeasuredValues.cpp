@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "station/MeasuredValues.h"
 
 #include "link/uD7toD10.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "station/ReplyChecks.h"
 
 #include "station/MeasuredValues.h"

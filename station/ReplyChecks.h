@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which reply answers which request. A frame that arrives is the answer only when it fits the
 // request that was sent; anything else (the late answer to an earlier request, a frame the station

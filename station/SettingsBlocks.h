@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The station's settings blocks, taken apart and built without any widget.
 //

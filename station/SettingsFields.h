@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings blocks in readable form: one JSON object per block with named fields, the checks
 // each field must pass before anything is sent (the editor's ranges), and the difference between

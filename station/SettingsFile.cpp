@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "station/SettingsFile.h"
 
 #include <QJsonDocument>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The settings file: a station's identity and its four settings blocks in readable JSON, as a
 // backup writes it and a restore reads it back.

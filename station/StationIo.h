@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Talking to a station: the commands of the link with their replies judged, and the write of a
 // settings block that counts as done only when it is verified. The window and the command-line

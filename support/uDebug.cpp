@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/uDebug.h"
 
 #include "support/WindowFont.h"

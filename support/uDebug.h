@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The debug window: the trace of the whole session (hex frames of every exchange, decoded measured
 // values), up to MaxLi lines, each with the time it came. It copies the current line or the whole

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's version: four file-version numbers (and the product version) carried inside the
 // executable file itself as a marked record, so that any file can be asked for them.

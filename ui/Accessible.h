@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How the window's own kinds of control present themselves to assistive technology: the values
 // grid as a table of its cells, the device grid as a table of the devices shown under its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Colours that read: the contrast of two colours as the accessibility guidelines measure it, and
 // a status colour moved just far enough in lightness, keeping its hue, to read on the background

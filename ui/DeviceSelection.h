@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The device the window's commands go to. Two things choose it, and only they call Choose: the
 // scan, which picks the station it found (TWelkorZidavRS::BtnScanFunc), and the user, who picks a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device list, the station test and the selection in the device grid.
 
 #include <QColor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Clears a busy flag of the window on every way out of a scope, exceptions included.
 

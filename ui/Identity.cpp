@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The station's info text and serial number.
 
 #include <QLabel>

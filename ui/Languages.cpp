@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // English and Czech texts of the window and of its messages.
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Live values: the measurement poll of the three channels, its rhythm, the tab changes that start
 // and stop it, the values grid with its tooltips, and the holding back of commands while the
 // station is busy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a settings block into its page, the checks of the edit fields, and the state of the
 // Read and Write buttons.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing settings, sensor detection and north calibration.
 //
 // A write sends the block of the page in front, built from the page's controls; a block with a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Program start: command line, the HID controller of choice, the windows, the event loop.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A caption on a coloured panel that works as a button (the debug-window opener): the release of
 // any mouse button over it, or Enter, Return or Space while it has the focus, calls OnClick. It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/TDrawGrid.h"
 
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A grid of equal cells whose owner paints every cell (the values grid). It holds no data.
 // Assistive technology sees it as a table of its cells (ui/Accessible.h); the owner says what each

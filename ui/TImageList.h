@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A list of square pictures drawn from SVG sources, crisp at any scale.
 

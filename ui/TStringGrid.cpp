@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/TStringGrid.h"
 
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The device grid's view: a table whose row 0 holds the column titles and whose hidden rows hold
 // devices that are not shown. The keyboard moves the current row only among the rows shown below

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The main window of the configurator. Its methods are spread over files by subject:
 //   uMainWelkorZidavRS.cpp  window structure, debug-window opener, device-change watch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs GoogleTest inside a QApplication on the offscreen platform, so widget tests need no display.
 #include <QApplication>
 #include <gtest/gtest.h>

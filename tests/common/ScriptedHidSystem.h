@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A machine with one station node, /dev/hidraw-test9 (serial WZ-0042), whose open fails with a
 // chosen errno: what the hidapi controller meets when the user may not open the node (EACCES) or

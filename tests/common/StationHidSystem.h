@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A machine whose one HID device, /dev/hidraw-sim0, is the simulated station: the hidapi
 // controller's own device objects, claims and report handling run over it, as over hidraw. The

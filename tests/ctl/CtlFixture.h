@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs welkor-zidav-ctl in-process against a simulated bus on the manual clock, capturing what it
 // prints and what the station received.

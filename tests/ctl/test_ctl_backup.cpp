@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Backup and restore against the simulated station: the file, the difference, the blocks written
 // and verified, the dry run, another station's backup, and files that must be refused.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // welkor-zidav-ctl's subcommands against the simulated station: both output forms, refusals of
 // bad values and bad command lines with nothing sent, the choice among two stations, and a
 // station that does not answer.

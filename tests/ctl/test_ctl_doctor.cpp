@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // doctor and the refusals of a node the user may not open or another program holds: a hidapi
 // controller over a scripted system stands in for the machine's hidraw nodes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed files (udev rule, menu entry, icon) and the real program started as a user would
 // start it, on the simulated station.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // welkor-gadget-station: the simulated station as a USB HID gadget, for tests on a real kernel.
 // It makes a gadget with the station's USB identity under configfs, binds it to a USB device
 // controller (dummy_hcd's in the test machine) and answers what the host writes with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The simulated station behind a USB HID gadget (configfs and the kernel's usb_f_hid function),
 // so that the program's real HID path (hidapi, hidraw, usbhid, usbcore) talks to the same station,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/kernel/GadgetStation.h"
 
 #include <gtest/gtest.h>

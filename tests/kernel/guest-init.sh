@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # /init of the test machine: mounts what the HID stack needs, loads the modules in order, runs
 # the scenarios and reports their result on the console, where scripts/test-kernel.sh reads it.
 export PATH=/usr/bin:/bin

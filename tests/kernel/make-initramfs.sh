@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the test machine's root file system as an (uncompressed) initramfs: busybox, the kernel
 # modules of the USB HID gadget and host stack in load order, the programs under test with their
 # shared libraries and Qt's offscreen platform plugin, and the guest scripts.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The checks on the test machine. The station is the simulated one behind a USB HID gadget on
 # dummy_hcd; the programs reach it through hidapi, hidraw, usbhid and usbcore as on a desktop.
 # Prints one line per check ("ok   ..." or "FAIL ...", with the output that did not match) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A scripted platform device for the link tests: records every output report written and serves
 // queued input reports, with failures on demand. A read with nothing queued stays pending, as a

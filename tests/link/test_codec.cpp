@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame checksum, encoder and decoder of the Quelto format-97 frames.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 8-bit <-> UTF-16 text conversions in the three ANSI code pages, and the choice of page.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The request/response exchange and the five device commands, against a scripted device that
 // answers requests with queued input reports. Waits run on the manual clock.
 

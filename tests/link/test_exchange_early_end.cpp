@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exchange's early end: with EndOnWholeReply the wait stops once a whole reply frame has
 // arrived, and never lasts longer than the fixed 600 ms. Replies arrive on the manual clock.
 

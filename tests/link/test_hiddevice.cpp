@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HID report transport: cutting byte strings into output reports with a count byte, and
 // joining the payloads of waiting input reports.
 

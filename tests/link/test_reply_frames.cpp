@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound frames found among received bytes, and an exchange that takes only the frame that answers
 // its request: frames that do not are dropped and traced, and the wait goes on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace file: what it writes reads back the same, and what is no trace is refused with the line
 // that is wrong.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The advisory device lock: a second process that wants the node is refused while the first
 // holds it, and gets it once the first lets go. A temporary file stands in for the hidraw node.
 

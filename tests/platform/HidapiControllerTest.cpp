@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/HidapiController.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every case in tests/replay: a trace saved from the simulated station, replayed through the
 // window's procedures and through the command-line tool, must give what its .json file says.
 // With WELKOR_REPLAY_RECORD=1 the window steps of a case with a "record" entry run against the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drives a simulated device at the report level: writes request frames as output reports, reads
 // the input reports that are due and decodes the reply, all on a manual clock.

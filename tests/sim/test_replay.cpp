@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A station stood up from a trace answers as the recorded one did: a session recorded from the
 // simulated station with its faults gives the same results and the same trace when it runs again
 // against the replay of its own trace.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The station layer against the simulated station, on the manual clock, without any widget.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which frame answers which request, and the station layer's replies under the simulated
 // station's faults.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings blocks taken apart and built without the window.
 
 #include <QLocale>

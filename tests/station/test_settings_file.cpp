@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file: written from a station, read back, checked, and restored block by block.
 
 #include <QBuffer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads, verified writes and measured values through the station layer.
 
 #include <QJsonObject>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The debug window keeps the session's trace up to its cap, follows the newest line, copies one
 // line or the whole trace, and saves the trace as a file with a time stamp per line.
 #include <QAction>

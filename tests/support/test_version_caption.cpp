@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version carried inside the executable and the window title made from it.
 
 #include <QFile>

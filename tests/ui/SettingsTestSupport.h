@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the settings tests share: the window started against the station, the requests the
 // station received, and byte strings written as hexadecimal.

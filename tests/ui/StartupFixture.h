@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The window fixture with the steps the start-up, discovery and settings tests share: starting
 // the program as the program start does, clicking like a user, and looking at what the station got.

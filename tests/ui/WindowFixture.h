@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The real main window against the simulated station, on simulated time. Each test gets a fresh
 // bus, station, debug window and main window; nothing sleeps: the clock advances when the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A station whose device node this program may not open, or that another program holds: its row
 // in the device grid says why and how to fix it, and the debug trace names the reason.
 

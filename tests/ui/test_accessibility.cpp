@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What assistive technology and keyboard users get from the window: the values grid as a table
 // whose cells read like the screen, change events after a poll, names of the controls without a
 // caption, the debug-window opener from the keyboard, mnemonics, and status colours that read in

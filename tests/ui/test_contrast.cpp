@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readable colours: the contrast measure, the lightness step that makes a status colour read on
 // its background, and the values grid's colours in light and dark palettes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sensor detection (channels A and B) and north calibration (channel C) through the real window
 // against the simulated station, on simulated time: the six-second wait takes no real time.
 

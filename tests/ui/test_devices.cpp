@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device grid at the keyboard, and device changes followed without Refresh: unplug of the
 // selected station, a station plugged in while none is selected, and which devices are opened.
 

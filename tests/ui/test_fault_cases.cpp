@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window against a misbehaving station: a table of faults of the simulated station, each
 // showing that nothing wrong is shown, written or reported as OK.
 

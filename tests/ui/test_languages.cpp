@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The English and Czech texts of the window and the switch between them.
 
 #include <QPushButton>

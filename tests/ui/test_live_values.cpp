@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Live values through the real window against the simulated station: the poll and its rhythm,
 // the values it keeps, the grid drawn from them, the icon tooltips, and commands that come while
 // a poll holds the station.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a settings block into its page, the field colours and the Read/Write button state,
 // through the real window against the simulated station.
 

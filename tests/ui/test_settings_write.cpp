@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing settings through the real window against the simulated station: what the station
 // receives for each page and input, what the status label ends with, and that a block with a bad
 // field never leaves the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up, the device grid, the selection, Refresh, and the station's info and serial number,
 // driven through the real window against the simulated bus.
 
