@@ -6,7 +6,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
 build="$root/build-tests"
-flags=(-DCMAKE_BUILD_TYPE=Debug -DWELKOR_WERROR=ON -DWELKOR_TESTS=ON -DWELKOR_BENCH=ON)
+# A Release build with the package's install prefix, so that CI makes the package from this same
+# build; the sanitizer build below is the Debug one.
+flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DWELKOR_WERROR=ON -DWELKOR_TESTS=ON
+  -DWELKOR_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build="$root/build-asan"
   flags=(-DCMAKE_BUILD_TYPE=Debug -DWELKOR_WERROR=ON -DWELKOR_SANITIZE=ON -DWELKOR_TESTS=ON -DWELKOR_BENCH=OFF)
