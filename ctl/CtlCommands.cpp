@@ -361,7 +361,7 @@ int WantedFields(const TOptions& O, const TOutput& Out, std::map<int, QJsonObjec
             put(id, QString::fromStdString(name.substr(0, 4)), v);
         } else if (name == "north") {
             put(3, QStringLiteral("north"), v);
-        } else if (name != "file" && name != "device" && name != "sim-faults") {
+        } else if (name != "file" && !IsGlobalValueOption(name)) {
             put(0, QString::fromStdString(name), v);
         }
     }

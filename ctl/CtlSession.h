@@ -123,6 +123,10 @@ std::string Utf8(const std::wstring& Text);
 // The program clock's time in ISO 8601, UTC.
 QString ClockTime(bool Millis);
 
+// True for the options of the whole program that take a value (--device, --sim-faults,
+// --trace-file, --replay): never a settings field of write.
+bool IsGlobalValueOption(const std::string& Name);
+
 // Text with its control characters shown as \xHH, for a terminal.
 QString Visible(const QString& Text);
 

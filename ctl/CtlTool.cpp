@@ -723,4 +723,8 @@ int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
     return CmdBackup(session, options, out);
 }
 
+bool IsGlobalValueOption(const std::string& Name) {
+    return kGlobalValues.count(Name) != 0;
+}
+
 } // namespace ctl
