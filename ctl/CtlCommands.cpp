@@ -13,6 +13,7 @@
 #include "link/Clock.h"
 #include "station/MeasuredValues.h"
 #include "station/SettingsFields.h"
+#include "station/StationJobs.h"
 
 namespace ctl {
 
@@ -25,10 +26,6 @@ QString Column(const QString& Text, int Width) {
 }
 
 using namespace std::chrono_literals;
-
-// Detection and north calibration: the station gets twelve times 500 ms before the read-back.
-constexpr int kJobPauses = 12;
-constexpr auto kJobPause = 500ms;
 
 const QStringList kQuantities = {"",
                                  "Temperature",
@@ -82,11 +79,16 @@ bool ReadJsonBlock(TSession& S, const TOutput& Out, int Id, QJsonObject& Block,
     if (!S.ReadBlock(Id, payload)) {
         return false;
     }
-    const auto block = BlockToJson(Id, payload, &Problems);
+    return JsonBlock(Out, Id, payload, Block, Problems);
+}
+
+bool JsonBlock(const TOutput& Out, int Id, const std::string& Payload, QJsonObject& Block,
+               QStringList& Problems) {
+    const auto block = BlockToJson(Id, Payload, &Problems);
     if (!block) {
         Out.Error(QStringLiteral("block %1: the station sent %2 bytes, not %3")
                       .arg(BlockKey(Id))
-                      .arg(payload.size())
+                      .arg(Payload.size())
                       .arg(Id == 0 ? 6 : 23));
         return false;
     }
@@ -475,23 +477,36 @@ int RunJob(TSession& S, const TOutput& Out, int Id, bool Calibrate) {
     } else {
         (*payload)[1] = '\xFE'; // 254: detect the sensor
     }
-    if (!S.WriteBlock(Id, *payload)) {
+    S.BeforeCommand();
+    station::TJobHooks hooks;
+    hooks.AfterWrite = [&] {
+        if (!Out.Json()) {
+            Out.Line(QStringLiteral("%1: waiting for confirmation (6 s)").arg(BlockTitle(Id)));
+        }
+    };
+    hooks.ReadBackId = [&S, Id] {
+        S.BeforeCommand();
+        return Id;
+    };
+    const station::TJobResult job = station::RunJob(S.Device(), Id, *payload, hooks);
+    if (!job.Write.Ok()) {
+        const QString what = QStringLiteral("the write of block %1").arg(BlockKey(Id));
+        if (S.Answered(job.Write, what)) {
+            Out.Error(what + QStringLiteral(": the station's answer had the wrong length"));
+        }
         return kExitStation;
     }
-    if (!Out.Json()) {
-        Out.Line(QStringLiteral("%1: waiting for confirmation (6 s)").arg(BlockTitle(Id)));
-    }
-    for (int i = 0; i < kJobPauses; ++i) {
-        wlink::ProgramClock().SleepFor(kJobPause);
+    if (!S.Answered(job.ReadBack, QStringLiteral("the read of block %1").arg(BlockKey(Id)))) {
+        return kExitStation;
     }
     QJsonObject after;
     problems.clear();
-    if (!ReadJsonBlock(S, Out, Id, after, problems)) {
+    if (!JsonBlock(Out, Id, job.ReadBack.Payload, after, problems)) {
         return kExitStation;
     }
     // A station that has not finished still holds the request value, which reads as out of
     // range (type 254, north 6553.5).
-    if (!problems.isEmpty()) {
+    if (job.Verdict == station::TJobVerdict::TimedOut || !problems.isEmpty()) {
         Out.Error(QStringLiteral("%1: the station did not finish the %2 in 6 s (block now %3)")
                       .arg(BlockTitle(Id),
                            Calibrate ? QStringLiteral("north calibration")

@@ -142,6 +142,9 @@ std::optional<QByteArray> ReadSettingsFile(QFile& File, const TOutput& Out);
 // message written when the station does not answer or sends a payload of the wrong length.
 bool ReadJsonBlock(TSession& S, const TOutput& Out, int Id, QJsonObject& Block,
                    QStringList& Problems);
+// The same for a block already read: false with the message written for the wrong length.
+bool JsonBlock(const TOutput& Out, int Id, const std::string& Payload, QJsonObject& Block,
+               QStringList& Problems);
 
 // Subcommands. Each gives the exit code.
 int CmdList(TSession& S, const TOutput& Out);

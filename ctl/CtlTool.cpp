@@ -18,6 +18,7 @@
 #include "station/SettingsBlocks.h"
 #include "station/SettingsFields.h"
 #include "station/SettingsFile.h"
+#include "station/StationJobs.h"
 
 #ifndef WELKOR_CTL_VERSION
 #define WELKOR_CTL_VERSION "0"
@@ -133,17 +134,6 @@ int Parse(const std::vector<std::string>& Args, TOptions& O, std::string& Error)
     return kExitOk;
 }
 
-std::string Upper(const std::wstring& S) {
-    std::string out;
-    for (const wchar_t c : S) {
-        // ASCII letters only; anything else is kept as a placeholder that matches nothing.
-        out += c >= L'a' && c <= L'z' ? static_cast<char>(c - L'a' + L'A')
-               : c < 0x80             ? static_cast<char>(c)
-                                      : '?';
-    }
-    return out;
-}
-
 } // namespace
 
 std::optional<std::string> TOptions::Value(const std::string& Name) const {
@@ -226,11 +216,7 @@ std::optional<QByteArray> ReadSettingsFile(QFile& File, const TOutput& Out) {
 }
 
 bool IsStation(const platform::TJvHidDevice& Device) {
-    const std::string vendor = Upper(Device.VendorName());
-    const std::string product = Upper(Device.ProductName());
-    return vendor.find("KORVANT") != std::string::npos &&
-           product.find("WELKOR") != std::string::npos &&
-           product.find("ZIDAV") != std::string::npos;
+    return station::IsStationStrings(Device.VendorName(), Device.ProductName());
 }
 
 QString ClockTime(bool Millis) {

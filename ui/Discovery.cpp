@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/DeviceLock.h"
+#include "station/StationJobs.h"
 #include "ui/Contrast.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
@@ -80,11 +81,7 @@ QString AccessHint(const platform::TJvHidDevice& Device) {
 // The maker's name in the vendor string, both words of the station's name in the product string.
 // The strings are taken from the device object at each test.
 bool PassesStationTest(const platform::TJvHidDevice& Device) {
-    if (!AsciiUpper(FromWide(Device.VendorName())).contains(QLatin1String("KORVANT"))) {
-        return false;
-    }
-    const QString product = AsciiUpper(FromWide(Device.ProductName()));
-    return product.contains(QLatin1String("WELKOR")) && product.contains(QLatin1String("ZIDAV"));
+    return station::IsStationStrings(Device.VendorName(), Device.ProductName());
 }
 
 void SetStatus(TWelkorZidavRS& W, int Message, const QColor& Color) {

@@ -13,22 +13,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <chrono>
 
-#include "link/Clock.h"
 #include "station/SettingsBlocks.h"
+#include "station/StationJobs.h"
 #include "ui/FlagGuard.h"
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
-
-namespace {
-
-using namespace std::chrono_literals;
-
-constexpr auto kJobPause = 500ms; // one step of the detection / calibration wait
-constexpr int kJobPauses = 12;    // 6 s in all: the station needs a few seconds
-
-} // namespace
 
 settings::TBuilt TWelkorZidavRS::PageBlock(int ApNdx) const {
     switch (settings::BlockOfPage(ApNdx)) {
@@ -141,18 +131,47 @@ void RunStationJob(TWelkorZidavRS& W, bool& Flag, int Page) {
     if (W.pgc1->currentIndex() != Page) {
         return;
     }
-    SetLabelText(W.lbl12, W.BtnWriteFunc());
-    if (W.lbl12->text() != QLatin1String("OK")) {
+    // The block of the page, with the job's request value in place (the flag is set).
+    const settings::TBuilt built = W.PageBlock(Page);
+    if (!built.Fragments.isEmpty()) {
+        SetLabelText(W.lbl12, W.lng[3] + ' ' + built.Fragments);
         return;
     }
-    SetLabelText(W.lbl12, W.lbl12->text() + QStringLiteral(" , ") + W.lng[5] + ' ');
-    for (int i = 0; i < kJobPauses; ++i) {
-        wlink::ProgramClock().SleepFor(kJobPause);
-        QCoreApplication::processEvents(); // the window stays responsive
+    if (W.SelectionGone()) {
+        SetLabelText(W.lbl12, W.lng[12]);
+        return;
     }
-    // Read once: the station has had more time than it needs; the user can press Read again.
-    // It reads the page in front now, which the user may have changed meanwhile.
-    const QString readBack = W.BtnReadFunc();
+    station::TJobHooks hooks;
+    hooks.AfterWrite = [&W] {
+        SetLabelText(W.lbl12, QStringLiteral("OK"));
+        SetLabelText(W.lbl12, W.lbl12->text() + QStringLiteral(" , ") + W.lng[5] + ' ');
+    };
+    hooks.DuringWait = [] {
+        QCoreApplication::processEvents(); // the window stays responsive
+    };
+    // It reads back the page in front now, which the user may have changed meanwhile; the user
+    // can press Read again.
+    hooks.ReadBackId = [&W] {
+        const int now = W.pgc1->currentIndex();
+        return settings::BlockOfPage(now) < 0 || W.SelectionGone() ? -1 : now;
+    };
+    const station::TJobResult job = station::RunJob(W.SelectedDevice(), Page, built.Payload, hooks);
+    switch (job.Verdict) {
+    case station::TJobVerdict::Refused:
+        SetLabelText(W.lbl12, W.RefusedText(job.Write.Ack));
+        return;
+    case station::TJobVerdict::WriteFailed:
+        SetLabelText(W.lbl12, W.lng[4]);
+        return;
+    default:
+        break;
+    }
+    QString readBack;
+    if (job.ReadBackId >= 0) {
+        readBack = W.ShowBlockReply(job.ReadBackId, job.ReadBack);
+    } else if (settings::BlockOfPage(W.pgc1->currentIndex()) >= 0) {
+        readBack = W.lng[12]; // the station went during the wait
+    }
     SetLabelText(W.lbl12, W.lbl12->text() + QStringLiteral(" , ") + readBack);
 }
 

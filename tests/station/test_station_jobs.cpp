@@ -1,0 +1,143 @@
+// Sensor detection and north calibration through the station layer, and the station test on USB
+// strings.
+
+#include <chrono>
+
+#include "station/StationJobs.h"
+#include "tests/station/StationRig.h"
+
+namespace {
+
+using namespace stationtest;
+using station::TJobVerdict;
+
+class StationJobs : public StationRig {
+public:
+    // Block Id as the station holds it, with the job's request value in place.
+    std::string Request(int Id) const {
+        std::string b = Station->Block(Id);
+        if (Id == 3) {
+            b[3] = '\xFF';
+            b[4] = '\xFF';
+        } else {
+            b[1] = '\xFE';
+        }
+        return b;
+    }
+    // A station still busy with the job reports the request value back.
+    void StillBusy(int Id) {
+        const std::string busy = Request(Id);
+        Station->ReplyOverride =
+            [busy](const wlink::TQueltoFormat97& R) -> std::optional<sim::TSimStation::TReply> {
+            if (R.INST_ACK == 0x30) {
+                return sim::TSimStation::TReply{0, busy};
+            }
+            return std::nullopt;
+        };
+    }
+};
+
+TEST_F(StationJobs, TheVerdictSaysWhatBecameOfTheJob) {
+    struct Case {
+        const char* Name;
+        int Id;
+        std::function<void(StationJobs&)> Arrange;
+        TJobVerdict Verdict;
+        int Ack; // the refusing acknowledge, with Refused
+    };
+    const Case cases[] = {
+        {"sensor A found", 1, [](StationJobs&) {}, TJobVerdict::Done, 0},
+        {"sensor B found", 2, [](StationJobs&) {}, TJobVerdict::Done, 0},
+        {"north calibrated", 3, [](StationJobs&) {}, TJobVerdict::Done, 0},
+        {"detection not finished in the wait", 1, [](StationJobs& T) { T.StillBusy(1); },
+         TJobVerdict::TimedOut, 0},
+        {"calibration not finished in the wait", 3, [](StationJobs& T) { T.StillBusy(3); },
+         TJobVerdict::TimedOut, 0},
+        {"write refused", 2,
+         [](StationJobs& T) {
+             sim::TFaults f{{sim::TFault::RefuseWrite}};
+             f.RefuseAck = 5;
+             T.Station->SetFaults(f);
+         },
+         TJobVerdict::Refused, 5},
+        {"write unanswered", 1,
+         [](StationJobs& T) { T.Station->SetFaults({{sim::TFault::NoReply}}); },
+         TJobVerdict::WriteFailed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Device = std::make_shared<wlink::THidDevice>(); // a fresh station for each case
+        Bus = std::make_unique<sim::TSimBus>(Clock);
+        Station = &Bus->AddStation(L"WZ-0001");
+        Device->SetCore(Station);
+        c.Arrange(*this);
+        const std::string sent = Request(c.Id);
+        int pauses = 0;
+        bool written = false;
+        station::TJobHooks hooks;
+        hooks.AfterWrite = [&] { written = true; };
+        hooks.DuringWait = [&] { ++pauses; };
+        const auto start = Clock.Now();
+        const station::TJobResult r = station::RunJob(Device, c.Id, sent, hooks);
+        EXPECT_EQ(r.Verdict, c.Verdict);
+        if (c.Verdict == TJobVerdict::Refused || c.Verdict == TJobVerdict::WriteFailed) {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(pauses, 0);
+            EXPECT_EQ(r.ReadBackId, -1);
+            if (c.Verdict == TJobVerdict::Refused) {
+                EXPECT_EQ(r.Write.Ack, c.Ack);
+            }
+            continue;
+        }
+        EXPECT_TRUE(written);
+        EXPECT_EQ(pauses, station::kJobPauses);
+        EXPECT_GE(Clock.Now() - start, std::chrono::milliseconds(6000));
+        ASSERT_TRUE(r.ReadBack.Ok());
+        EXPECT_EQ(r.ReadBackId, c.Id);
+        EXPECT_EQ(station::HoldsJobRequest(c.Id, r.ReadBack.Payload),
+                  c.Verdict == TJobVerdict::TimedOut);
+        if (c.Verdict == TJobVerdict::Done && c.Id != 3) {
+            EXPECT_EQ(static_cast<unsigned char>(r.ReadBack.Payload[1]),
+                      Station->AttachedSensor[c.Id - 1]);
+        }
+    }
+}
+
+TEST_F(StationJobs, TheCallerMayReadBackAnotherBlockOrNone) {
+    station::TJobHooks hooks;
+    hooks.ReadBackId = [] { return 0; };
+    const station::TJobResult other = station::RunJob(Device, 1, Request(1), hooks);
+    EXPECT_EQ(other.Verdict, TJobVerdict::NotJudged);
+    EXPECT_EQ(other.ReadBack.Payload, Station->Block(0));
+    hooks.ReadBackId = [] { return -1; };
+    const station::TJobResult none = station::RunJob(Device, 2, Request(2), hooks);
+    EXPECT_EQ(none.Verdict, TJobVerdict::NotJudged);
+    EXPECT_EQ(none.ReadBack.Failure, station::TFailure::NoReply);
+}
+
+TEST(StationStrings, AStationIsKnownByItsMakerAndBothWordsOfItsName) {
+    struct Case {
+        const wchar_t* Manufacturer;
+        const wchar_t* Product;
+        bool Station;
+    };
+    const Case cases[] = {
+        {L"KORVANT", L"WELKOR ZIDAV RS", true},
+        {L"Korvant s.r.o.", L"Welkor Zidav RS", true},
+        {L"korvant", L"welkorzidav", true},
+        {L"KORVANT", L"ZIDAV WELKOR", true},
+        {L"KORVANT", L"WELKOR", false},
+        {L"KORVANT", L"ZIDAV", false},
+        {L"Other", L"WELKOR ZIDAV RS", false},
+        {L"", L"", false},
+        {L"KOR VANT", L"WELKOR ZIDAV", false},
+        // Only ASCII letters are folded: the dotless i and the Kelvin sign do not stand in.
+        {L"\x212Aorvant", L"WELKOR ZIDAV", false},
+        {L"KORVANT", L"WELKOR Z\x0131DAV", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(station::IsStationStrings(c.Manufacturer, c.Product), c.Station) << (&c - cases);
+    }
+}
+
+} // namespace
