@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "station/StationJobs.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The station jobs, sensor detection on channel A or B and north calibration on channel C: a
 // settings block with the job's request value is written, the station gets six seconds for the

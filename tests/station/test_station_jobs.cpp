@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sensor detection and north calibration through the station layer, and the station test on USB
 // strings.
 
