@@ -43,8 +43,10 @@ std::optional<TReplayScript> ReplayScriptOf(const wlink::TTrace& Trace, std::str
     bool reports = false; // the open exchange has "Report:" lines: its "Rx:" line is no report
     // The times of the exchange lines seen last, and the latest time before that one: a report
     // arrived after the latest look that is earlier than the line that shows it.
-    std::optional<TTime> last;
-    std::optional<TTime> before;
+    TTime last{};
+    bool haveLast = false;
+    TTime before{};
+    bool haveBefore = false;
     const auto close = [&] {
         if (request) {
             script.Replies[*request].push_back(std::move(reply));
@@ -66,7 +68,10 @@ std::optional<TReplayScript> ReplayScriptOf(const wlink::TTrace& Trace, std::str
             return std::nullopt;
         }
         const TTime t = entry.Time;
-        const TTime lookedBefore = last && *last < t ? *last : before && *before < t ? *before : t;
+        // The latest earlier look at the device: the last line, else the one before it, else now.
+        const TTime lookedBefore = haveLast && last < t       ? last
+                                   : haveBefore && before < t ? before
+                                                              : t;
         const auto piece = [&] {
             using namespace std::chrono;
             const auto arrived = lookedBefore + (t - lookedBefore) / 2;
@@ -85,11 +90,13 @@ std::optional<TReplayScript> ReplayScriptOf(const wlink::TTrace& Trace, std::str
         } else if (request && kind->Kind == TKind::Late) {
             piece();
         }
-        if (!last || t > *last) {
+        if (!haveLast || t > last) {
             before = last;
+            haveBefore = haveLast;
             last = t;
-        } else if (t < *last) {
-            before.reset(); // the clock went back: nothing earlier is known
+            haveLast = true;
+        } else if (t < last) {
+            haveBefore = false; // the clock went back: nothing earlier is known
             last = t;
         }
     }
