@@ -166,7 +166,7 @@ TEST(DesktopEntry, StartsTheConfiguratorWithItsIcon) {
     EXPECT_EQ(entry["Exec"], "welkor-zidav-rs");
     EXPECT_EQ(entry["Icon"], "welkor-zidav-rs");
     EXPECT_EQ(entry["Terminal"], "false");
-    // One main category (Settings), as the menu specification allows.
+    // One main category (Settings), as the desktop menu rules allow.
     EXPECT_EQ(entry["Categories"], "Settings;HardwareSettings;");
     for (const char* key : {"Name", "Name[cs]", "Comment", "Comment[cs]"}) {
         EXPECT_FALSE(entry[key].isEmpty()) << key;
