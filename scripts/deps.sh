@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   help2man gzip
   xvfb xauth
+  libxcb1-dev qt6-charts-dev libqt6opengl6-dev
 )
 apt_env=(DEBIAN_FRONTEND=noninteractive)
 if [ "${1:-}" = "--kernel" ]; then
