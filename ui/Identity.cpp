@@ -23,6 +23,7 @@ bool TWelkorZidavRS::BtnInfoFunc() {
 }
 
 bool TWelkorZidavRS::BtnSNFunc() {
+    StationSerial.clear(); // a recording names no station that did not answer
     lbl15->setEnabled(true);
     if (SelectionGone()) {
         SetLabelText(lbl15, lng[12]);
@@ -33,8 +34,10 @@ bool TWelkorZidavRS::BtnSNFunc() {
         SetLabelText(lbl15, lng[8]);
         return false;
     }
-    SetLabelText(lbl15, station::SerialText(reply.Payload)
-                            .value_or(lng[7] + QStringLiteral(" (%1b)").arg(reply.Payload.size())));
+    const std::optional<QString> serial = station::SerialText(reply.Payload);
+    StationSerial = serial.value_or(QString());
+    SetLabelText(lbl15,
+                 serial.value_or(lng[7] + QStringLiteral(" (%1b)").arg(reply.Payload.size())));
     return true;
 }
 

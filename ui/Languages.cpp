@@ -188,6 +188,7 @@ void TWelkorZidavRS::SetLang() {
         if (fDebug != nullptr) {
             fDebug->SetLanguage(lang); // its menu and its save dialog
         }
+        SetHistoryLang(lang); // the chart and the recording under the values grid
     }
     // The Sensor B and Sensor C pages repeat the Sensor A texts, whatever the language.
     SetLabelText(lbl18, lbl14->text());

@@ -70,6 +70,7 @@ void TWelkorZidavRS::BtnMeasureFunc() {
             Window->MeasureRun = false;
             Window->DG1->update(); // whatever the outcome
             Window->DG1->AnnounceChanges();
+            Window->HistoryAfterPoll();
         }
     } pollEnd{this};
 

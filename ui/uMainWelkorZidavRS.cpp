@@ -25,6 +25,7 @@
 #include "support/uDebug.h"
 #include "ui/Contrast.h"
 #include "ui/TClickPanel.h"
+#include "ui/CsvRecorder.h"
 
 TWelkorZidavRS* WelkorZidavRS = nullptr;
 
@@ -92,6 +93,7 @@ TWelkorZidavRS::TWelkorZidavRS(TControllerFactory ControllerFactory, QWidget* Pa
 
 TWelkorZidavRS::~TWelkorZidavRS() {
     tmr1->stop();
+    Recorder.reset();
     // The exchange hooks point into this window; no trace or event pumping after it is gone.
     wlink::SetExchangeHooks({});
     // The image lists are plain objects, not children of the window.
@@ -292,6 +294,7 @@ void TWelkorZidavRS::BuildPages() {
     pb1->setFixedHeight(10);
     values->addWidget(pb1);
     pgc1->addTab(ts5, "Actual &values");
+    BuildHistory();
 
     for (QLineEdit* edit : {edt1, edt5, edt6, edt2, edt7, edt9, edt12}) {
         edit->installEventFilter(this);

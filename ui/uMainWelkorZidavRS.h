@@ -9,6 +9,7 @@
 //   SettingsRead.cpp        reading settings, field checks, Read/Write button state
 //   SettingsWrite.cpp       writing settings, sensor detection and north calibration
 //   LiveValues.cpp          measurement polling and the values grid
+//   History.cpp             trend chart and recording of the polls to a CSV file
 // What the station holds and the rules of talking to it are in station/; these files read the
 // controls, call it, and show the result. GUI thread only. Every exchange with the station lets
 // pending events run while it waits, so any handler below may run in the middle of another one's
@@ -33,8 +34,11 @@
 #include "ui/TDrawGrid.h"
 #include "ui/TImageList.h"
 #include "ui/TStringGrid.h"
+#include "ui/TrendHistory.h"
 
 class QComboBox;
+class TCsvRecorder;
+class TTrendChart;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -132,6 +136,25 @@ public:
     bool DeviceFree() const; // no poll running, no exchange waiting on the selected station
     void RunWhenDeviceFree(std::function<void()> Command);
     bool MeasureRun = false; // a poll is running, also between its exchanges
+
+    // --- History: trend chart and recording (controls in pnl5) ---
+    // Takes the poll that just ended into the chart's history and the recording. Complete: the
+    // poll read all three channels.
+    void HistoryAfterPoll();
+    // Shows the value place (channel 0..2, slot 0..2) in the chart.
+    void ShowTrendOf(int Channel, int Slot);
+    void RecordClick(); // starts recording after asking for a file, or stops it
+    // Starts recording to FileName; false with the reason shown when it cannot be opened.
+    bool StartRecording(const QString& FileName);
+    void StopRecording();
+    TTrendHistory History;    // the polls of this session
+    QString StationSerial;    // as the last S/N read gave it; empty when unknown
+    TTrendChart* trendChart;  // the chart
+    QComboBox* trendQuantity; // picks the value place shown
+    QComboBox* trendPeriod;   // 10 minutes, 1 hour, 24 hours
+    QPushButton* btnRecord;   // "Record…" / "Stop recording"
+    QLabel* lblRecord;        // recording state: file name, rows written, or the error
+    std::unique_ptr<TCsvRecorder> Recorder; // while recording
 
     // --- Languages ---
     // Status texts beyond the 14 messages, in the current language: a write the station
@@ -248,6 +271,13 @@ protected:
 private:
     void BuildWindow();
     void BuildPages();
+    void BuildHistory(); // the controls of pnl5
+    void SetHistoryLang(int Lang);
+    void FillTrendQuantities();
+    void ShowRecordState();
+    void RecordPoll(std::int64_t TimeMs); // the rows of the poll that just ended
+    int FLang = 0;                        // the language in force: 0 English, 1 Czech
+    std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place
     void ConnectHandlers();
     // Names and tooltips for assistive technology of controls without a caption of their own,
     // in English (0) or Czech (1).

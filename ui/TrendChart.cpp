@@ -1,0 +1,177 @@
+#include "ui/TrendChart.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "link/Clock.h"
+
+namespace {
+
+// Margins around the plot: the value labels on the left, the caption above, the times below.
+constexpr int kLeft = 46;
+constexpr int kRight = 8;
+constexpr int kTop = 16;
+constexpr int kBottom = 14;
+
+// Time-axis ticks per period: every 2 minutes, 10 minutes, 4 hours.
+constexpr std::array<std::int64_t, 3> kTickMs = {2 * 60 * 1000LL, 10 * 60 * 1000LL,
+                                                 4 * 60 * 60 * 1000LL};
+
+const QColor kLine(0, 90, 170);
+const QColor kGrid(220, 220, 205);
+const QColor kPlotBackground(252, 252, 245);
+
+std::int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(wlink::ProgramClock().Now().time_since_epoch()).count();
+}
+
+} // namespace
+
+TTrendChart::TTrendChart(const TTrendHistory& History, QWidget* Parent)
+    : QWidget(Parent), FHistory(History) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::TabFocus); // reachable from the keyboard, so a screen reader reads it
+}
+
+void TTrendChart::SetSeries(int Place, std::uint8_t Typ, const QString& Title,
+                            const QString& Unit) {
+    FPlace = Place;
+    FTyp = Typ;
+    FTitle = Title;
+    FUnit = Unit;
+    Refresh();
+}
+
+void TTrendChart::SetPeriod(int Period) {
+    FPeriod = std::clamp(Period, 0, static_cast<int>(kPeriodMs.size()) - 1);
+    Refresh();
+}
+
+void TTrendChart::SetTexts(const TTrendTexts& Texts) {
+    FTexts = Texts;
+    Refresh();
+}
+
+void TTrendChart::Refresh() {
+    FToMs = NowMs();
+    FFromMs = FToMs - kPeriodMs[static_cast<std::size_t>(FPeriod)];
+    FPoints = FPlace >= 0 ? FHistory.Series(FPlace, FTyp, FFromMs) : decltype(FPoints){};
+    FRange = TTrendHistory::RangeOf(FPoints);
+    Describe();
+    update();
+}
+
+QString TTrendChart::Number(float Value) {
+    return QString::number(static_cast<double>(Value), 'g', 6);
+}
+
+QString TTrendChart::Caption() const {
+    QString caption = FTitle;
+    if (!FUnit.isEmpty()) {
+        caption += QStringLiteral(" [%1]").arg(FUnit);
+    }
+    if (!FRange) {
+        return caption + QStringLiteral("   ") + FTexts.NoValues;
+    }
+    return caption + QStringLiteral("   %1 %2   %3 %4   %5 %6")
+                         .arg(FTexts.Minimum, Number(FRange->Min), FTexts.Maximum,
+                              Number(FRange->Max), FTexts.Last, Number(FRange->Last));
+}
+
+void TTrendChart::Describe() {
+    setAccessibleName(FTexts.Name);
+    const QString period = FTexts.Periods[static_cast<std::size_t>(FPeriod)];
+    QString description = FTitle + QStringLiteral(", ") + period + QStringLiteral(": ");
+    if (!FRange) {
+        description += FTexts.NoValues;
+    } else {
+        const QString unit = FUnit.isEmpty() ? QString() : QStringLiteral(" ") + FUnit;
+        description += QStringLiteral("%1 %2%3, %4 %5%3, %6 %7%3")
+                           .arg(FTexts.Last, Number(FRange->Last), unit, FTexts.Minimum,
+                                Number(FRange->Min), FTexts.Maximum, Number(FRange->Max));
+    }
+    setAccessibleDescription(description);
+    setToolTip(description);
+}
+
+void TTrendChart::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    const QFontMetrics fm = p.fontMetrics();
+    p.setPen(palette().windowText().color());
+    p.drawText(QRect(4, 0, width() - 8, kTop), Qt::AlignLeft | Qt::AlignVCenter, Caption());
+
+    const QRect plot(kLeft, kTop, width() - kLeft - kRight, height() - kTop - kBottom);
+    if (plot.width() < 10 || plot.height() < 10) {
+        return;
+    }
+    p.fillRect(plot, kPlotBackground);
+
+    // Value range with a little room above and below; a flat line sits in the middle.
+    double lo = FRange ? FRange->Min : 0.0;
+    double hi = FRange ? FRange->Max : 1.0;
+    if (hi - lo < 1e-6) {
+        lo -= 1.0;
+        hi += 1.0;
+    }
+    const double pad = (hi - lo) * 0.08;
+    lo -= pad;
+    hi += pad;
+    const double span = static_cast<double>(FToMs - FFromMs);
+    const auto xOf = [&](std::int64_t T) {
+        return plot.left() + static_cast<double>(T - FFromMs) / span * plot.width();
+    };
+    const auto yOf = [&](double V) { return plot.bottom() - (V - lo) / (hi - lo) * plot.height(); };
+
+    // Time axis: grid lines and local times at whole ticks.
+    const std::int64_t tick = kTickMs[static_cast<std::size_t>(FPeriod)];
+    const std::int64_t offsetMs =
+        static_cast<std::int64_t>(QDateTime::fromMSecsSinceEpoch(FToMs).offsetFromUtc()) * 1000;
+    for (std::int64_t t = ((FFromMs + offsetMs) / tick + 1) * tick - offsetMs; t <= FToMs;
+         t += tick) {
+        const int x = static_cast<int>(std::lround(xOf(t)));
+        p.setPen(kGrid);
+        p.drawLine(x, plot.top(), x, plot.bottom());
+        p.setPen(palette().windowText().color());
+        const QString label = QDateTime::fromMSecsSinceEpoch(t).toString(QStringLiteral("HH:mm"));
+        const int w = fm.horizontalAdvance(label);
+        p.drawText(std::clamp(x - w / 2, plot.left(), width() - w - 1), height() - fm.descent() - 1,
+                   label);
+    }
+    // Value axis: the bottom and top of the range.
+    p.setPen(palette().windowText().color());
+    if (FRange) {
+        const QRect labels(0, plot.top(), kLeft - 4, plot.height());
+        p.drawText(labels, Qt::AlignRight | Qt::AlignTop, Number(static_cast<float>(hi - pad)));
+        p.drawText(labels, Qt::AlignRight | Qt::AlignBottom, Number(static_cast<float>(lo + pad)));
+    }
+    p.setPen(kGrid);
+    p.drawRect(plot.adjusted(0, 0, -1, -1));
+
+    // The line, broken at every gap; a point between two gaps shows as a dot.
+    p.setClipRect(plot);
+    p.setRenderHint(QPainter::Antialiasing,
+                    FPoints.size() < static_cast<std::size_t>(plot.width()));
+    p.setPen(QPen(kLine, 1.5));
+    QPainterPath path;
+    bool open = false;
+    for (const TTrendHistory::TPoint& pt : FPoints) {
+        if (std::isnan(pt.Value)) {
+            open = false;
+            continue;
+        }
+        const QPointF at(xOf(pt.TimeMs), yOf(pt.Value));
+        if (!open) {
+            path.moveTo(at);
+            path.lineTo(at + QPointF(0.5, 0));
+            open = true;
+        }
+        path.lineTo(at);
+    }
+    p.drawPath(path);
+}
