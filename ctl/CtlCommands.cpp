@@ -14,6 +14,7 @@
 #include "station/MeasuredValues.h"
 #include "station/SettingsFields.h"
 #include "station/StationJobs.h"
+#include "station/ValuesCsv.h"
 
 namespace ctl {
 
@@ -27,14 +28,6 @@ QString Column(const QString& Text, int Width) {
 
 using namespace std::chrono_literals;
 
-const QStringList kQuantities = {"",
-                                 "Temperature",
-                                 "Humidity",
-                                 "Dew point",
-                                 "CO2 concentration",
-                                 "Atmospheric pressure",
-                                 "Wind direction",
-                                 "Wind speed"};
 
 // "  key          value" lines of a block for people.
 void ShowBlock(const TOutput& Out, int Id, const QJsonObject& Block) {
@@ -187,42 +180,76 @@ int CmdRead(TSession& S, const TOptions& O, const TOutput& Out) {
 
 namespace {
 
-// One poll of the three channels: an object with "time" and "channels", or nullopt after a
-// failed exchange (message written).
-std::optional<QJsonObject> Poll(TSession& S, const TOutput& Out) {
-    QJsonArray channels;
-    for (int channel = 1; channel <= 3; ++channel) {
+constexpr int kChannels = 3;
+
+QString ChannelLetter(int Channel) { // 0..2
+    return QString(QChar(QLatin1Char('A').unicode() + Channel));
+}
+
+// One poll of the three channels, when every channel answered.
+struct TPolled {
+    std::int64_t TimeMs = 0; // when the poll began
+    std::array<TChannelValues, kChannels> Channels;
+};
+
+// Polls the three channels; nullopt after a failed exchange or a short reply (message written).
+std::optional<TPolled> Poll(TSession& S, const TOutput& Out) {
+    TPolled polled;
+    polled.TimeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        wlink::ProgramClock().Now().time_since_epoch())
+                        .count();
+    for (int channel = 0; channel < kChannels; ++channel) {
         std::string reply;
-        if (!S.ReadMeasure(channel, reply)) {
+        if (!S.ReadMeasure(channel + 1, reply)) {
             return std::nullopt;
         }
         const auto decoded = DecodeMeasure(reply);
         if (!decoded) {
             Out.Error(QStringLiteral("channel %1: the station sent %2 bytes of values, not %3")
-                          .arg(QChar(QLatin1Char('A').unicode() + channel - 1))
+                          .arg(ChannelLetter(channel))
                           .arg(reply.size())
                           .arg(kMeasureSize));
             return std::nullopt;
         }
+        polled.Channels[static_cast<std::size_t>(channel)] = *decoded;
+    }
+    return polled;
+}
+
+// The poll as an object with "time" and "channels".
+QJsonObject PollObject(const TPolled& Polled) {
+    QJsonArray channels;
+    for (int channel = 0; channel < kChannels; ++channel) {
         QJsonArray values;
-        for (const TMeasuredValue& v : *decoded) {
+        for (const TMeasuredValue& v : Polled.Channels[static_cast<std::size_t>(channel)]) {
             if (v.Typ == 0) {
                 continue; // no value in this slot
             }
-            values.append(QJsonObject{
-                {"quantity", v.Typ < kQuantities.size() ? kQuantities[v.Typ] : QString()},
-                {"typ", v.Typ},
-                {"status", v.Status},
-                {"shown", (v.Status & kStatusShowText) != 0},
-                {"ok", v.Status == kStatusGood},
-                {"value", v.Value.trimmed()},
-                {"unit", v.Unit.trimmed()}});
+            values.append(QJsonObject{{"quantity", QuantityName(v.Typ)},
+                                      {"typ", v.Typ},
+                                      {"status", v.Status},
+                                      {"shown", (v.Status & kStatusShowText) != 0},
+                                      {"ok", v.Status == kStatusGood},
+                                      {"value", v.Value.trimmed()},
+                                      {"unit", v.Unit.trimmed()}});
         }
-        channels.append(
-            QJsonObject{{"channel", QString(QChar(QLatin1Char('A').unicode() + channel - 1))},
-                        {"values", values}});
+        channels.append(QJsonObject{{"channel", ChannelLetter(channel)}, {"values", values}});
     }
     return QJsonObject{{"time", ClockTime(true)}, {"channels", channels}};
+}
+
+// The poll as CSV rows, one per measured value, as the window records them.
+void ShowPollCsv(const TOutput& Out, const TPolled& Polled, const QString& Serial) {
+    for (int channel = 0; channel < kChannels; ++channel) {
+        for (const TMeasuredValue& v : Polled.Channels[static_cast<std::size_t>(channel)]) {
+            if (v.Typ == 0) {
+                continue;
+            }
+            const TCsvValue value{channel, v.Typ, v.Status, v.Unit,
+                                  (v.Status & kStatusShowText) != 0 ? v.Value : QString()};
+            Out.Line(QString::fromUtf8(ValuesCsvRow(Polled.TimeMs, Serial, value)).chopped(1));
+        }
+    }
 }
 
 void ShowPoll(const TOutput& Out, const QJsonObject& Poll) {
@@ -246,6 +273,7 @@ void ShowPoll(const TOutput& Out, const QJsonObject& Poll) {
 
 int CmdValues(TSession& S, const TOptions& O, const TOutput& Out) {
     const bool watch = O.Has("watch");
+    const bool csv = O.Has("csv");
     long count = watch ? -1 : 1;
     long intervalMs = 5000;
     if (const auto v = O.Value("count")) {
@@ -272,9 +300,23 @@ int CmdValues(TSession& S, const TOptions& O, const TOutput& Out) {
         Out.Error(QStringLiteral("--count and --interval go with --watch"));
         return kExitUsage;
     }
+    if (csv && Out.Json()) {
+        Out.Error(QStringLiteral("--csv and --json exclude each other"));
+        return kExitUsage;
+    }
     const int opened = S.Open();
     if (opened != kExitOk) {
         return opened;
+    }
+    // CSV rows name the station; its serial number is read once.
+    QString serial;
+    if (csv) {
+        std::string raw;
+        if (!S.ReadSerial(serial, raw)) {
+            return kExitStation;
+        }
+        serial = SerialText(raw).value_or(QString()); // empty: no serial number to carry
+        Out.Line(QString::fromUtf8(ValuesCsvHeader()).chopped(1));
     }
     int result = kExitOk;
     for (long n = 0; count < 0 || n < count; ++n) {
@@ -288,10 +330,12 @@ int CmdValues(TSession& S, const TOptions& O, const TOutput& Out) {
             if (Out.Json()) {
                 Out.Object({{"time", ClockTime(true)}, {"error", "no values from the station"}});
             }
+        } else if (csv) {
+            ShowPollCsv(Out, *poll, serial);
         } else if (Out.Json()) {
-            Out.Object(*poll);
+            Out.Object(PollObject(*poll));
         } else {
-            ShowPoll(Out, *poll);
+            ShowPoll(Out, PollObject(*poll));
         }
         if (count >= 0 && n + 1 >= count) {
             break;

@@ -51,7 +51,7 @@ const std::map<std::string, TCommandSpec>& Commands() {
         {"info", {}},
         {"sn", {}},
         {"read", {{}, {}, 0, 1}},
-        {"values", {{"watch"}, {"count", "interval"}, 0, 0}},
+        {"values", {{"watch", "csv"}, {"count", "interval"}, 0, 0}},
         {"write",
          {{},
           [] {
@@ -542,9 +542,11 @@ Commands:
   info                      the station's info text
   sn                        the station's serial number
   read [comm|a|b|c|all]     settings blocks (default all)
-  values [--watch] [--count N] [--interval SECONDS]
+  values [--watch] [--count N] [--interval SECONDS] [--csv]
                             measured values of channels A, B and C; --watch repeats every
-                            5 s (or --interval) until --count polls were made
+                            5 s (or --interval) until --count polls were made; --csv prints
+                            a header line and one row per value: time,serial,channel,
+                            quantity_code,quantity,value,unit,status
   write FIELDS | --file FILE
                             changes settings; each changed block is written whole, read back
                             and compared. Fields:

@@ -39,6 +39,10 @@ QString Plain(const QString& Text) {
 
 } // namespace
 
+QString QuantityName(std::uint8_t Typ) {
+    return Typ < kQuantities.size() ? QString::fromLatin1(kQuantities[Typ]) : QString();
+}
+
 QByteArray ValuesCsvHeader() {
     return "time,serial,channel,quantity_code,quantity,value,unit,status\n";
 }

@@ -25,6 +25,9 @@ struct TCsvValue {
     QString ValueText;       // the station's text; empty when it is not to be shown
 };
 
+// The English name of a quantity 1..7 ("Temperature" .. "Wind speed"); empty for other codes.
+QString QuantityName(std::uint8_t Typ);
+
 QByteArray ValuesCsvHeader();
 QByteArray ValuesCsvRow(std::int64_t TimeMs, const QString& Serial, const TCsvValue& Value);
 

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "station/ValuesCsv.h"
 #include "tests/common/StationHidSystem.h"
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
@@ -344,24 +345,24 @@ TEST_P(UsageErrors, ExitWithCode2AndSendNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ctl, UsageErrors,
-    testing::Values(TUsageCase{{}, "no command given"},
-                    TUsageCase{{"reboot"}, "unknown command 'reboot'"},
-                    TUsageCase{{"info", "--watch"}, "unknown option --watch for 'info'"},
-                    TUsageCase{{"write", "--colour", "red"}, "unknown option --colour"},
-                    TUsageCase{{"write"}, "write: no fields given"},
-                    TUsageCase{{"write", "--address"}, "option --address needs a value"},
-                    TUsageCase{{"read", "d"}, "read: unknown block \"d\""},
-                    TUsageCase{{"detect", "c"}, "detect: channel a or b"},
-                    TUsageCase{{"backup"}, "wrong number of arguments for 'backup'"},
-                    TUsageCase{{"values", "--watch", "--count", "0"}, "--count: 0"},
-                    TUsageCase{{"values", "--count", "2"},
-                               "--count and --interval go with --watch"},
-                    // NaN passes no comparison, so no range test refuses it by itself.
-                    TUsageCase{{"values", "--watch", "--interval", "nan"}, "--interval: nan is"},
-                    TUsageCase{{"values", "--watch", "--interval", "inf"}, "--interval: inf is"},
-                    TUsageCase{{"values", "--watch", "--interval", "-inf"}, "--interval: -inf"},
-                    TUsageCase{{"values", "--watch", "--interval", "0.4"}, "--interval: 0.4"},
-                    TUsageCase{{"--sim-faults", "hail", "info"}, "--sim-faults: "}),
+    testing::Values(
+        TUsageCase{{}, "no command given"}, TUsageCase{{"reboot"}, "unknown command 'reboot'"},
+        TUsageCase{{"info", "--watch"}, "unknown option --watch for 'info'"},
+        TUsageCase{{"write", "--colour", "red"}, "unknown option --colour"},
+        TUsageCase{{"write"}, "write: no fields given"},
+        TUsageCase{{"write", "--address"}, "option --address needs a value"},
+        TUsageCase{{"read", "d"}, "read: unknown block \"d\""},
+        TUsageCase{{"detect", "c"}, "detect: channel a or b"},
+        TUsageCase{{"backup"}, "wrong number of arguments for 'backup'"},
+        TUsageCase{{"values", "--watch", "--count", "0"}, "--count: 0"},
+        TUsageCase{{"values", "--count", "2"}, "--count and --interval go with --watch"},
+        // NaN passes no comparison, so no range test refuses it by itself.
+        TUsageCase{{"values", "--watch", "--interval", "nan"}, "--interval: nan is"},
+        TUsageCase{{"values", "--watch", "--interval", "inf"}, "--interval: inf is"},
+        TUsageCase{{"values", "--watch", "--interval", "-inf"}, "--interval: -inf"},
+        TUsageCase{{"values", "--watch", "--interval", "0.4"}, "--interval: 0.4"},
+        TUsageCase{{"--json", "values", "--csv"}, "--csv and --json exclude each other"},
+        TUsageCase{{"--sim-faults", "hail", "info"}, "--sim-faults: "}),
     [](const testing::TestParamInfo<TUsageCase>& Info) { return ArgsName(Info.param.Args); });
 
 TEST_F(CtlTest, HelpDocumentsTheExitCodes) {
@@ -643,6 +644,45 @@ TEST_F(CtlTest, SerialNumberOfTheWrongLengthIsAStationFailure) {
         EXPECT_EQ(run.Out, "");
     }
     EXPECT_EQ(Writes(*Station), 0);
+}
+
+// CSV: one header line, then one row per measured value with numbers as numbers; a poll that
+// fails (the station unplugged) gives no rows, and the rows resume with the station.
+TEST_F(CtlTest, ValuesAsCsvHaveOneHeaderAndResumeAfterAnUnplug) {
+    sim::TFaults faults;
+    faults.Active = {sim::TFault::Unplug};
+    faults.UnplugAfterMs = 1000;
+    faults.ReplugAfterMs = 6000;
+    Bus = std::make_unique<sim::TSimBus>(Clock); // the fault's time counts from the bus's start
+    Station = &Bus->AddStation(L"WZ-0001");
+    Station->SetFaults(faults);
+    Controller = Bus.get();
+    const TRun run = Run({"values", "--watch", "--count", "3", "--csv"});
+    EXPECT_EQ(run.Code, 1); // one poll failed
+    std::vector<std::string> lines;
+    std::istringstream in(run.Out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    // Header, six values of the first poll, none of the second, six of the third.
+    ASSERT_EQ(lines.size(), 1u + 6 + 6) << run.Out;
+    EXPECT_EQ(lines[0] + "\n", station::ValuesCsvHeader().toStdString());
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const QStringList fields = QString::fromStdString(lines[i]).split(u',');
+        ASSERT_EQ(fields.size(), 8);
+        EXPECT_EQ(fields[1], "1234/567");
+        bool number = false;
+        fields[5].toDouble(&number);
+        EXPECT_TRUE(number);
+        EXPECT_EQ(fields[7], "128");
+    }
+    const QStringList first = QString::fromStdString(lines[1]).split(u',');
+    EXPECT_EQ(first.mid(2, 3), (QStringList{"A", "1", "Temperature"}));
+    const QDateTime t1 = QDateTime::fromString(first[0], Qt::ISODate);
+    const QDateTime t3 =
+        QDateTime::fromString(QString::fromStdString(lines[7]).split(u',')[0], Qt::ISODate);
+    EXPECT_EQ(t1.secsTo(t3), 10); // the third poll, 10 s after the first
 }
 
 } // namespace
