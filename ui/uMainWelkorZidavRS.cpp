@@ -169,6 +169,7 @@ void TWelkorZidavRS::BuildWindow() {
     btn3 = MakeButton(pnl2, "btn3", "&S/N", {368, 6, 65, 28});
     btn3->setIcon(il1->Icon(3));
     lbl15 = MakeLabel(pnl2, "lbl15", "---", 439, 14);
+    BuildSettingsFiles();
     column->addWidget(pnl2);
 
     pgc1 = Named(new QTabWidget(central), "pgc1");

@@ -10,6 +10,7 @@
 //   SettingsWrite.cpp       writing settings, sensor detection and north calibration
 //   LiveValues.cpp          measurement polling and the values grid
 //   History.cpp             trend chart and recording of the polls to a CSV file
+//   SettingsFiles.cpp       saving and loading the station's settings as a file
 // What the station holds and the rules of talking to it are in station/; these files read the
 // controls, call it, and show the result. GUI thread only. Every exchange with the station lets
 // pending events run while it waits, so any handler below may run in the middle of another one's
@@ -36,7 +37,9 @@
 #include "ui/TStringGrid.h"
 #include "ui/TrendHistory.h"
 
+class QAction;
 class QComboBox;
+class QToolButton;
 class TCsvRecorder;
 class TTrendChart;
 class QFrame;
@@ -156,6 +159,22 @@ public:
     QLabel* lblRecord;        // recording state: file name, rows written, or the error
     std::unique_ptr<TCsvRecorder> Recorder; // while recording
 
+    // --- Settings files (a menu at the right end of pnl2) ---
+    void SaveSettingsClick(); // asks for a file, then SaveSettingsTo
+    void LoadSettingsClick(); // asks for a file, then LoadSettingsFrom
+    // Reads all four blocks, then writes the settings file; true when it was written.
+    bool SaveSettingsTo(const QString& FileName);
+    // Checks the file, shows the difference, and after confirmation writes the blocks that
+    // differ, each verified; true when the station holds the file's settings afterwards.
+    bool LoadSettingsFrom(const QString& FileName);
+    // Asks the user a yes/no question (message box; tests answer it themselves).
+    std::function<bool(const QString& Question)> ConfirmLoad;
+    // Shows the outcome of a save or load (message box; tests look at it themselves).
+    std::function<void(bool Ok, const QString& Message)> ShowFileResult;
+    QToolButton* btnSettingsFile; // "File": the menu
+    QAction* actSaveSettings;     // "Save settings…"
+    QAction* actLoadSettings;     // "Load settings…"
+
     // --- Languages ---
     // Status texts beyond the 14 messages, in the current language: a write the station
     // refused, naming the acknowledge's meaning; one read back different, naming the fields.
@@ -272,6 +291,8 @@ private:
     void BuildWindow();
     void BuildPages();
     void BuildHistory(); // the controls of pnl5
+    void BuildSettingsFiles();
+    void SetSettingsFilesLang(int Lang);
     void SetHistoryLang(int Lang);
     void FillTrendQuantities();
     void ShowRecordState();

@@ -1,0 +1,240 @@
+// Settings files through the real window against the simulated station: save reads all four
+// blocks first; load checks every field, shows the difference, writes only after confirmation and
+// only the blocks that differ, each verified; a refused load sends nothing; another station's
+// file needs its own confirmation.
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <vector>
+
+#include "link/uQuelto97.h"
+#include "link/uWelkorCommands.h"
+#include "station/SettingsFile.h"
+#include "tests/ui/WindowFixture.h"
+
+namespace {
+
+class SettingsFiles : public WindowFixture {
+protected:
+    void SetUp() override {
+        WindowFixture::SetUp();
+        Station = &AddStation();
+        MakeWindow();
+        Window->Init();
+        ASSERT_TRUE(Window->ScanFuncRes);
+        ASSERT_TRUE(Dir.isValid());
+        Window->ConfirmLoad = [this](const QString& Question) {
+            Questions << Question;
+            const bool yes = Answers.empty() || Answers.front();
+            if (!Answers.empty()) {
+                Answers.erase(Answers.begin());
+            }
+            return yes;
+        };
+        Window->ShowFileResult = [this](bool Ok, const QString& Message) {
+            ResultOk = Ok;
+            Result = Message;
+        };
+    }
+
+    // Saves the station's settings and returns the file's JSON.
+    QJsonObject Save(const QString& Path) {
+        EXPECT_TRUE(Window->SaveSettingsTo(Path)) << Result.toStdString();
+        QFile file(Path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    static void Write(const QString& Path, const QByteArray& Text) {
+        QFile file(Path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(Text);
+    }
+
+    // Sets blocks.<Block>.<Field> of a settings file's JSON.
+    static void Set(QJsonObject& File, const char* Block, const char* Field,
+                    const QJsonValue& Value) {
+        QJsonObject blocks = File["blocks"].toObject();
+        QJsonObject block = blocks[Block].toObject();
+        block[Field] = Value;
+        blocks[Block] = block;
+        File["blocks"] = blocks;
+    }
+
+    std::vector<std::uint8_t> Instructions() const {
+        std::vector<std::uint8_t> insts;
+        for (const auto& r : Station->DecodedRequests()) {
+            insts.push_back(r.INST_ACK);
+        }
+        return insts;
+    }
+
+    bool AnyWrite() const {
+        for (const std::uint8_t i : Instructions()) {
+            if (i == wlink::INST_WriteBulkSet0 || i == wlink::INST_WriteBulkSetChannel) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    sim::TSimStation* Station = nullptr;
+    QTemporaryDir Dir;
+    QStringList Questions;
+    std::vector<bool> Answers; // answers to the questions in turn; yes when none is left
+    bool ResultOk = false;
+    QString Result;
+};
+
+TEST_F(SettingsFiles, SaveReadsAllFourBlocksAndLoadWritesOnlyTheBlocksThatDiffer) {
+    const std::string before[4] = {Station->Block(0), Station->Block(1), Station->Block(2),
+                                   Station->Block(3)};
+    const QString path = Dir.filePath("station.json");
+    Station->ClearRequests();
+    QJsonObject file = Save(path);
+    EXPECT_EQ(Instructions(), (std::vector<std::uint8_t>{
+                                  wlink::INST_ReadInfo, wlink::INST_ReadSN, wlink::INST_ReadBulkSet0,
+                                  wlink::INST_ReadBulkSetChannel, wlink::INST_ReadBulkSetChannel,
+                                  wlink::INST_ReadBulkSetChannel}));
+    EXPECT_EQ(file["format"].toString(), "welkor-zidav-backup");
+    EXPECT_EQ(file["version"].toInt(), 1);
+    EXPECT_EQ(file["serial"].toString(), "1234/567");
+    EXPECT_TRUE(ResultOk);
+    EXPECT_EQ(Result, "Settings of station 1234/567 saved to " + path + ".");
+
+    // The file as saved: the station holds it already, nothing is asked or written.
+    Station->ClearRequests();
+    EXPECT_TRUE(Window->LoadSettingsFrom(path));
+    EXPECT_FALSE(AnyWrite());
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_TRUE(Result.startsWith("The station already holds the settings of "));
+
+    // Two fields changed in the file: the two blocks that hold them are written, nothing else.
+    Set(file, "comm", "address", 42);
+    Set(file, "b", "name", "Garden");
+    Write(path, QJsonDocument(file).toJson());
+    Station->ClearRequests();
+    EXPECT_TRUE(Window->LoadSettingsFrom(path));
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].contains(u"comm.address: 10 → 42")) << Questions[0].toStdString();
+    EXPECT_TRUE(Questions[0].contains(u"b.name: \"Barometer\" → \"Garden\""))
+        << Questions[0].toStdString();
+    std::vector<std::uint8_t> writes;
+    for (const std::uint8_t i : Instructions()) {
+        if (i == wlink::INST_WriteBulkSet0 || i == wlink::INST_WriteBulkSetChannel) {
+            writes.push_back(i);
+        }
+    }
+    EXPECT_EQ(writes, (std::vector<std::uint8_t>{wlink::INST_WriteBulkSet0,
+                                                 wlink::INST_WriteBulkSetChannel}));
+    EXPECT_EQ(Station->Block(1), before[1]);
+    EXPECT_EQ(Station->Block(3), before[3]);
+    EXPECT_EQ(static_cast<unsigned char>(Station->Block(0)[0]), 42);
+    EXPECT_NE(Station->Block(2).find("Garden"), std::string::npos);
+    EXPECT_TRUE(ResultOk);
+    EXPECT_EQ(Result, "Changed, read back and verified: comm, b.");
+    EXPECT_FALSE(Window->btnWriteRun);
+}
+
+TEST_F(SettingsFiles, ARefusedLoadSendsNothing) {
+    const QString path = Dir.filePath("station.json");
+    QJsonObject good = Save(path);
+    QJsonObject badAddress = good;
+    Set(badAddress, "comm", "address", 300);
+    QJsonObject newer = good;
+    newer["version"] = 2;
+    QJsonObject noBlockC = good;
+    QJsonObject blocks = noBlockC["blocks"].toObject();
+    blocks.remove("c");
+    noBlockC["blocks"] = blocks;
+    const struct {
+        const char* Name;
+        QByteArray Text;
+        const char* Says;
+    } cases[] = {
+        {"a field out of range", QJsonDocument(badAddress).toJson(), "comm.address"},
+        {"another version", QJsonDocument(newer).toJson(), "is not a settings file"},
+        {"a block missing", QJsonDocument(noBlockC).toJson(), "c: "},
+        {"no JSON", "address=42\n", "is not a settings file"},
+        {"empty", "", "is not a settings file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Write(path, c.Text);
+        Station->ClearRequests();
+        Questions.clear();
+        EXPECT_FALSE(Window->LoadSettingsFrom(path));
+        EXPECT_TRUE(Station->Requests().empty()); // refused before the station is asked
+        EXPECT_TRUE(Questions.isEmpty());
+        EXPECT_FALSE(ResultOk);
+        EXPECT_TRUE(Result.contains(QString::fromLatin1(c.Says))) << Result.toStdString();
+    }
+
+    // A good file, but the user says no to the difference: nothing is written.
+    Set(good, "comm", "address", 42);
+    Write(path, QJsonDocument(good).toJson());
+    Answers = {false};
+    Station->ClearRequests();
+    EXPECT_FALSE(Window->LoadSettingsFrom(path));
+    EXPECT_EQ(Questions.size(), 1);
+    EXPECT_FALSE(AnyWrite());
+    EXPECT_EQ(Result, "Nothing was written.");
+    EXPECT_EQ(static_cast<unsigned char>(Station->Block(0)[0]), 10);
+}
+
+TEST_F(SettingsFiles, AnotherStationsFileNeedsItsOwnConfirmation) {
+    const QString path = Dir.filePath("other.json");
+    QJsonObject file = Save(path);
+    file["serial"] = "4321/765";
+    Set(file, "a", "name", "Roof");
+    Write(path, QJsonDocument(file).toJson());
+
+    // No to the other station: the difference is not even offered.
+    Answers = {false};
+    Station->ClearRequests();
+    EXPECT_FALSE(Window->LoadSettingsFrom(path));
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].contains("station 4321/765, but the selected station is 1234/567"))
+        << Questions[0].toStdString();
+    EXPECT_FALSE(AnyWrite());
+
+    // Yes to both: written.
+    Questions.clear();
+    Answers = {true, true};
+    EXPECT_TRUE(Window->LoadSettingsFrom(path));
+    ASSERT_EQ(Questions.size(), 2);
+    EXPECT_TRUE(Questions[1].contains(u"a.name: \"Outdoor\" → \"Roof\""))
+        << Questions[1].toStdString();
+    EXPECT_NE(Station->Block(1).find("Roof"), std::string::npos);
+    EXPECT_EQ(Result, "Changed, read back and verified: a.");
+}
+
+TEST_F(SettingsFiles, ASaveThatCannotReadTheStationWritesNoFile) {
+    const QString path = Dir.filePath("none.json");
+    sim::TFaults faults;
+    faults.Active = {sim::TFault::NoReply};
+    Station->SetFaults(faults);
+    EXPECT_FALSE(Window->SaveSettingsTo(path));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(ResultOk);
+    EXPECT_TRUE(Result.startsWith("The station's settings could not be read (info: no reply)"))
+        << Result.toStdString();
+    EXPECT_FALSE(Window->btnReadRun);
+}
+
+TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
+    Window->cbb7->setCurrentIndex(1);
+    Window->cbb7Change();
+    EXPECT_EQ(Find<QToolButton>("btnSettingsFile")->text(), "Soubor");
+    EXPECT_EQ(Window->actSaveSettings->text(), QString::fromUtf8("Uložit nastavení…"));
+    EXPECT_EQ(Window->actLoadSettings->text(), QString::fromUtf8("Načíst nastavení…"));
+    Window->cbb7->setCurrentIndex(0);
+    Window->cbb7Change();
+    EXPECT_EQ(Window->actSaveSettings->text(), QString::fromUtf8("Save settings…"));
+    EXPECT_EQ(Window->actLoadSettings->text(), QString::fromUtf8("Load settings…"));
+}
+
+} // namespace
