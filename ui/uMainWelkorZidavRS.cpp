@@ -24,8 +24,8 @@
 #include "support/WindowFont.h"
 #include "support/uDebug.h"
 #include "ui/Contrast.h"
-#include "ui/TClickPanel.h"
 #include "ui/CsvRecorder.h"
+#include "ui/TClickPanel.h"
 
 TWelkorZidavRS* WelkorZidavRS = nullptr;
 
