@@ -62,7 +62,7 @@ _welkor_zidav_ctl() {
 
     local options=""
     case $command in
-        values) options="--watch --count --interval" ;;
+        values) options="--watch --count --interval --csv" ;;
         write)
             options="--address --baudrate --word --protocol --timeout --termination --type-a
                      --name-a --type-b --name-b --type-c --name-c --north --file" ;;

@@ -66,6 +66,25 @@ void TTrendChart::Refresh() {
     update();
 }
 
+std::vector<std::pair<std::size_t, std::size_t>>
+TTrendChart::Pieces(const std::vector<TTrendHistory::TPoint>& Points) {
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+    bool open = false;
+    for (std::size_t i = 0; i < Points.size(); ++i) {
+        if (std::isnan(Points[i].Value)) {
+            open = false;
+            continue;
+        }
+        if (open && Points[i].TimeMs - Points[pieces.back().second].TimeMs <= kMaxStepMs) {
+            pieces.back().second = i;
+        } else {
+            pieces.emplace_back(i, i);
+            open = true;
+        }
+    }
+    return pieces;
+}
+
 QString TTrendChart::Number(float Value) {
     return QString::number(static_cast<double>(Value), 'g', 6);
 }
@@ -153,25 +172,20 @@ void TTrendChart::paintEvent(QPaintEvent*) {
     p.setPen(kGrid);
     p.drawRect(plot.adjusted(0, 0, -1, -1));
 
-    // The line, broken at every gap; a point between two gaps shows as a dot.
+    // The line, broken at every gap and wherever no poll was made (station away, values page not
+    // shown); a point between two gaps shows as a dot.
     p.setClipRect(plot);
     p.setRenderHint(QPainter::Antialiasing,
                     FPoints.size() < static_cast<std::size_t>(plot.width()));
     p.setPen(QPen(kLine, 1.5));
     QPainterPath path;
-    bool open = false;
-    for (const TTrendHistory::TPoint& pt : FPoints) {
-        if (std::isnan(pt.Value)) {
-            open = false;
-            continue;
+    for (const auto& [first, last] : Pieces(FPoints)) {
+        const QPointF start(xOf(FPoints[first].TimeMs), yOf(FPoints[first].Value));
+        path.moveTo(start);
+        path.lineTo(start + QPointF(0.5, 0));
+        for (std::size_t i = first + 1; i <= last; ++i) {
+            path.lineTo(xOf(FPoints[i].TimeMs), yOf(FPoints[i].Value));
         }
-        const QPointF at(xOf(pt.TimeMs), yOf(pt.Value));
-        if (!open) {
-            path.moveTo(at);
-            path.lineTo(at + QPointF(0.5, 0));
-            open = true;
-        }
-        path.lineTo(at);
     }
     p.drawPath(path);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/TrendHistory.h"
@@ -29,6 +30,13 @@ public:
 
     static constexpr std::array<std::int64_t, 3> kPeriodMs = {10 * 60 * 1000LL, 60 * 60 * 1000LL,
                                                               24 * 60 * 60 * 1000LL};
+
+    // Two values further apart than this are not joined: polls come every 5 s, so a longer
+    // stretch without one means the station was away or nobody polled.
+    static constexpr std::int64_t kMaxStepMs = 12000;
+    // Index ranges [first, last] of the values the line joins, oldest first.
+    static std::vector<std::pair<std::size_t, std::size_t>>
+    Pieces(const std::vector<TTrendHistory::TPoint>& Points);
 
     // The series shown: a place of the history (channel * 3 + slot), its quantity, and the words
     // that name it.

@@ -105,14 +105,17 @@ TEST_F(History, AnUnplugLeavesAGapInTheChartAndInTheRecordingAndBothResume) {
     BusPtr->Plug(*Station);
     RunFor(20s);
 
+    // Values, then the stretch without a value (no poll, or polls that failed), then values
+    // again: the line is in two pieces and never crosses the stretch.
     const auto points = Chart().Points();
-    ASSERT_EQ(points.size(), 12u);
-    // Values, then a gap for every failed poll, then values again: never a line across the gap.
-    std::string shape;
-    for (const auto& p : points) {
-        shape += std::isnan(p.Value) ? '_' : '*';
-    }
-    EXPECT_EQ(shape, "****____****");
+    ASSERT_GE(points.size(), 8u);
+    const auto pieces = TTrendChart::Pieces(points);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].first, 0u);
+    EXPECT_EQ(pieces[0].second - pieces[0].first, 3u); // the four polls before
+    EXPECT_EQ(pieces[1].second, points.size() - 1);
+    EXPECT_EQ(pieces[1].second - pieces[1].first, 3u); // the four polls after
+    EXPECT_GE(points[pieces[1].first].TimeMs - points[pieces[0].second].TimeMs, 20000);
     for (std::size_t i = 1; i < points.size(); ++i) {
         EXPECT_GT(points[i].TimeMs, points[i - 1].TimeMs);
     }
@@ -131,6 +134,7 @@ TEST_F(History, AnUnplugLeavesAGapInTheChartAndInTheRecordingAndBothResume) {
     // The recording went on by itself: rows resume with the polls, all of the same station.
     const auto lines = CsvLines(path);
     ASSERT_EQ(lines.size(), 1u + 8 * 6);
+    ASSERT_EQ(ValuesAndGaps(points).first, 8);
     EXPECT_EQ(lines[0].join(u','), "time,serial,channel,quantity_code,quantity,value,unit,status");
     for (std::size_t i = 1; i < lines.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
@@ -210,6 +214,27 @@ TEST(TrendHistory, KeepsTwentyFourHoursOfFiveSecondPollsAndSplitsAtThePeriodStar
     // Another quantity in the same place (a sensor exchanged) is no part of the line.
     const auto other = history.Series(4, 1, last - 60000);
     EXPECT_EQ(ValuesAndGaps(other).first, 0);
+}
+
+TEST(TrendChartLine, BreaksAtFailedPollsAndWhereNoPollWasMade) {
+    const float gap = TTrendHistory::kGap;
+    using TPieces = std::vector<std::pair<std::size_t, std::size_t>>;
+    const struct {
+        const char* Name;
+        std::vector<TTrendHistory::TPoint> Points;
+        TPieces Pieces;
+    } cases[] = {
+        {"every poll", {{0, 1}, {5000, 2}, {10000, 3}}, {{0, 2}}},
+        {"a failed poll", {{0, 1}, {5000, gap}, {10000, 3}, {15000, 4}}, {{0, 0}, {2, 3}}},
+        {"polls late by the timer's grain", {{0, 1}, {5300, 2}, {17300, 3}}, {{0, 2}}},
+        {"no poll for a while", {{0, 1}, {5000, 2}, {17001, 3}}, {{0, 1}, {2, 2}}},
+        {"only gaps", {{0, gap}, {5000, gap}}, {}},
+        {"nothing", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TTrendChart::Pieces(c.Points), c.Pieces);
+    }
 }
 
 TEST_F(History, AClickOnAValueCellOrTheSelectorPicksTheQuantity) {
