@@ -47,8 +47,8 @@ constexpr std::array<TPair, 3> kPeriods = {
 constexpr std::array<TPair, 3> kPeriodsLong = {{{u"last 10 minutes", u"posledních 10 minut"},
                                                 {u"last hour", u"poslední hodina"},
                                                 {u"last 24 hours", u"posledních 24 hodin"}}};
-constexpr TPair kRecord = {u"Record…", u"Zaznamenat…"};
-constexpr TPair kStopRecord = {u"Stop recording", u"Zastavit záznam"};
+constexpr TPair kRecord = {u"Rec&ord…", u"Zazna&menat…"};
+constexpr TPair kStopRecord = {u"Sto&p recording", u"Zas&tavit záznam"};
 constexpr TPair kNotRecording = {u"Not recording", u"Bez záznamu"};
 constexpr TPair kRecording = {u"%1: %2 rows", u"%1: %2 řádků"};
 constexpr TPair kRecordFailed = {u"Recording stopped: %1", u"Záznam zastaven: %1"};

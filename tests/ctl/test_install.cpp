@@ -364,7 +364,7 @@ TEST(ShellCompletion, OffersCommandsBlocksAndValues) {
         {"welkor-zidav-ctl write --protocol ", {"modbus", "quelto"}},
         {"welkor-zidav-ctl write --word 8N", {"8N1", "8N2"}},
         {"welkor-zidav-ctl write --type-b s", {"sht15", "sht3x"}},
-        {"welkor-zidav-ctl values --c", {"--count"}},
+        {"welkor-zidav-ctl values --c", {"--count", "--csv"}},
         {"welkor-zidav-ctl restore --d", {"--device", "--dry-run"}},
         {"welkor-zidav-ctl read --d", {"--device"}}, // no --dry-run outside restore
         {"welkor-zidav-ctl --sim-faults no", {"noreply"}},

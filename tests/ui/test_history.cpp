@@ -150,7 +150,7 @@ TEST_F(History, AnUnplugLeavesAGapInTheChartAndInTheRecordingAndBothResume) {
     EXPECT_EQ(lines[4].mid(2, 3), (QStringList{"B", "5", "Atmospheric pressure"}));
     // The state shows the file and the rows written.
     EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "values.csv: 48 rows");
-    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), "Stop recording");
+    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), "Sto&p recording");
 }
 
 TEST_F(History, ThePeriodsShowTheirOwnStretchOfTime) {
@@ -276,12 +276,12 @@ TEST_F(History, TheChartFollowsTheLanguageAndTellsItsValuesToAssistiveTechnology
     EXPECT_TRUE(Chart().accessibleDescription().startsWith(
         QString::fromUtf8("Čidlo A: Teplota, posledních 10 minut: posl. ") + last));
     EXPECT_EQ(Find<QComboBox>("trendQuantity")->itemText(0), "A: Teplota");
-    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Zaznamenat…"));
+    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Zazna&menat…"));
 
     Window->cbb7->setCurrentIndex(0);
     Window->cbb7Change();
     EXPECT_EQ(Find<QComboBox>("trendQuantity")->itemText(0), "A: Temperature");
-    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Record…"));
+    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
 }
 
 // The file grows past what the system lets this process write (a full disk, a quota): the row
@@ -311,7 +311,7 @@ TEST_F(History, AWriteErrorStopsTheRecordingWithoutHalfARow) {
         EXPECT_EQ(line.size(), 8);
     }
     EXPECT_FALSE(Window->Recorder);
-    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Record…"));
+    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
     EXPECT_TRUE(Find<QLabel>("lblRecord")->text().startsWith("Recording stopped: "));
     EXPECT_TRUE(TraceLines().last().startsWith("Record: " + path + ": "));
 
@@ -331,7 +331,7 @@ TEST_F(History, AFileThatCannotTakeTheHeaderIsNotRecordedTo) {
         EXPECT_FALSE(Window->StartRecording(path));
         EXPECT_FALSE(Window->Recorder);
         EXPECT_TRUE(Find<QLabel>("lblRecord")->text().startsWith("Recording stopped: "));
-        EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Record…"));
+        EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
     }
 }
 
