@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory over a long session: the real window polls the simulated station for HOURS hours
 // (default 24) of the program clock, with the chart on the values page, and reports the peak RSS
 // at the start (window shown, first poll done) and after the last poll. With --grab FILE it saves

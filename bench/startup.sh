@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up benchmark: the configurator against the smallest Qt Widgets program (one main window
 # with a label), side by side under one X server, runs alternating, medians of RUNS runs each.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick of the start-up benchmark: the smallest Qt Widgets program, one main window with
 // a label.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the charting library alone adds to the yardstick: the same window with a line chart of
 // 24 hours of 5-second points on a date-time axis, as the values page would show it.
 

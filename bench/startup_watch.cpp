@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up watcher: runs one program under the current X server and reports, as one line of
 // key=value pairs,
 //   map_ms    time from the start of the program to the first top-level window being mapped

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "station/ValuesCsv.h"
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Measured values as CSV rows, the same for the window's recording and the command-line tool:
 //

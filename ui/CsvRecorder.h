@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Appends CSV rows to a file, one whole row at a time: each row goes to the file in one write and
 // is flushed at once; a row the file took only in part is cut off again, so the file never ends

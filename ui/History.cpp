@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // History of the live values: the trend chart under the values grid with its quantity and period
 // choice, and the recording of every poll to a CSV file. The controls live in pnl5.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings files in the window: "Save settings…" writes the station's identity and all four
 // settings blocks to the same JSON file as the command-line tool's backup; "Load settings…" checks
 // every field of such a file, shows how the station differs from it, and after the user confirms

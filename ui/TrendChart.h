@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The trend chart under the values grid: one quantity of the session's history over the last
 // 10 minutes, hour or 24 hours, with a time axis, its unit, and the minimum, maximum and last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The history behind the trend chart: every poll of this session for the nine value places
 // (three channels, three slots each), bounded to 24 hours of 5-second polls. A place that gave no

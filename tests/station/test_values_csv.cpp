@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measured values as CSV rows: the columns, numbers as numbers, the time with its offset, and texts
 // of the station that cannot break the row apart.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // History of the live values through the real window against the simulated station, on the
 // program clock: the chart's data over an unplug, the periods it shows, the quantity the user
 // picks, the CSV recording and its resumption, and a write error while recording.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Settings files through the real window against the simulated station: save reads all four
 // blocks first; load checks every field, shows the difference, writes only after confirmation and
 // only the blocks that differ, each verified; a refused load sends nothing; another station's
