@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
-#include <utility>
 
 #include "link/CodePages.h"
 
@@ -32,16 +31,20 @@ const std::array<char16_t, 128>& HighHalf(int CodePage) {
     }
 }
 
-// The high half of a code page the other way round: its characters in ascending order, each with
-// its byte, so that a character is found by a binary search.
-using TReverseHalf = std::array<std::pair<char16_t, std::uint8_t>, 128>;
+// The high half of a code page the other way round: the byte of each character up to U+21FF
+// (every character of the three code pages lies below), 0 for a character the page lacks. A
+// table look-up per character: the texts are converted whole, each character on its own.
+constexpr char16_t kReverseEnd = 0x2200;
+using TReverseHalf = std::array<std::uint8_t, kReverseEnd>;
 
 TReverseHalf MakeReverse(const std::array<char16_t, 128>& High) {
     TReverseHalf reverse{};
     for (std::size_t i = 0; i < High.size(); ++i) {
-        reverse[i] = {High[i], static_cast<std::uint8_t>(0x80 + i)};
+        // Each character appears once in a page; were one to appear twice, its first byte counts.
+        if (High[i] < kReverseEnd && reverse[High[i]] == 0) {
+            reverse[High[i]] = static_cast<std::uint8_t>(0x80 + i);
+        }
     }
-    std::sort(reverse.begin(), reverse.end());
     return reverse;
 }
 
@@ -171,11 +174,9 @@ std::string An(const std::u16string& S) {
             result += static_cast<char>(ch);
             continue;
         }
-        const auto found =
-            std::lower_bound(reverse.begin(), reverse.end(), ch,
-                             [](const auto& Entry, char16_t C) { return Entry.first < C; });
-        if (found != reverse.end() && found->first == ch) {
-            result += static_cast<char>(found->second);
+        const std::uint8_t byte = ch < kReverseEnd ? reverse[ch] : 0;
+        if (byte != 0) {
+            result += static_cast<char>(byte);
             continue;
         }
         // A character outside the code page, one '?' each; a surrogate pair is one character.
