@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The exchange of one request: the reply put together from input reports that arrive at any time
-// within (or after) the wait, in any cut, with junk, malformed reports and failing writes. It must
-// end, on the program clock (a manual clock: no input waits for real), and what it accepts must be
-// a frame the station really sent. Both waits are driven: the window's fixed one and the tool's,
+// within (or after) the wait, in any cut, with junk, malformed reports and failing writes, judged
+// by a rule of the caller's, possibly while the answer to an earlier unanswered request is still
+// awaited. It must end, on the program clock (simulated: no input waits for real), and what it
+// accepts must be a frame the station really sent that the rule takes; what it drops must be a
+// frame the rule does not take. Both waits are driven: the window's fixed one and the tool's,
 // which ends once a whole reply is there.
+//
+// Inputs: a few option bytes, then up to 64 input reports of at most 70 bytes each. The longest
+// frame (a count byte of 255) fills five reports of a 65-byte device; 1 KiB holds a few such
+// frames with junk between them, which is all one wait can sensibly receive (scripts/fuzz.sh
+// sets -max_len=1024).
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -13,27 +20,68 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "link/Clock.h"
+#include "link/uQuelto97.h"
 #include "link/uWelkorCommands.h"
 
 namespace {
 
-// A device whose input reports become readable at given times after the request was written.
+using namespace std::chrono_literals;
+using TTime = wlink::TClock::time_point;
+
+// The exchange's wait.
+constexpr wlink::TClock::duration kWait = 600ms;
+
+// Simulated time. A pause lasts at least as long as asked; with Oversleep it lasts until the
+// moment WakeAt names when that is later, as a real pause may. The tool's wait looks at the
+// device every 2 ms: without oversleeping, 300 looks at an idle device per exchange would be
+// most of the work of one input.
+class TFuzzClock final : public wlink::TClock {
+public:
+    TTime Now() const override { return FNow; }
+    void SleepFor(duration D) override {
+        FNow += D;
+        if (Oversleep && WakeAt) {
+            FNow = std::max(FNow, WakeAt());
+        }
+    }
+
+    bool Oversleep = false;
+    std::function<TTime()> WakeAt;
+
+private:
+    TTime FNow{std::chrono::sys_days{std::chrono::year{2026} / 1 / 1}};
+};
+
+// A device whose input reports become readable at given times after the request of the exchange
+// under test was written; during an earlier exchange nothing arrives.
 class TTimedDevice final : public platform::TJvHidDevice {
 public:
     struct TReport {
-        std::chrono::milliseconds After{0};
+        wlink::TClock::duration After{0};
         std::string Bytes; // as the platform delivers them: report id, count byte, payload
     };
     explicit TTimedDevice(wlink::TClock& Clock) : FClock(Clock) {}
 
     std::vector<TReport> Reports; // in order of time
+    bool Armed = false;           // the exchange under test is the next to write
     bool WriteFails = false;
     std::string Payloads; // the payload bytes of every well-formed report delivered
+
+    // The next moment something happens: the next report comes, or the wait of the exchange
+    // begun last ends.
+    TTime NextEvent() const {
+        TTime at = FLastWrite + kWait;
+        if (FStarted && FNext < Reports.size()) {
+            at = std::min(at, FStart + Reports[FNext].After);
+        }
+        return at;
+    }
 
     std::wstring VendorName() const override { return {}; }
     std::wstring ProductName() const override { return {}; }
@@ -45,17 +93,19 @@ public:
 
     bool WriteFile(const std::uint8_t*, std::uint32_t ToWrite,
                    std::uint32_t& BytesWritten) override {
-        if (!FWritten) {
-            FWritten = true;
-            FStart = FClock.Now();
+        FLastWrite = FClock.Now();
+        if (Armed && !FStarted) {
+            FStarted = true;
+            FStart = FLastWrite;
         }
-        BytesWritten = WriteFails ? 0 : ToWrite;
-        return !WriteFails;
+        const bool fails = Armed && WriteFails;
+        BytesWritten = fails ? 0 : ToWrite;
+        return !fails;
     }
     bool ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead,
                     platform::TReadCompletion) override {
         FLast = 0;
-        if (!FWritten || FNext >= Reports.size() || FClock.Now() - FStart < Reports[FNext].After) {
+        if (!FStarted || FNext >= Reports.size() || FClock.Now() - FStart < Reports[FNext].After) {
             return true; // pending
         }
         const std::string& bytes = Reports[FNext++].Bytes;
@@ -72,33 +122,70 @@ public:
 
 private:
     wlink::TClock& FClock;
-    bool FWritten = false;
-    wlink::TClock::time_point FStart;
+    bool FStarted = false;
+    TTime FStart;
+    TTime FLastWrite;
     std::size_t FNext = 0;
     std::uint32_t FLast = 0;
 };
+
+// A caller's rule: the acknowledge it wants and the DATA length (255: any). A frame with that
+// acknowledge and another length is WrongLength; one with another acknowledge is no answer. Any
+// takes every sound frame, as the exchange does without a rule.
+struct TRule {
+    bool Any = false;
+    std::uint8_t Ack = 0;
+    std::uint8_t Size = 255;
+    wlink::TReplyVerdict operator()(const wlink::TQueltoFormat97& Frame) const {
+        if (Any) {
+            return wlink::TReplyVerdict::Answer;
+        }
+        if (Frame.INST_ACK != Ack) {
+            return wlink::TReplyVerdict::NotTheAnswer;
+        }
+        return Size == 255 || Frame.DATA.size() == Size ? wlink::TReplyVerdict::Answer
+                                                        : wlink::TReplyVerdict::WrongLength;
+    }
+    // As the exchange takes it: no function at all for Any.
+    wlink::TReplyFits Fits() const { return Any ? wlink::TReplyFits() : wlink::TReplyFits(*this); }
+};
+
+TRule RuleOf(FuzzedDataProvider& In) {
+    TRule rule;
+    rule.Any = In.ConsumeIntegralInRange<int>(0, 3) == 0;
+    rule.Ack = In.ConsumeIntegral<std::uint8_t>();
+    rule.Size = In.ConsumeIntegral<std::uint8_t>();
+    return rule;
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     FuzzedDataProvider in(Data, Size);
-    wlink::TManualClock clock;
+    TFuzzClock clock;
     wlink::SetProgramClock(&clock);
 
     TTimedDevice fake(clock);
     fake.WriteFails = in.ConsumeIntegralInRange<int>(0, 31) == 0;
     wlink::TExchangeHooks hooks;
     hooks.EndOnWholeReply = in.ConsumeBool();
+    // The tool's wait with pauses that last until the next report comes (the window's six
+    // pauses are always exact: it reads once, after them).
+    clock.Oversleep = hooks.EndOnWholeReply;
+    clock.WakeAt = [&fake] { return fake.NextEvent(); };
     int events = 0;
     hooks.ProcessEvents = [&events] { ++events; };
     wlink::SetExchangeHooks(hooks);
+    const bool earlierUnanswered = in.ConsumeIntegralInRange<int>(0, 3) == 0;
     const auto inst = in.ConsumeIntegral<std::uint8_t>();
+    const TRule rule = RuleOf(in);
+    const TRule earlierRule = RuleOf(in);
 
-    int after = 0;
+    auto after = wlink::TClock::duration{0};
     while (in.remaining_bytes() > 0 && fake.Reports.size() < 64) {
         TTimedDevice::TReport report;
-        after += in.ConsumeIntegralInRange<int>(0, 200);
-        report.After = std::chrono::milliseconds(after);
+        after += wlink::TClock::duration{in.ConsumeIntegralInRange<int>(0, 200)};
+        report.After = after;
         if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
             report.Bytes = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, 70));
         } else {
@@ -112,21 +199,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     auto device = std::make_shared<wlink::THidDevice>();
     device->SetCore(&fake);
-    std::string back;
-    std::uint8_t ack = 0;
+    wlink::ForgetLateAnswer(&fake); // a device of an earlier input may have had this address
+    if (earlierUnanswered) {
+        // Nothing arrives: its answer is awaited in the exchange under test.
+        const wlink::TExchangeResult earlier =
+            wlink::Exchange(device, {static_cast<std::uint8_t>(inst ^ 1U), ""}, earlierRule.Fits());
+        if (earlier.Answered || earlier.BytesCame) {
+            std::abort();
+        }
+    }
+    fake.Armed = true;
+    events = 0;
     const auto start = clock.Now();
-    const bool ok = wlink::SendAndReceive(device, 0xFE, 0, inst, "", back, ack);
+    const wlink::TExchangeResult r = wlink::Exchange(device, {inst, ""}, rule.Fits());
     const auto took = clock.Now() - start;
 
     // The wait is 600 ms at most, in six steps that let the window run its events.
-    if (took > std::chrono::milliseconds(600) || events > 6) {
+    if (took > kWait || events > 6) {
         std::abort();
     }
-    // What is accepted came from the station: its DATA lies in the payload bytes delivered.
-    if (ok && fake.Payloads.find(back) == std::string::npos) {
+    // What is accepted came from the station (its DATA lies in the payload bytes delivered) and
+    // is what the rule takes.
+    if (r.Answered) {
+        wlink::TQueltoFormat97 taken;
+        taken.INST_ACK = r.Ack;
+        taken.DATA = r.Data;
+        if (fake.Payloads.find(r.Data) == std::string::npos ||
+            rule(taken) != wlink::TReplyVerdict::Answer) {
+            std::abort();
+        }
+    }
+    if (!r.Answered && !r.Data.empty()) {
         std::abort();
+    }
+    // What is dropped is no answer: one of the wrong length is that by the rule.
+    for (const wlink::TDroppedFrame& d : r.Dropped) {
+        if (d.Verdict == wlink::TReplyVerdict::Answer ||
+            (d.Verdict == wlink::TReplyVerdict::WrongLength &&
+             rule(d.Frame) != wlink::TReplyVerdict::WrongLength) ||
+            fake.Payloads.find(d.Bytes) == std::string::npos) {
+            std::abort();
+        }
     }
     device->SetCore(nullptr);
+    wlink::ForgetLateAnswer(&fake);
     wlink::SetExchangeHooks({});
     wlink::SetProgramClock(nullptr);
     return 0;
