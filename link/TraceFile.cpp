@@ -160,9 +160,9 @@ int Digits(const std::string& Text, std::size_t At, std::size_t Width) {
     return value;
 }
 
-// "2026-01-01T00:00:00.640Z" at the start of Line.
+// "2026-01-01T00:00:00.640Z" at the start of Line, in milliseconds since 1970.
 constexpr std::size_t kTimeLength = 24;
-std::optional<TClock::time_point> ParseTime(const std::string& Line) {
+std::optional<std::chrono::sys_time<std::chrono::milliseconds>> ParseTime(const std::string& Line) {
     using namespace std::chrono;
     if (Line.size() < kTimeLength || Line[4] != '-' || Line[7] != '-' || Line[10] != 'T' ||
         Line[13] != ':' || Line[16] != ':' || Line[19] != '.' || Line[23] != 'Z') {
@@ -184,9 +184,14 @@ std::optional<TClock::time_point> ParseTime(const std::string& Line) {
     if (!date.ok()) {
         return std::nullopt;
     }
-    return TClock::time_point{sys_days{date}.time_since_epoch() + hours{h} + minutes{mi} +
-                              seconds{s} + milliseconds{ms}};
+    return sys_days{date} + hours{h} + minutes{mi} + seconds{s} + milliseconds{ms};
 }
+
+// The years a time stamp may name: the clock counts nanoseconds in 64 bits, which reach from 1677
+// to 2262, and two times of one trace must lie less than those 292 years apart for their
+// difference to be counted too.
+constexpr int kFirstYear = 1970;
+constexpr int kLastYear = 2200;
 
 } // namespace
 
@@ -374,7 +379,13 @@ std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error) {
         if (!time || line.size() < kTimeLength + 1 || line[kTimeLength] != ' ') {
             return fail("no time stamp (2026-01-01T00:00:00.000Z) and blank at the start");
         }
-        trace.Entries.push_back({*time, Unescaped(line.substr(kTimeLength + 1))});
+        const int year = Digits(line, 0, 4);
+        if (year < kFirstYear || year > kLastYear) {
+            return fail("the time stamp lies outside the years " + std::to_string(kFirstYear) +
+                        " to " + std::to_string(kLastYear));
+        }
+        trace.Entries.push_back(
+            {TClock::time_point{*time}, Unescaped(line.substr(kTimeLength + 1))});
     }
     if (Text.empty()) {
         Error = "the file is empty";
