@@ -7,10 +7,11 @@
 // frame the rule does not take. Both waits are driven: the window's fixed one and the tool's,
 // which ends once a whole reply is there.
 //
-// Inputs: a few option bytes, then up to 64 input reports of at most 70 bytes each. The longest
-// frame (a count byte of 255) fills five reports of a 65-byte device; 1 KiB holds a few such
-// frames with junk between them, which is all one wait can sensibly receive (scripts/fuzz.sh
-// sets -max_len=1024).
+// Inputs: a few option bytes, then up to 64 input reports of at most 70 bytes each. The station's
+// longest reply (measured values, about 100 bytes) fills two reports of a 65-byte device; 1 KiB
+// holds several replies with junk between them, more than a station sends within one wait, and a
+// frame whose count announces more than arrives is covered all the same (scripts/fuzz.sh sets
+// -max_len=1024).
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -33,11 +33,13 @@ fi
 # The longest input worth generating, per target (libFuzzer's default is 4096 bytes):
 # - the station's texts are short (names 16 bytes, info about 40), and every character is
 #   converted on its own: longer inputs only slow the code-page target down;
-# - one exchange's wait sensibly receives a few longest frames (259 bytes, five reports of a
-#   65-byte device) with junk between them: see fuzz_reply.cpp.
+# - one exchange's wait receives a few replies of at most about 100 bytes: see fuzz_reply.cpp;
+# - a trace file is read line by line, and 2 KiB hold the header and a dozen exchange lines with
+#   their reports.
 declare -A extra=(
   [fuzz_codepage]="-max_len=128"
   [fuzz_reply]="-max_len=1024"
+  [fuzz_trace_file]="-max_len=2048"
 )
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
