@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include "sim/SimStation.h"
 #include "support/uDebug.h"
 #include "support/uVersionUtils.h"
+#include "ui/TImageList.h"
 #include "ui/uMainWelkorZidavRS.h"
 
 namespace welkor {
@@ -275,14 +277,15 @@ TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
 }
 
 QIcon ProgramIcon() {
-    return QIcon(QStringLiteral(":/icons/welkor-zidav-rs.svg"));
+    // Drawn by our own engine, so that no icon plugin is loaded at start-up.
+    QFile file(QStringLiteral(":/icons/welkor-zidav-rs.svg"));
+    return file.open(QIODevice::ReadOnly) ? SvgIcon(file.readAll()) : QIcon();
 }
 
 int RunWindows(QApplication& App,
                std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
                wlink::TTraceWriter* TraceFile) {
-    // Both windows carry the program's icon; the desktop file name ties them to the menu entry.
-    QApplication::setWindowIcon(ProgramIcon());
+    // The desktop file name ties the windows to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("welkor-zidav-rs"));
     // Main window first (its creation resets the values), then the hidden debug window.
     auto mainWindow = std::make_unique<TWelkorZidavRS>(std::move(Factory));
@@ -298,6 +301,9 @@ int RunWindows(QApplication& App,
         mainWindow->move(frame.topLeft());
     }
     mainWindow->show();
+    // Both windows carry the program's icon. Set once the main window is on its way to the
+    // screen: drawing the icon's sizes for the window manager would otherwise delay it.
+    QApplication::setWindowIcon(ProgramIcon());
     mainWindow->Init();
     // Closed during the start-up's exchanges: the event loop was not running yet, so the close
     // could not end it, and it would run on without a window.

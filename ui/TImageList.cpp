@@ -1,42 +1,98 @@
 // SPDX-License-Identifier: MIT
 #include "ui/TImageList.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <cmath>
+#include <map>
+#include <tuple>
+
+namespace {
+
+// Draws the SVG at the size asked for, on first need, and keeps each size and mode it drew.
+class TSvgIconEngine final : public QIconEngine {
+public:
+    explicit TSvgIconEngine(QByteArray Svg) : FSvg(std::move(Svg)) {}
+
+    QIconEngine* clone() const override { return new TSvgIconEngine(FSvg); }
+    QString key() const override { return QStringLiteral("welkor-svg"); }
+    QSize actualSize(const QSize& Size, QIcon::Mode, QIcon::State) override { return Size; }
+    bool isNull() override { return FSvg.isEmpty(); }
+
+    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode,
+               QIcon::State State) override {
+        const qreal scale =
+            Painter->device() != nullptr ? Painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap drawn = scaledPixmap(Rect.size() * scale, Mode, State, scale);
+        drawn.setDevicePixelRatio(scale);
+        Painter->drawPixmap(Rect, drawn);
+    }
+
+    QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State) override {
+        if (Size.isEmpty()) {
+            return {};
+        }
+        const auto key = std::make_tuple(Size.width(), Size.height(), static_cast<int>(Mode));
+        if (const auto kept = FDrawn.find(key); kept != FDrawn.end()) {
+            return kept->second;
+        }
+        QPixmap drawn(Size);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QSvgRenderer renderer(FSvg);
+            renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(Size)));
+        }
+        if (Mode != QIcon::Normal) {
+            // Disabled and selected look as the style makes them, as for any other icon.
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            drawn = QApplication::style()->generatedIconPixmap(Mode, drawn, &option);
+        }
+        FDrawn.emplace(key, drawn);
+        return drawn;
+    }
+
+private:
+    QByteArray FSvg;
+    std::map<std::tuple<int, int, int>, QPixmap> FDrawn; // by width, height and mode
+};
+
+} // namespace
+
+QIcon SvgIcon(const QByteArray& Svg) {
+    return QIcon(new TSvgIconEngine(Svg));
+}
 
 TImageList::TImageList(int Size, QStringList SvgSources)
     : FSize(Size), FSvg(std::move(SvgSources)) {}
+
+TImageList::~TImageList() = default;
 
 void TImageList::Draw(QPainter& Canvas, int X, int Y, int Index) const {
     if (Index < 0 || Index >= Count()) {
         return;
     }
-    QSvgRenderer renderer(FSvg[Index].toUtf8());
-    renderer.render(&Canvas, QRectF(X, Y, FSize, FSize));
+    FRenderers.resize(static_cast<std::size_t>(FSvg.size()));
+    auto& renderer = FRenderers[static_cast<std::size_t>(Index)];
+    if (!renderer) {
+        renderer = std::make_unique<QSvgRenderer>(FSvg[Index].toUtf8());
+    }
+    renderer->render(&Canvas, QRectF(X, Y, FSize, FSize));
 }
 
 QIcon TImageList::Icon(int Index) const {
     if (Index < 0 || Index >= Count()) {
         return {};
     }
-    QIcon icon;
-    // Rendered for the common scales, so the picture stays crisp on high-density screens.
-    for (const qreal scale : {1.0, 1.5, 2.0, 3.0}) {
-        const int side = static_cast<int>(std::lround(FSize * scale));
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer renderer(FSvg[Index].toUtf8());
-        renderer.render(&painter, QRectF(0, 0, side, side));
-        painter.end();
-        pixmap.setDevicePixelRatio(scale);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return SvgIcon(FSvg[Index].toUtf8());
 }
 
 namespace {

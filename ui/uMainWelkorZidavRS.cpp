@@ -43,12 +43,30 @@ template <typename T> T* Named(T* Widget, const char* Name) {
     return Widget;
 }
 
+// A caption that takes the size of its text when it is first shown. Laying out the captions of
+// pages nobody has opened yet is work the window need not do before it appears.
+class TCaption final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void showEvent(QShowEvent* Event) override {
+        if (FSizeOwed) {
+            FSizeOwed = false;
+            adjustSize();
+        }
+        QLabel::showEvent(Event);
+    }
+
+private:
+    bool FSizeOwed = true;
+};
+
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, int Left, int Top) {
-    auto* label = Named(new QLabel(Text, Parent), Name);
+    auto* label = Named(new TCaption(Text, Parent), Name);
     // Device texts reach labels too: never interpret them as rich text.
     label->setTextFormat(Qt::PlainText);
     label->move(Left, Top);
-    label->adjustSize();
     return label;
 }
 
