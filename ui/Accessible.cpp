@@ -86,10 +86,25 @@ private:
     int FCol;
 };
 
-// The values grid as a table: a row per channel, its label cell first.
-class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+// A widget screen readers see as a table: the table interface, with no caption or summary.
+class TTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit TGridAccessible(TDrawGrid* Grid) : QAccessibleWidget(Grid, QAccessible::Table) {}
+    explicit TTableAccessible(QWidget* Widget) : QAccessibleWidget(Widget, QAccessible::Table) {}
+
+    void* interface_cast(QAccessible::InterfaceType Type) override {
+        if (Type == QAccessible::TableInterface) {
+            return static_cast<QAccessibleTableInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(Type);
+    }
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+};
+
+// The values grid as a table: a row per channel, its label cell first.
+class TGridAccessible : public TTableAccessible {
+public:
+    explicit TGridAccessible(TDrawGrid* Grid) : TTableAccessible(Grid) {}
     ~TGridAccessible() override {
         for (const QAccessible::Id id : std::as_const(FCells)) {
             QAccessible::deleteAccessibleInterface(id);
@@ -120,15 +135,6 @@ public:
         int row = -1;
         return Grid()->MouseToCell(local.x(), local.y(), col, row) ? cellAt(row, col) : nullptr;
     }
-    void* interface_cast(QAccessible::InterfaceType Type) override {
-        if (Type == QAccessible::TableInterface) {
-            return static_cast<QAccessibleTableInterface*>(this);
-        }
-        return QAccessibleWidget::interface_cast(Type);
-    }
-
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int Row, int Column) const override {
         if (Row < 0 || Row >= Grid()->RowCount || Column < 0 || Column >= Grid()->ColCount) {
             return nullptr;
@@ -257,10 +263,9 @@ private:
     int FCol;
 };
 
-class TDeviceGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TDeviceGridAccessible : public TTableAccessible {
 public:
-    explicit TDeviceGridAccessible(TStringGrid* Grid)
-        : QAccessibleWidget(Grid, QAccessible::Table) {}
+    explicit TDeviceGridAccessible(TStringGrid* Grid) : TTableAccessible(Grid) {}
     ~TDeviceGridAccessible() override {
         for (const QAccessible::Id id : std::as_const(FCells)) {
             QAccessible::deleteAccessibleInterface(id);
@@ -325,15 +330,6 @@ public:
         }
         return ViewCell(Grid()->currentRow(), std::max(0, Grid()->currentColumn()));
     }
-    void* interface_cast(QAccessible::InterfaceType Type) override {
-        if (Type == QAccessible::TableInterface) {
-            return static_cast<QAccessibleTableInterface*>(this);
-        }
-        return QAccessibleWidget::interface_cast(Type);
-    }
-
-    QAccessibleInterface* caption() const override { return nullptr; }
-    QAccessibleInterface* summary() const override { return nullptr; }
     QAccessibleInterface* cellAt(int Row, int Column) const override {
         const QList<int> shown = ShownRows(Grid());
         return Row >= 0 && Row < shown.size() ? ViewCell(shown.at(Row), Column) : nullptr;

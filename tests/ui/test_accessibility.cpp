@@ -19,6 +19,7 @@
 
 #include "link/uQuelto97.h"
 #include "link/uWelkorCommands.h"
+#include "tests/common/MeasuredReplies.h"
 #include "tests/ui/Palettes.h"
 #include "tests/ui/StartupFixture.h"
 #include "ui/Contrast.h"
@@ -30,15 +31,7 @@ using namespace std::chrono_literals;
 
 constexpr int kValuesPage = 4;
 
-std::string Record(std::uint8_t Typ, std::uint8_t Status, const std::string& Unit10,
-                   const std::string& Value10) {
-    std::string r(30, ' ');
-    r[1] = static_cast<char>(Typ);
-    r[2] = static_cast<char>(Status);
-    r.replace(4, 10, Unit10);
-    r.replace(20, 10, Value10);
-    return r;
-}
+using testmeasure::Record;
 
 // Accessibility events as a screen reader would get them, kept for the test to look at.
 std::vector<std::pair<QAccessible::Event, QAccessibleInterface*>> gEvents;
@@ -52,18 +45,7 @@ protected:
     void SetUp() override {
         StartupFixture::SetUp();
         Station = &AddStation();
-        Station->ReplyOverride =
-            [this](
-                const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
-            if (Request.INST_ACK != wlink::INST_ReadMeasure || Request.DATA.size() != 1) {
-                return std::nullopt;
-            }
-            const auto found = Measure.find(static_cast<unsigned char>(Request.DATA[0]));
-            if (found == Measure.end()) {
-                return std::nullopt;
-            }
-            return sim::TSimStation::TReply{0, found->second};
-        };
+        Station->ReplyOverride = testmeasure::MeasuredReplies(Measure);
         Measure[1] = std::string(1, '\x01') +
                      Record(1, 0x80,
                             "        \xB0"

@@ -19,6 +19,7 @@
 
 #include "link/uQuelto97.h"
 #include "link/uWelkorCommands.h"
+#include "tests/common/MeasuredReplies.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/Contrast.h"
 #include "ui/UiText.h"
@@ -35,15 +36,10 @@ const QColor kRed = ReadableOn(QColor(255, 0, 0), kBackground);
 const QString kReset = QStringLiteral("    - X - ");
 const QString kPlaceholder = QStringLiteral("    - ? - ");
 
-// One 30-byte value record: Typ at 1, Status at 2, unit at 4 and value at 20 (10 bytes each).
+// Bytes this program does not read are not zero on purpose.
 std::string Record(std::uint8_t Typ, std::uint8_t Status, const std::string& Unit10,
                    const std::string& Value10) {
-    std::string r(30, '\x11'); // bytes this program does not read are not zero on purpose
-    r[1] = static_cast<char>(Typ);
-    r[2] = static_cast<char>(Status);
-    r.replace(4, 10, Unit10);
-    r.replace(20, 10, Value10);
-    return r;
+    return testmeasure::Record(Typ, Status, Unit10, Value10, '\x11');
 }
 
 std::string Reply(int Channel, const std::string& R0, const std::string& R1,
@@ -58,22 +54,7 @@ protected:
     void SetUp() override {
         WindowFixture::SetUp();
         Station = &AddStation();
-        Station->ReplyOverride =
-            [this](
-                const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
-            if (Request.INST_ACK != wlink::INST_ReadMeasure || Request.DATA.size() != 1) {
-                return std::nullopt;
-            }
-            const int channel = static_cast<unsigned char>(Request.DATA[0]);
-            if (OnMeasure) {
-                OnMeasure(channel);
-            }
-            const auto found = Measure.find(channel);
-            if (found == Measure.end()) {
-                return std::nullopt;
-            }
-            return sim::TSimStation::TReply{0, found->second};
-        };
+        Station->ReplyOverride = testmeasure::MeasuredReplies(Measure, &OnMeasure);
         MakeWindow();
         Window->Init();
         ASSERT_TRUE(Window->ScanFuncRes);
