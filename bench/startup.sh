@@ -12,9 +12,14 @@
 # that library (startup_charts), which is what that library alone would add.
 #
 # It builds a Release tree of its own (BUILD_DIR, default build-startup) so that the figures do not
-# depend on how the developer's tree is built. Needs xvfb-run (scripts/deps.sh).
+# depend on how the developer's tree is built. Needs xvfb-run and xdotool (scripts/deps.sh --bench).
+#
+# Then it starts the configurator POLL_RUNS times (default 3), opens its "Actual values" page with
+# a click, and prints the median CPU it uses over CPU_FOR seconds while it polls the station and
+# draws the chart.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh --bench >/dev/null
 
 runs=${1:-7}
 if ((runs < 5)); then
@@ -87,3 +92,28 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         map[p] / map[base], (p == base ? "" : sprintf("%.1f of %.1f", rss[p] / 1024, 1.2 * rss[base] / 1024 + 10))
     }
   }'
+
+# Polling and charting: the values page polls every second and draws the chart.
+export POLL_RUNS=${POLL_RUNS:-3}
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -euo pipefail
+  ticks=$(getconf CLK_TCK)
+  cpu_ticks() { awk "{print \$14 + \$15}" "/proc/$1/stat"; }
+  for ((i = 1; i <= POLL_RUNS; i++)); do
+    "$build/app/welkor-zidav-rs" --simulate >/dev/null 2>&1 &
+    pid=$!
+    window=$(xdotool search --sync --onlyvisible --pid "$pid" --name "Welkor Zidav" | head -1)
+    sleep 2
+    xdotool windowfocus --sync "$window"
+    xdotool key --window "$window" alt+v # the mnemonic of "Actual values"
+    sleep 3
+    t0=$(cpu_ticks "$pid")
+    sleep "$cpu_for"
+    t1=$(cpu_ticks "$pid")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "$t0 $t1" | awk -v ticks="$ticks" -v s="$cpu_for" "{ print (\$2 - \$1) * 100 / ticks / s }"
+  done | sort -g | awk -v s="$cpu_for" "{ v[NR] = \$1 }
+    END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+          printf \"app on the values page, polling and charting: CPU %.2f%% (median of %d runs of %d s)\\n\", m, NR, s }"
+'

@@ -6,6 +6,7 @@
 #   --packaging   also what packaging and CI use: clang, and the tools that build and check the
 #                 Debian package and the desktop files
 #   --fuzz        also what the fuzz targets need (scripts/fuzz.sh): clang and its libFuzzer
+#   --bench       also what the start-up benchmark needs (bench/startup.sh): xdotool
 set -euo pipefail
 
 packages=(
@@ -33,6 +34,8 @@ elif [ "${1:-}" = "--packaging" ]; then
     dpkg-dev fakeroot file lintian
     desktop-file-utils appstream bash-completion udev
   )
+elif [ "${1:-}" = "--bench" ]; then
+  packages+=(xdotool)
 elif [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang libclang-rt-dev)
 fi
