@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/uDebug.h"
 
+#include "support/TraceList.h"
 #include "support/WindowFont.h"
 
 #include <QAction>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -57,13 +57,12 @@ TfDebug::TfDebug(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     // A helper beside the main window: the program ends when the main window closes, open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    lst1 = new QListWidget(this);
+    lst1 = new TTraceList(this);
     lst1->setObjectName("lst1");
     lst1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lst1->setUniformItemSizes(true);
     lst1->setFrameShape(QFrame::NoFrame);
-    lst1->setStyleSheet(
-        QString("QListWidget::item { height: %1px; padding: 0px; }").arg(ItemHeight));
+    lst1->setStyleSheet(QString("QListView::item { height: %1px; padding: 0px; }").arg(ItemHeight));
     lst1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     FScrollTimer = new QTimer(this);
     FScrollTimer->setSingleShot(true);
@@ -99,12 +98,7 @@ void TfDebug::Add(const QString& S) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         wlink::ProgramClock().Now().time_since_epoch())
                         .count();
-    auto* item = new QListWidgetItem(S);
-    item->setData(Qt::UserRole, QVariant::fromValue<qint64>(ms));
-    lst1->addItem(item);
-    while (lst1->count() > std::max(MaxLi, 0)) {
-        delete lst1->takeItem(0);
-    }
+    lst1->Lines().Append(ms, S, MaxLi, kMaxTextBytes);
     if (FFollow && isVisible()) {
         // Once per turn of the event loop, not per line: a burst of lines lays the list out once.
         FScrollTimer->start();
@@ -112,20 +106,20 @@ void TfDebug::Add(const QString& S) {
 }
 
 void TfDebug::Copy1Click() {
-    const QListWidgetItem* item = lst1->currentItem();
-    if (item == nullptr) {
+    const int row = lst1->CurrentRow();
+    if (row < 0) {
         return; // nothing to copy: the clipboard stays as it was
     }
-    QGuiApplication::clipboard()->setText(item->text());
+    QGuiApplication::clipboard()->setText(lst1->Text(row));
 }
 
 std::string TfDebug::TraceText() const {
     std::vector<wlink::TTraceEntry> entries;
     entries.reserve(static_cast<std::size_t>(lst1->count()));
-    for (int i = 0; i < lst1->count(); ++i) {
-        const QListWidgetItem* item = lst1->item(i);
-        const std::chrono::milliseconds ms(item->data(Qt::UserRole).value<qint64>());
-        entries.push_back({wlink::TClock::time_point(ms), item->text().toStdString()});
+    const TTraceLines& lines = lst1->Lines();
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::chrono::milliseconds ms(lines.Time(i));
+        entries.push_back({wlink::TClock::time_point(ms), lines.Text(i).toStdString()});
     }
     return wlink::TraceFileText(wlink::TraceProgram(Program), Identity ? &*Identity : nullptr,
                                 entries);

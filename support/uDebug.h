@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The debug window: the trace of the whole session (hex frames of every exchange, decoded measured
-// values), up to MaxLi lines, each with the time it came. It copies the current line or the whole
-// trace to the clipboard and saves the trace to a file that a replay can stand the station up
-// from. One instance, fDebug, lives from start-up to the end. GUI thread only.
+// values), up to MaxLi lines and kMaxTextBytes of text, each with the time it came. It copies the
+// current line or the whole trace to the clipboard and saves the trace to a file that a replay can
+// stand the station up from. One instance, fDebug, lives from start-up to the end. GUI thread only.
 
 #include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "link/TraceFile.h"
 
-class QListWidget;
+class TTraceList;
 class QMenu;
 class QAction;
 class QTimer;
@@ -39,7 +40,7 @@ public:
     // Writes TraceText to FileName; false with Error when it cannot.
     bool SaveTrace(const QString& FileName, QString& Error) const;
 
-    QListWidget* lst1;     // the lines, oldest first
+    TTraceList* lst1;      // the lines, oldest first
     QMenu* pm1;            // context menu of the list
     QAction* Copy1;        // "Copy"
     QAction* CopyAll1;     // "Copy all"
@@ -47,7 +48,10 @@ public:
     int MaxLi = kMaxLines; // most lines kept
 
     static constexpr int ItemHeight = 13;
-    static constexpr int kMaxLines = 100'000; // a long session of polls, a few MB of text
+    static constexpr int kMaxLines = 100'000; // a long session of polls
+    // The text kept: at most 3 MiB (the oldest lines go), the last hour or so of polls. Bounds
+    // the memory of a long session: each line costs its text and about 70 bytes more.
+    static constexpr std::size_t kMaxTextBytes = 3U << 20U;
 
     // For the trace file's header: the program that writes it, and the device it talked to.
     std::string Program = "welkor-zidav-rs";

@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QListWidget>
 #include <chrono>
 #include <gtest/gtest.h>
 
+#include "support/TraceList.h"
 #include "support/uDebug.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 QStringList Lines(const TfDebug& Window) {
     QStringList lines;
     for (int i = 0; i < Window.lst1->count(); ++i) {
-        lines << Window.lst1->item(i)->text();
+        lines << Window.lst1->Text(i);
     }
     return lines;
 }
@@ -35,8 +35,28 @@ TEST(DebugWindow, KeepsTheWholeSessionUpToItsCap) {
     EXPECT_EQ(window.lst1->count(), 100'000);
     AddNumbered(window, TfDebug::kMaxLines + 1, TfDebug::kMaxLines + 3);
     ASSERT_EQ(window.lst1->count(), 100'000);
-    EXPECT_EQ(window.lst1->item(0)->text(), "line 4");
-    EXPECT_EQ(window.lst1->item(99'999)->text(), "line 100003");
+    EXPECT_EQ(window.lst1->Text(0), "line 4");
+    EXPECT_EQ(window.lst1->Text(99'999), "line 100003");
+}
+
+// Long lines reach the cap on the text first: the oldest lines go until the rest fits, so a day
+// of polls does not grow the program's memory without end.
+TEST(DebugWindow, KeepsNoMoreTextThanItsCap) {
+    TfDebug window;
+    const QString pad(1000, QLatin1Char('x'));
+    const int lines = static_cast<int>(TfDebug::kMaxTextBytes / 1000) + 50;
+    for (int i = 1; i <= lines; ++i) {
+        window.Add(QString::number(i).rightJustified(8, QLatin1Char('0')) + pad);
+    }
+    const TTraceLines& kept = window.lst1->Lines();
+    EXPECT_LE(kept.TextBytes(), TfDebug::kMaxTextBytes);
+    EXPECT_GT(kept.TextBytes(), TfDebug::kMaxTextBytes - 1008); // no more dropped than needed
+    EXPECT_EQ(kept.Text(kept.Count() - 1).left(8), QString::number(lines).rightJustified(8, '0'));
+    EXPECT_EQ(kept.Text(0).left(8),
+              QString::number(lines - kept.Count() + 1).rightJustified(8, QLatin1Char('0')));
+    // A single line longer than the cap is still shown.
+    window.Add(QString(static_cast<int>(TfDebug::kMaxTextBytes) + 10, QLatin1Char('y')));
+    EXPECT_EQ(window.lst1->count(), 1);
 }
 
 TEST(DebugWindow, ResizingAndClosingKeepEveryLine) {
@@ -63,7 +83,7 @@ TEST(DebugWindow, TheNewestLineStaysInViewUnlessTheUserScrolledBack) {
     window.show();
     QApplication::processEvents();
     const auto shown = [&window](int Row) {
-        const QRect rect = window.lst1->visualItemRect(window.lst1->item(Row));
+        const QRect rect = window.lst1->RowRect(Row);
         return window.lst1->viewport()->rect().contains(rect);
     };
     EXPECT_TRUE(shown(199));
@@ -85,9 +105,9 @@ TEST(DebugWindow, CopyTakesOnlyTheCurrentLine) {
     AddNumbered(window, 1, 3);
     QApplication::clipboard()->setText("before");
     // Three lines selected, the third clicked last: it is the current item.
-    window.lst1->item(0)->setSelected(true);
-    window.lst1->item(1)->setSelected(true);
-    window.lst1->setCurrentRow(2, QItemSelectionModel::Select);
+    window.lst1->SetCurrentRow(0, QItemSelectionModel::Select);
+    window.lst1->SetCurrentRow(1, QItemSelectionModel::Select);
+    window.lst1->SetCurrentRow(2, QItemSelectionModel::Select);
     window.Copy1->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "line 3");
 }

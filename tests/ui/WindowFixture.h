@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -17,6 +16,7 @@
 
 #include "link/Clock.h"
 #include "sim/SimStation.h"
+#include "support/TraceList.h"
 #include "support/uDebug.h"
 #include "ui/uMainWelkorZidavRS.h"
 
@@ -60,7 +60,7 @@ protected:
     QStringList TraceLines() const {
         QStringList lines;
         for (int i = 0; i < Debug->lst1->count(); ++i) {
-            lines << Debug->lst1->item(i)->text();
+            lines << Debug->lst1->Text(i);
         }
         return lines;
     }
