@@ -2,7 +2,7 @@
 #pragma once
 // The debug window's list of trace lines: the lines' UTF-8 text one after another in one store,
 // with each line's time and place, shown by a list view that draws only the rows in view. A line
-// costs its text and 16 bytes, with no allocation of its own; a widget item per line cost about
+// costs its text and 24 bytes, with no allocation of its own; a widget item per line cost about
 // half a kilobyte.
 
 #include <QAbstractListModel>

@@ -179,13 +179,33 @@ void TTrendChart::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing,
                     FPoints.size() < static_cast<std::size_t>(plot.width()));
     p.setPen(QPen(kLine, 1.5));
+    // Where many polls fall on one pixel column (24 hours on a few hundred pixels), the column's
+    // first, lowest, highest and last points draw the same line as all of them: the path stays
+    // a few points per column, and so do the time and memory to stroke it.
     QPainterPath path;
     for (const auto& [first, last] : Pieces(FPoints)) {
         const QPointF start(xOf(FPoints[first].TimeMs), yOf(FPoints[first].Value));
         path.moveTo(start);
         path.lineTo(start + QPointF(0.5, 0));
-        for (std::size_t i = first + 1; i <= last; ++i) {
-            path.lineTo(xOf(FPoints[i].TimeMs), yOf(FPoints[i].Value));
+        std::size_t i = first + 1;
+        while (i <= last) {
+            const double column = std::floor(xOf(FPoints[i].TimeMs));
+            std::size_t end = i; // the column's last point
+            std::size_t low = i;
+            std::size_t high = i;
+            while (end + 1 <= last && std::floor(xOf(FPoints[end + 1].TimeMs)) == column) {
+                ++end;
+                low = FPoints[end].Value < FPoints[low].Value ? end : low;
+                high = FPoints[end].Value > FPoints[high].Value ? end : high;
+            }
+            std::size_t drawn = last + 1; // none yet
+            for (const std::size_t k : {i, std::min(low, high), std::max(low, high), end}) {
+                if (k != drawn) {
+                    path.lineTo(xOf(FPoints[k].TimeMs), yOf(FPoints[k].Value));
+                    drawn = k;
+                }
+            }
+            i = end + 1;
         }
     }
     p.drawPath(path);

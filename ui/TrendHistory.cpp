@@ -5,6 +5,9 @@
 
 void TTrendHistory::Add(std::int64_t TimeMs, const TPoll& Poll) {
     if (FCount < kCapacity) {
+        // Room for the whole day at once: growing by doubling would hold up to three times the
+        // rows while it copies, and the pages not yet written take no memory.
+        FRows.reserve(kCapacity);
         FRows.push_back({TimeMs, Poll});
         ++FCount;
         return;
