@@ -93,7 +93,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     }
   }'
 
-# Polling and charting: the values page polls every second and draws the chart.
+# Polling and charting: the values page polls every 5 seconds and draws the chart.
 export POLL_RUNS=${POLL_RUNS:-3}
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
