@@ -112,9 +112,14 @@ public:
         const std::string& bytes = Reports[FNext++].Bytes;
         FLast = static_cast<std::uint32_t>(std::min<std::size_t>(bytes.size(), ToRead));
         std::memcpy(Report, bytes.data(), FLast);
+        // The transport takes a report whose count is less than the bytes delivered, and then
+        // that many bytes of its zero-filled buffer from offset 2, as far as the buffer goes: a
+        // count one short of the bytes delivered takes one zero the platform did not deliver.
         const auto count = FLast > 1 ? static_cast<std::uint8_t>(bytes[1]) : 0U;
         if (count > 0 && count < FLast) {
-            Payloads.append(bytes, 2, count);
+            std::string buffer = bytes.substr(0, FLast);
+            buffer.resize(ToRead, '\0');
+            Payloads.append(buffer, 2, std::min<std::size_t>(count, ToRead - 2));
         }
         return true;
     }
