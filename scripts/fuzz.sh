@@ -41,7 +41,13 @@ declare -A extra=(
   [fuzz_reply]="-max_len=1024"
   [fuzz_trace_file]="-max_len=2048"
 )
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+# Every check of the sanitizers stays on. Two settings keep a long run as fast as its start. The
+# sanitizer stores the stack of every allocation; walked through libraries built without frame
+# pointers (Qt), those stacks end in garbage, every one new, and the growing store slows each
+# allocation down (to a fifth of the start's speed within 20 minutes). So an allocation keeps
+# only the place that made it; run a finding's input again for whole stacks. And freed memory
+# stays mapped instead of going back to the system and faulting in again.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:malloc_context_size=1:allocator_release_to_os_interval_ms=-1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 report=()
