@@ -35,11 +35,14 @@ fi
 #   converted on its own: longer inputs only slow the code-page target down;
 # - one exchange's wait receives a few replies of at most about 100 bytes: see fuzz_reply.cpp;
 # - a trace file is read line by line, and 2 KiB hold the header and a dozen exchange lines with
-#   their reports.
+#   their reports;
+# - a settings file holds about a kilobyte (four blocks of a few fields); past that the fuzzer
+#   only grows ever longer lists of fields, each input slower than the last.
 declare -A extra=(
   [fuzz_codepage]="-max_len=128"
   [fuzz_reply]="-max_len=1024"
   [fuzz_trace_file]="-max_len=2048"
+  [fuzz_settings_file]="-max_len=2048"
 )
 # Every check of the sanitizers stays on. Two settings keep a long run as fast as its start. The
 # sanitizer stores the stack of every allocation; walked through libraries built without frame
