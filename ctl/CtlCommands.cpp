@@ -28,7 +28,6 @@ QString Column(const QString& Text, int Width) {
 
 using namespace std::chrono_literals;
 
-
 // "  key          value" lines of a block for people.
 void ShowBlock(const TOutput& Out, int Id, const QJsonObject& Block) {
     Out.Line(QStringLiteral("%1 (%2)").arg(BlockTitle(Id), BlockKey(Id)));

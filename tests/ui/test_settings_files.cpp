@@ -97,9 +97,9 @@ TEST_F(SettingsFiles, SaveReadsAllFourBlocksAndLoadWritesOnlyTheBlocksThatDiffer
     Station->ClearRequests();
     QJsonObject file = Save(path);
     EXPECT_EQ(Instructions(), (std::vector<std::uint8_t>{
-                                  wlink::INST_ReadInfo, wlink::INST_ReadSN, wlink::INST_ReadBulkSet0,
-                                  wlink::INST_ReadBulkSetChannel, wlink::INST_ReadBulkSetChannel,
-                                  wlink::INST_ReadBulkSetChannel}));
+                                  wlink::INST_ReadInfo, wlink::INST_ReadSN,
+                                  wlink::INST_ReadBulkSet0, wlink::INST_ReadBulkSetChannel,
+                                  wlink::INST_ReadBulkSetChannel, wlink::INST_ReadBulkSetChannel}));
     EXPECT_EQ(file["format"].toString(), "welkor-zidav-backup");
     EXPECT_EQ(file["version"].toInt(), 1);
     EXPECT_EQ(file["serial"].toString(), "1234/567");
