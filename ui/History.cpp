@@ -29,13 +29,6 @@ namespace {
 constexpr int kChannels = 3;
 constexpr int kSlots = 3;
 
-// One text in both languages: [0] English, [1] Czech.
-using TPair = std::array<const char16_t*, 2>;
-
-QString Text(const TPair& Pair, int Lang) {
-    return QString::fromUtf16(Pair[static_cast<std::size_t>(Lang)]);
-}
-
 constexpr TPair kChartName = {u"Trend chart", u"Graf průběhu"};
 constexpr TPair kQuantityName = {u"Quantity shown in the chart", u"Veličina v grafu"};
 constexpr TPair kPeriodName = {u"Period of the chart", u"Období grafu"};

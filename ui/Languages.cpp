@@ -15,9 +15,6 @@
 
 namespace {
 
-// One text in both languages: [0] English (cbb7 item 0), [1] Czech (item 1).
-using TPair = std::array<const char16_t*, 2>;
-
 constexpr std::array<TPair, 4> kGridTitles = {{
     {u"Vendor Name", u"Výrobce"},
     {u"Product Name", u"Zařízení"},
@@ -113,10 +110,6 @@ constexpr std::array<std::pair<const char*, TPair>, 11> kFieldNames = {{
     {"name", {u"Sensor name", u"Název senzoru"}},
     {"raw", {u"other bytes", u"ostatní bajty"}},
 }};
-
-QString Text(const TPair& Pair, int Lang) {
-    return QString::fromUtf16(Pair[static_cast<std::size_t>(Lang)]);
-}
 
 // Replaces the items of a pick-only combo box without changing its selected index.
 void ReplaceItems(QComboBox* Combo, const QStringList& Items) {

@@ -23,12 +23,6 @@
 
 namespace {
 
-using TPair = std::array<const char16_t*, 2>; // [0] English, [1] Czech
-
-QString Text(const TPair& Pair, int Lang) {
-    return QString::fromUtf16(Pair[static_cast<std::size_t>(Lang)]);
-}
-
 constexpr TPair kMenu = {u"File", u"Soubor"};
 constexpr TPair kSave = {u"Save settings…", u"Uložit nastavení…"};
 constexpr TPair kLoad = {u"Load settings…", u"Načíst nastavení…"};
