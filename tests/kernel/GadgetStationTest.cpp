@@ -24,7 +24,8 @@ TEST(GadgetDescriptor, HostSeesTheStationsReportLengths) {
         platform::parseReportDescriptor(gadget::StationReportDescriptor(
             static_cast<std::uint16_t>(caps.InputReportByteLength - 1),
             static_cast<std::uint16_t>(caps.OutputReportByteLength - 1)));
-    EXPECT_FALSE(layout.usesReportIds);
+    EXPECT_FALSE(layout.inputReportIds);
+    EXPECT_FALSE(layout.outputReportIds);
     EXPECT_EQ(layout.inputReportByteLength, caps.InputReportByteLength);
     EXPECT_EQ(layout.outputReportByteLength, caps.OutputReportByteLength);
 
