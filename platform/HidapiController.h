@@ -83,11 +83,11 @@ public:
     std::string DevicePath() const override { return FEntry.path; }
 
     // Sends the report with hid_write, so that the wire carries what Windows sends. Byte 0 is the
-    // report id's place. When the device's output reports carry no id (or its descriptor cannot
-    // be read), Windows drops that byte whatever its value, and the station receives the other
-    // L - 1 bytes, the count byte first: here byte 0 goes to hidapi as 0, which hidraw (and
-    // usbhid) leave off the wire, whatever the caller put there. With a declared output report
-    // id, byte 0 is the id and goes out as given. The caller's buffer is not changed.
+    // report id's place. When the device's output reports carry no id (also when its descriptor
+    // could not be read), Windows drops it whatever its value; here it goes to hidapi as 0,
+    // which hidraw leaves off the wire, and the device receives the other L - 1 bytes, the
+    // transport's count byte first. With a declared output report id, byte 0 is that id and goes
+    // out as given. The caller's buffer is not changed.
     bool WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
                    std::uint32_t& BytesWritten) override;
     // Takes a waiting input report at once, or none. For a device whose input reports carry no
