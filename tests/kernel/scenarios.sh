@@ -268,12 +268,14 @@ fi
 stop_gadget
 
 # The station's own unplug fault: out 6 s after the gadget started, back 3 s later. A watch
-# polling every second through it fails while the station is away and takes it up again.
+# polling every second through it fails while the station is away and takes it up again. On a
+# busy host the watch may start only once the station is away: its first poll is not looked at.
 start_gadget --sim-faults unplug:6000:3000
 $CTL --json values --watch --interval 1 --count 14 >/tmp/watch.out 2>/tmp/watch.err
 watch_exit=$?
-if [ "$watch_exit" = 1 ] && head -n 1 /tmp/watch.out | grep -q '"channels"' &&
-  grep -q '"error"' /tmp/watch.out && tail -n 1 /tmp/watch.out | grep -q '"channels"'; then
+if [ "$watch_exit" = 1 ] && awk '/"error"/ { away = NR } /"channels"/ { back = NR }
+  END { exit !(away && back > away) }' /tmp/watch.out &&
+  tail -n 1 /tmp/watch.out | grep -q '"channels"'; then
   pass "a watch through an unplug fails while the station is away, then goes on"
 else
   fail "a watch through an unplug fails while the station is away, then goes on" \
