@@ -58,8 +58,9 @@ constexpr std::array<TPair, 7> kValTypeNames = {{
     {u"Wind speed", u"Rychlost větru"},
 }};
 
-// Messages 1..14.
-constexpr std::array<TPair, 14> kMessages = {{
+// Messages 1..14, then the window's own device states of lbl5 (15..17): a device of the maker
+// that is no station, and a station whose polls all fail.
+constexpr std::array<TPair, 17> kMessages = {{
     {u"Error reading from device", u"Chyba při čtení ze zařízení"},
     {u"Wrong setting length", u"Chybná délka nastavení"},
     {u"Error reading array", u"Chyba při čtení pole"},
@@ -75,6 +76,10 @@ constexpr std::array<TPair, 14> kMessages = {{
     {u"Welkor Zidav not connected!", u"Welkor Zidav nebylo nalezeno!"},
     {u"Read values", u"Čtení hodnot"},
     {u"Write values", u"Zápis hodnot"},
+    {u"The selected device is not a Welkor Zidav station",
+     u"Vybrané zařízení není stanice Welkor Zidav"},
+    {u"Welkor Zidav does not answer", u"Welkor Zidav neodpovídá"},
+    {u"Welkor Zidav sends no values", u"Welkor Zidav neposílá hodnoty"},
 }};
 
 // Names of controls without a caption, for screen readers; the opener's is its tooltip too.

@@ -179,7 +179,7 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
 
     ClickRow(2);
     EXPECT_EQ(w.SRowNo, 2);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
     EXPECT_EQ(TextColor(w.lbl5), StatusRed());
     for (QPushButton* b : {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -208,7 +208,7 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     EXPECT_EQ(w.SG1->selectionModel()->selectedRows(),
               QModelIndexList{w.SG1->model()->index(2, 0)});
     EXPECT_EQ(w.SRowNo, 2);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
     ClickRow(1);
     KeyClick(w.SG1, Qt::Key_Up);
     EXPECT_EQ(w.SG1->currentRow(), 1);
