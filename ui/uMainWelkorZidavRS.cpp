@@ -21,6 +21,7 @@
 #include <exception>
 
 #include "link/Clock.h"
+#include "station/StationJobs.h"
 #include "support/WindowFont.h"
 #include "support/uDebug.h"
 #include "ui/Contrast.h"
@@ -407,7 +408,14 @@ void TWelkorZidavRS::ConnectHandlers() {
         }
     });
     FTrace->OnIdentity = [this](const wlink::TTraceIdentity& Identity) {
-        if (fDebug != nullptr) {
+        // A saved trace is replayed as the station its header names: the header keeps the station
+        // talked to last, also after the user chose another device of the maker and talked to it.
+        // Before any station, the device talked to stands there.
+        const auto isStation = [](const wlink::TTraceIdentity& Id) {
+            return station::IsStationStrings(Id.Vendor, Id.Product);
+        };
+        if (fDebug != nullptr &&
+            (isStation(Identity) || !fDebug->Identity || !isStation(*fDebug->Identity))) {
             fDebug->Identity = Identity;
         }
         if (TraceFile != nullptr) {

@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "StartupFixture.h"
+#include "link/TraceFile.h"
+#include "sim/ReplayStation.h"
 
 namespace {
 
@@ -522,6 +525,42 @@ TEST_F(Devices, ANonStationDeviceIsNeverOpened) {
     EXPECT_TRUE(programmer.Claimed());
     EXPECT_FALSE(keyboard.Claimed());
     EXPECT_FALSE(mouse.Claimed());
+}
+
+// The user chose the maker's programmer and pressed Read, then saved the trace: its header still
+// names the station, and the saved file stands the station up again.
+TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
+    AddStation(L"WZ-0042");
+    sim::TSimDevice& programmer =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    TWelkorZidavRS& w = Start();
+    ClickRow(2);
+    w.btnRead->click();
+    ASSERT_EQ(w.lbl12->text(), "Error reading from device");
+    ASSERT_FALSE(programmer.WrittenReports().empty()); // the header's device was talked to last
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("session.trace");
+    QString saveError;
+    ASSERT_TRUE(Debug->SaveTrace(path, saveError)) << saveError.toStdString();
+    std::string error;
+    const auto trace = wlink::ReadTraceFile(path.toStdString(), error);
+    ASSERT_TRUE(trace) << error;
+    ASSERT_TRUE(trace->Identity);
+    EXPECT_EQ(trace->Identity->Product, L"Welkor Zidav RS");
+    EXPECT_EQ(trace->Identity->Serial, L"WZ-0042");
+
+    // Replayed, the window finds the station and reads what the session read.
+    const auto script = sim::ReplayScriptOf(*trace, error);
+    ASSERT_TRUE(script) << error;
+    const QString serial = w.lbl15->text();
+    Window.reset();
+    Bus = sim::MakeReplayBus(Clock, *script, [](const std::string&) {});
+    BusPtr = Bus.get();
+    TWelkorZidavRS& replayed = Start();
+    EXPECT_TRUE(replayed.ScanFuncRes);
+    EXPECT_EQ(replayed.lbl5->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(replayed.lbl15->text(), serial);
 }
 
 } // namespace
