@@ -2,6 +2,7 @@
 // English and Czech texts of the window and of its messages.
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -81,6 +82,11 @@ constexpr std::array<TPair, 17> kMessages = {{
     {u"Welkor Zidav does not answer", u"Welkor Zidav neodpovídá"},
     {u"Welkor Zidav sends no values", u"Welkor Zidav neposílá hodnoty"},
 }};
+
+// After the title: where the stations come from when they are not the real devices. %1: the
+// trace file's name.
+constexpr TPair kSimulatedTitle = {u"%1 – simulated station", u"%1 – simulovaná stanice"};
+constexpr TPair kReplayTitle = {u"%1 – replay of %2", u"%1 – přehrávání záznamu %2"};
 
 // Names of controls without a caption, for screen readers; the opener's is its tooltip too.
 constexpr TPair kDeviceGridName = {u"Device list", u"Seznam zařízení"};
@@ -187,6 +193,7 @@ void TWelkorZidavRS::SetLang() {
             fDebug->SetLanguage(lang); // its menu and its save dialog
         }
         SetHistoryLang(lang); // the chart and the recording under the values grid
+        ShowTitle();
     }
     // The Sensor B and Sensor C pages repeat the Sensor A texts, whatever the language.
     SetLabelText(lbl18, lbl14->text());
@@ -244,6 +251,30 @@ QString TWelkorZidavRS::ReadBackDiffersText(const std::vector<station::TFieldDif
         fields << name;
     }
     return Text(kReadBackDiffers, lang).arg(fields.join(QStringLiteral(", ")));
+}
+
+void TWelkorZidavRS::SetStationSource(TStationSource Source, const QString& ReplayFile) {
+    FSource = Source;
+    FReplayFile = ReplayFile;
+    ShowTitle();
+}
+
+void TWelkorZidavRS::ShowTitle() {
+    if (FBaseTitle.isEmpty()) {
+        return; // FormShow has not made the caption yet; it shows the title then
+    }
+    switch (FSource) {
+    case TStationSource::Devices:
+        setWindowTitle(FBaseTitle);
+        break;
+    case TStationSource::Simulated:
+        setWindowTitle(Text(kSimulatedTitle, FLang).arg(FBaseTitle));
+        break;
+    case TStationSource::Replay:
+        setWindowTitle(
+            Text(kReplayTitle, FLang).arg(FBaseTitle, QFileInfo(FReplayFile).fileName()));
+        break;
+    }
 }
 
 void TWelkorZidavRS::SetLangStat() {

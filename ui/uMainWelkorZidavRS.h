@@ -59,6 +59,10 @@ struct TValRec {
     QString Unita;              // unit, leading spaces removed
 };
 
+// Where the window's stations come from: the real devices, the built-in simulated station, or a
+// station replayed from a saved trace. The title says so unless they are the real devices.
+enum class TStationSource { Devices, Simulated, Replay };
+
 // Creates the HID controller when Init runs; may throw (reported as "e1:").
 using TControllerFactory = std::function<std::unique_ptr<platform::TJvHidDeviceController>()>;
 
@@ -73,7 +77,9 @@ public:
 
     // --- Start-up ---
     void FormShow(); // puts the version into the title
-    void Init();     // controller, English texts, scan, identity, settings of the tab in front
+    // The stations are simulated, or replayed from the trace ReplayFile: the title says which.
+    void SetStationSource(TStationSource Source, const QString& ReplayFile = QString());
+    void Init(); // controller, English texts, scan, identity, settings of the tab in front
     void btnScanClick();
 
     // --- Device discovery and selection ---
@@ -315,6 +321,12 @@ private:
     // Names and tooltips for assistive technology of controls without a caption of their own,
     // in English (0) or Czech (1).
     void SetAccessibleTexts(int Lang);
+    // The title: the caption with the version, and where the stations come from, in the
+    // language in force.
+    void ShowTitle();
+    TStationSource FSource = TStationSource::Devices;
+    QString FReplayFile;
+    QString FBaseTitle;        // the caption with the version, as FormShow made it
     void WatchDeviceChanges(); // hooks the controller's notices into the event loop
 
     TControllerFactory FControllerFactory;

@@ -518,6 +518,67 @@ TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
     EXPECT_TRUE(checked);
 }
 
+// The title keeps the program's caption and version, and says in the language in force when the
+// station is simulated or replayed from a trace.
+TEST_F(Startup, TheTitleSaysWhenTheStationIsSimulatedOrReplayed) {
+    const QString base = "Welkor Zidav RS configurator v.21.3.3.2";
+    const struct {
+        TStationSource Source;
+        QString File;
+        QString English;
+        QString Czech;
+    } cases[] = {
+        {TStationSource::Devices, {}, base, base},
+        {TStationSource::Simulated,
+         {},
+         base + QString::fromUtf16(u" – simulated station"),
+         base + QString::fromUtf16(u" – simulovaná stanice")},
+        {TStationSource::Replay, "/home/user/traces/storm.trace",
+         base + QString::fromUtf16(u" – replay of storm.trace"),
+         base + QString::fromUtf16(u" – přehrávání záznamu storm.trace")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.English.toStdString());
+        NewBus();
+        AddStation();
+        MakeWindow();
+        Window->SetStationSource(c.Source, c.File); // before the window is shown, as at start
+        Window->show();
+        Window->Init();
+        EXPECT_EQ(Window->windowTitle(), c.English);
+        Window->cbb7->setCurrentIndex(1);
+        Window->cbb7Change();
+        EXPECT_EQ(Window->windowTitle(), c.Czech);
+        Window->cbb7->setCurrentIndex(0);
+        Window->cbb7Change();
+        EXPECT_EQ(Window->windowTitle(), c.English);
+    }
+}
+
+// The program start hands the window where its station comes from.
+TEST(ProgramStart, TheWindowOfAReplaySaysSoInItsTitle) {
+    wlink::TManualClock clock;
+    wlink::SetProgramClock(&clock);
+    auto bus = std::make_unique<sim::TSimBus>(clock);
+    QTimer user;
+    QString title;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() == 0) {
+            return;
+        }
+        user.stop();
+        title = WelkorZidavRS->windowTitle();
+        WelkorZidavRS->close();
+    });
+    user.start(0);
+    welkor::RunWindows(
+        *qApp, [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); },
+        nullptr, TStationSource::Replay, "traces/storm.trace");
+    wlink::SetProgramClock(nullptr);
+    EXPECT_EQ(title, QString::fromUtf16(
+                         u"Welkor Zidav RS configurator v.21.3.3.2 – replay of storm.trace"));
+}
+
 // --help and --version are answered from the command line alone; anything else starts the window.
 TEST(ProgramStart, HelpAndVersionAreAnsweredWithoutAWindow) {
     const QString help = welkor::ProgramHelpText();
