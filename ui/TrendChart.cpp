@@ -96,7 +96,8 @@ QString TTrendChart::Caption() const {
         caption += QStringLiteral(" [%1]").arg(FUnit);
     }
     if (!FRange) {
-        return caption + QStringLiteral("   ") + FTexts.NoValues;
+        return caption.isEmpty() ? FTexts.NoValues
+                                 : caption + QStringLiteral("   ") + FTexts.NoValues;
     }
     const int decimals = FRange->Decimals;
     return caption + QStringLiteral("   %1 %2   %3 %4   %5 %6")

@@ -72,11 +72,12 @@ TEST_F(TrendChart, MinimumMaximumAndLastKeepTheStationsDecimals) {
     }
 }
 
-// Before the first poll no quantity is shown: the description names the period and says that no
-// values are there yet, in both languages.
+// Before the first poll no quantity is shown: the caption says that no values are there yet, and
+// the description names the period before it, in both languages.
 TEST_F(TrendChart, WithoutAQuantityTheDescriptionStartsWithThePeriod) {
     PollEach({});
     ASSERT_EQ(Chart().Place(), -1);
+    EXPECT_EQ(Chart().Caption(), "no values yet");
     EXPECT_EQ(Chart().accessibleDescription(), "last 10 minutes: no values yet");
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
