@@ -33,8 +33,11 @@ bool Holds(const std::string& Text, const char* Word) {
 
 bool IsStationStrings(const std::wstring& Manufacturer, const std::wstring& Product) {
     const std::string product = AsciiUpper(Product);
-    return Holds(AsciiUpper(Manufacturer), "KORVANT") && Holds(product, "WELKOR") &&
-           Holds(product, "ZIDAV");
+    return IsMakerString(Manufacturer) && Holds(product, "WELKOR") && Holds(product, "ZIDAV");
+}
+
+bool IsMakerString(const std::wstring& Manufacturer) {
+    return Holds(AsciiUpper(Manufacturer), "KORVANT");
 }
 
 bool HoldsJobRequest(int Id, const std::string& Payload) {

@@ -16,6 +16,9 @@ namespace station {
 // True when the USB strings are a station's: the manufacturer holds KORVANT, the product WELKOR
 // and ZIDAV, compared in ASCII upper case.
 bool IsStationStrings(const std::wstring& Manufacturer, const std::wstring& Product);
+// True when the manufacturer string names the station's maker: it holds KORVANT, compared in
+// ASCII upper case. The maker makes other devices too (its programmer).
+bool IsMakerString(const std::wstring& Manufacturer);
 
 // True when Payload, a block Id of 1..3, still holds the job's request value: sensor type 254 on
 // channel A or B, north 0xFFFF on channel C.

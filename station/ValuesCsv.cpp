@@ -100,4 +100,13 @@ std::optional<double> ValueNumber(const QString& Text) {
     return ok ? std::optional<double>(v) : std::nullopt;
 }
 
+int ValueDecimals(const QString& Text) {
+    const QString t = Text.trimmed();
+    qsizetype separator = t.indexOf(u'.');
+    if (separator < 0) {
+        separator = t.indexOf(u',');
+    }
+    return separator < 0 ? 0 : static_cast<int>(t.size() - separator - 1);
+}
+
 } // namespace station

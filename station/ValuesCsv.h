@@ -38,5 +38,8 @@ QString IsoTimeWithOffset(std::int64_t TimeMs);
 // The number in a value text as the station formats it ("  23.45", "-4,5"); nullopt for blanks,
 // placeholders and anything else that is no plain decimal number.
 std::optional<double> ValueNumber(const QString& Text);
+// How many digits the station sent after the decimal point or comma of such a number ("  19.00"
+// has 2, "1013" none): the precision to show it with.
+int ValueDecimals(const QString& Text);
 
 } // namespace station

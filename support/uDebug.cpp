@@ -4,6 +4,8 @@
 #include "support/TraceList.h"
 #include "support/WindowFont.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -32,22 +34,37 @@ struct TTexts {
     const char16_t* SaveTitle;
     const char16_t* SaveFilter;
     const char16_t* SaveFailed; // %1: the reason
+    const char16_t* ListName;   // the list of lines, for assistive technology
 };
 constexpr std::array<TTexts, 2> kTexts = {{
     {u"Copy", u"Copy all", u"Save trace\u2026", u"Save trace", u"Traces (*.trace);;All files (*)",
-     u"The trace could not be saved: %1"},
+     u"The trace could not be saved: %1", u"Trace lines"},
     {u"Kop\u00edrovat", u"Kop\u00edrovat v\u0161e", u"Ulo\u017eit z\u00e1znam\u2026",
      u"Ulo\u017eit z\u00e1znam", u"Z\u00e1znamy (*.trace);;V\u0161echny soubory (*)",
-     u"Z\u00e1znam se nepoda\u0159ilo ulo\u017eit: %1"},
+     u"Z\u00e1znam se nepoda\u0159ilo ulo\u017eit: %1", u"\u0158\u00e1dky z\u00e1znamu"},
 }};
 
 QString Text(const char16_t* S) {
     return QString::fromUtf16(S);
 }
 
+// To assistive technology the debug window is a window of its own, as the main window is; a
+// plain widget would read as a filler without a role.
+QAccessibleInterface* DebugWindowAccessible(const QString&, QObject* Object) {
+    if (auto* window = dynamic_cast<TfDebug*>(Object)) {
+        return new QAccessibleWidget(window, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TfDebug::TfDebug(QWidget* Parent) : QWidget(Parent, Qt::Window) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(DebugWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName("fDebug");
     setWindowTitle("Debug");
     // Title bar with the system menu and close button only; the window stays resizable.
@@ -92,6 +109,12 @@ TfDebug::TfDebug(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     resize(356, 420);
     lst1->setGeometry(rect());
     FormCreate();
+    // An interface made while the base class was still being built is the plain widget's: the
+    // next query makes the window's.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this);
+        made != nullptr && made->role() != QAccessible::Window) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
 }
 
 void TfDebug::Add(const QString& S) {
@@ -169,6 +192,7 @@ void TfDebug::SetLanguage(int Lang) {
     Copy1->setText(Text(texts.Copy));
     CopyAll1->setText(Text(texts.CopyAll));
     SaveTrace1->setText(Text(texts.SaveTrace));
+    lst1->setAccessibleName(Text(texts.ListName));
 }
 
 void TfDebug::FormCreate() {

@@ -64,6 +64,12 @@ public:
         state.readOnly = true;
         if (!FGrid || !FGrid->isVisible()) {
             state.invisible = true;
+            return state;
+        }
+        if (FCol >= FGrid->FixedCols) {
+            state.focusable = true;
+            state.focused =
+                FGrid->hasFocus() && FGrid->CurrentCol() == FCol && FGrid->CurrentRow() == FRow;
         }
         return state;
     }
@@ -134,6 +140,9 @@ public:
         int col = -1;
         int row = -1;
         return Grid()->MouseToCell(local.x(), local.y(), col, row) ? cellAt(row, col) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        return Grid()->hasFocus() ? cellAt(Grid()->CurrentRow(), Grid()->CurrentCol()) : nullptr;
     }
     QAccessibleInterface* cellAt(int Row, int Column) const override {
         if (Row < 0 || Row >= Grid()->RowCount || Column < 0 || Column >= Grid()->ColCount) {

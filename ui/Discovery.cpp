@@ -21,16 +21,6 @@ namespace {
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 
-// Upper case for the ASCII letters a..z only; every other character stays as it is.
-QString AsciiUpper(QString S) {
-    for (QChar& c : S) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
-            c = QChar(c.unicode() - 'a' + 'A');
-        }
-    }
-    return S;
-}
-
 QString FromWide(const std::wstring& S) {
     return QString::fromStdWString(S);
 }
@@ -183,9 +173,28 @@ bool TWelkorZidavRS::WelHidTestFunc(int I) {
 
 bool TWelkorZidavRS::SelWelHidTest(int ARow) {
     // The device the row shows, wherever the list holds it now; none when it is gone.
-    const bool result = WelHidTestFunc(IndexOfCore(HidDevArr, RowCore(SG1, ARow)));
+    const int index = IndexOfCore(HidDevArr, RowCore(SG1, ARow));
+    const bool result = WelHidTestFunc(index);
+    // The status never contradicts the row: what the device is, by its strings, or by the row's
+    // texts when it went. A device of the maker that is no station (its programmer) is from the
+    // maker all the same, and a station that went is not connected.
+    std::wstring vendor;
+    std::wstring product;
+    if (index >= 0) {
+        const platform::TJvHidDevice* core = HidDevArr[static_cast<std::size_t>(index)]->GetCore();
+        vendor = core->VendorName();
+        product = core->ProductName();
+    } else if (ARow >= 1 && ARow < SG1->rowCount() && SG1->item(ARow, 0) != nullptr &&
+               SG1->item(ARow, 1) != nullptr) {
+        vendor = SG1->item(ARow, 0)->text().toStdWString();
+        product = SG1->item(ARow, 1)->text().toStdWString();
+    }
     if (result) {
         SetStatus(*this, 9, kGreen);
+    } else if (station::IsStationStrings(vendor, product)) {
+        SetStatus(*this, 12, kRed);
+    } else if (station::IsMakerString(vendor)) {
+        SetStatus(*this, kStatusNotAStation, kRed);
     } else {
         SetStatus(*this, 10, kRed);
     }
@@ -234,8 +243,7 @@ bool TWelkorZidavRS::BtnScanFunc() {
         // where neither the mouse nor the keyboard can reach them.
         const int rowHeight = SG1->verticalHeader()->defaultSectionSize();
         for (int r = 1; r <= n; ++r) {
-            const bool maker =
-                AsciiUpper(SG1->item(r, 0)->text()).contains(QLatin1String("KORVANT"));
+            const bool maker = station::IsMakerString(SG1->item(r, 0)->text().toStdWString());
             SG1->setRowHidden(r, !maker);
             if (maker) {
                 SG1->setRowHeight(r, rowHeight);
@@ -266,6 +274,27 @@ bool TWelkorZidavRS::BtnScanFunc() {
         SelectedDeviceGone();
     }
     return result;
+}
+
+void TWelkorZidavRS::ShowPollOutcome(bool Answered, bool AnyValues) {
+    const bool failing = lbl5_lng == kStatusNoAnswer || lbl5_lng == kStatusNoValues;
+    if (AnyValues) {
+        if (failing) {
+            SetStatus(*this, FStationStatus, kGreen);
+            SetLangStat();
+        }
+        return;
+    }
+    // Only a station's good state gives way: the state of another device the user chose, or of
+    // a station that went, says more than the poll.
+    if (!failing && lbl5_lng != 9 && lbl5_lng != 11) {
+        return;
+    }
+    if (!failing) {
+        FStationStatus = lbl5_lng;
+    }
+    SetStatus(*this, Answered ? kStatusNoValues : kStatusNoAnswer, kRed);
+    SetLangStat();
 }
 
 void TWelkorZidavRS::SG1SelectCell(int ACol, int ARow, bool& CanSelect) {

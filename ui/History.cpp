@@ -145,6 +145,7 @@ void TWelkorZidavRS::HistoryAfterPoll() {
             if (s.Typ != 0 && v.Status == station::kStatusGood) {
                 if (const auto number = station::ValueNumber(v.ValASCII)) {
                     s.Value = static_cast<float>(*number);
+                    s.Decimals = static_cast<std::uint8_t>(station::ValueDecimals(v.ValASCII));
                 }
             }
         }

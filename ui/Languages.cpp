@@ -2,6 +2,7 @@
 // English and Czech texts of the window and of its messages.
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -58,8 +59,9 @@ constexpr std::array<TPair, 7> kValTypeNames = {{
     {u"Wind speed", u"Rychlost větru"},
 }};
 
-// Messages 1..14.
-constexpr std::array<TPair, 14> kMessages = {{
+// Messages 1..14, then the window's own device states of lbl5 (15..17): a device of the maker
+// that is no station, and a station whose polls all fail.
+constexpr std::array<TPair, 17> kMessages = {{
     {u"Error reading from device", u"Chyba při čtení ze zařízení"},
     {u"Wrong setting length", u"Chybná délka nastavení"},
     {u"Error reading array", u"Chyba při čtení pole"},
@@ -75,7 +77,16 @@ constexpr std::array<TPair, 14> kMessages = {{
     {u"Welkor Zidav not connected!", u"Welkor Zidav nebylo nalezeno!"},
     {u"Read values", u"Čtení hodnot"},
     {u"Write values", u"Zápis hodnot"},
+    {u"The selected device is not a Welkor Zidav station",
+     u"Vybrané zařízení není stanice Welkor Zidav"},
+    {u"Welkor Zidav does not answer", u"Welkor Zidav neodpovídá"},
+    {u"Welkor Zidav sends no values", u"Welkor Zidav neposílá hodnoty"},
 }};
+
+// After the title: where the stations come from when they are not the real devices. %1: the
+// trace file's name.
+constexpr TPair kSimulatedTitle = {u"%1 – simulated station", u"%1 – simulovaná stanice"};
+constexpr TPair kReplayTitle = {u"%1 – replay of %2", u"%1 – přehrávání záznamu %2"};
 
 // Names of controls without a caption, for screen readers; the opener's is its tooltip too.
 constexpr TPair kDeviceGridName = {u"Device list", u"Seznam zařízení"};
@@ -182,6 +193,7 @@ void TWelkorZidavRS::SetLang() {
             fDebug->SetLanguage(lang); // its menu and its save dialog
         }
         SetHistoryLang(lang); // the chart and the recording under the values grid
+        ShowTitle();
     }
     // The Sensor B and Sensor C pages repeat the Sensor A texts, whatever the language.
     SetLabelText(lbl18, lbl14->text());
@@ -239,6 +251,30 @@ QString TWelkorZidavRS::ReadBackDiffersText(const std::vector<station::TFieldDif
         fields << name;
     }
     return Text(kReadBackDiffers, lang).arg(fields.join(QStringLiteral(", ")));
+}
+
+void TWelkorZidavRS::SetStationSource(TStationSource Source, const QString& ReplayFile) {
+    FSource = Source;
+    FReplayFile = ReplayFile;
+    ShowTitle();
+}
+
+void TWelkorZidavRS::ShowTitle() {
+    if (FBaseTitle.isEmpty()) {
+        return; // FormShow has not made the caption yet; it shows the title then
+    }
+    switch (FSource) {
+    case TStationSource::Devices:
+        setWindowTitle(FBaseTitle);
+        break;
+    case TStationSource::Simulated:
+        setWindowTitle(Text(kSimulatedTitle, FLang).arg(FBaseTitle));
+        break;
+    case TStationSource::Replay:
+        setWindowTitle(
+            Text(kReplayTitle, FLang).arg(FBaseTitle, QFileInfo(FReplayFile).fileName()));
+        break;
+    }
 }
 
 void TWelkorZidavRS::SetLangStat() {

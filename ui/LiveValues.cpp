@@ -66,10 +66,13 @@ void TWelkorZidavRS::BtnMeasureFunc() {
     MeasureRun = true;
     struct TPollEnd {
         TWelkorZidavRS* Window;
+        bool Answered = false;  // some channel answered
+        bool AnyValues = false; // some channel's values were taken
         ~TPollEnd() {
             Window->MeasureRun = false;
             Window->DG1->update(); // whatever the outcome
             Window->DG1->AnnounceChanges();
+            Window->ShowPollOutcome(Answered, AnyValues);
             Window->HistoryAfterPoll();
         }
     } pollEnd{this};
@@ -82,11 +85,13 @@ void TWelkorZidavRS::BtnMeasureFunc() {
         if (!reply.Answered()) {
             break;
         }
+        pollEnd.Answered = true;
         pb1->setValue(y + 1);
         const auto values = station::DecodeMeasure(reply.Payload);
         if (!reply.Ok() || !values) {
             break;
         }
+        pollEnd.AnyValues = true;
         Trace("Senzor:" + QString::number(static_cast<unsigned char>(reply.Payload[0])));
         for (std::size_t k = 0; k < values->size(); ++k) {
             const station::TMeasuredValue& v = (*values)[k];

@@ -228,6 +228,7 @@ int RunProgram(QApplication& App) {
     }
 
     TControllerFactory factory;
+    TStationSource source = TStationSource::Devices;
     if (parser.isSet(o.Replay)) {
         if (parser.isSet(simulate) || parser.isSet(faults)) {
             std::fprintf(stderr, "welkor-zidav-rs: --replay stands its own station up; it does "
@@ -242,7 +243,9 @@ int RunProgram(QApplication& App) {
             return 2;
         }
         factory = ReplayControllerFactory(*script);
+        source = TStationSource::Replay;
     } else if (parser.isSet(simulate) || parser.isSet(faults)) {
+        source = TStationSource::Simulated;
         factory = [simFaults]() -> std::unique_ptr<platform::TJvHidDeviceController> {
             return sim::TSimBus::MakeDemo(wlink::ProgramClock(), simFaults);
         };
@@ -261,7 +264,8 @@ int RunProgram(QApplication& App) {
             return 2;
         }
     }
-    return RunWindows(App, std::move(factory), parser.isSet(o.TraceFile) ? &traceFile : nullptr);
+    return RunWindows(App, std::move(factory), parser.isSet(o.TraceFile) ? &traceFile : nullptr,
+                      source, parser.value(o.Replay));
 }
 
 TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
@@ -284,13 +288,14 @@ QIcon ProgramIcon() {
 
 int RunWindows(QApplication& App,
                std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
-               wlink::TTraceWriter* TraceFile) {
+               wlink::TTraceWriter* TraceFile, TStationSource Source, const QString& ReplayFile) {
     // The desktop file name ties the windows to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("welkor-zidav-rs"));
     // Main window first (its creation resets the values), then the hidden debug window.
     auto mainWindow = std::make_unique<TWelkorZidavRS>(std::move(Factory));
     WelkorZidavRS = mainWindow.get();
     mainWindow->TraceFile = TraceFile;
+    mainWindow->SetStationSource(Source, ReplayFile);
     auto debugWindow = std::make_unique<TfDebug>();
     fDebug = debugWindow.get();
 

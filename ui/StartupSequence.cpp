@@ -34,6 +34,8 @@ void TWelkorZidavRS::FormShow() {
     QString err;
     try {
         UpdateCaption(*this, "%s v.%d.%d.%d.%d");
+        FBaseTitle = windowTitle();
+        ShowTitle();
     } catch (const std::exception& e) {
         err += "e4:" + Reason(e);
     }

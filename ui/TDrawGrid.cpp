@@ -2,9 +2,12 @@
 #include "ui/TDrawGrid.h"
 
 #include <QAccessible>
+#include <QFocusEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QToolTip>
 #include <algorithm>
 #include <utility>
@@ -14,6 +17,7 @@
 TDrawGrid::TDrawGrid(QWidget* Parent) : QWidget(Parent) {
     InstallAccessibleInterfaces();
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus); // a stop of the Tab key, and of a click
     ForgetEarlyInterface(this);
 }
 
@@ -99,8 +103,78 @@ void TDrawGrid::paintEvent(QPaintEvent* Event) {
                 OnDrawCell(canvas, col, row, rect);
             }
             canvas.restore();
+            if (hasFocus() && col == FCurrentCol && row == FCurrentRow) {
+                // The keyboard's cell: a frame in the highlight colour, inside the cell.
+                canvas.setPen(QPen(palette().color(QPalette::Highlight), 2));
+                canvas.setBrush(Qt::NoBrush);
+                canvas.drawRect(QRectF(rect).adjusted(1, 1, -1, -1));
+            }
         }
     }
+}
+
+void TDrawGrid::keyPressEvent(QKeyEvent* Event) {
+    int col = FCurrentCol;
+    int row = FCurrentRow;
+    switch (Event->key()) {
+    case Qt::Key_Left:
+        --col;
+        break;
+    case Qt::Key_Right:
+        ++col;
+        break;
+    case Qt::Key_Up:
+        --row;
+        break;
+    case Qt::Key_Down:
+        ++row;
+        break;
+    case Qt::Key_Home:
+        col = FixedCols;
+        break;
+    case Qt::Key_End:
+        col = ColCount - 1;
+        break;
+    default:
+        QWidget::keyPressEvent(Event);
+        return;
+    }
+    MoveTo(col, row);
+}
+
+void TDrawGrid::MoveTo(int Col, int Row) {
+    Col = std::clamp(Col, std::min(FixedCols, ColCount - 1), ColCount - 1);
+    Row = std::clamp(Row, 0, RowCount - 1);
+    if (Col == FCurrentCol && Row == FCurrentRow) {
+        return;
+    }
+    update(CellRect(FCurrentCol, FCurrentRow));
+    FCurrentCol = Col;
+    FCurrentRow = Row;
+    update(CellRect(FCurrentCol, FCurrentRow));
+    AnnounceFocus();
+}
+
+void TDrawGrid::AnnounceFocus() {
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* cells = table != nullptr ? table->tableInterface() : nullptr;
+    QAccessibleInterface* cell =
+        cells != nullptr ? cells->cellAt(FCurrentRow, FCurrentCol) : nullptr;
+    if (cell != nullptr) {
+        QAccessibleEvent focus(cell, QAccessible::Focus);
+        Announce(&focus);
+    }
+}
+
+void TDrawGrid::focusInEvent(QFocusEvent* Event) {
+    QWidget::focusInEvent(Event);
+    update(CellRect(FCurrentCol, FCurrentRow));
+    AnnounceFocus();
+}
+
+void TDrawGrid::focusOutEvent(QFocusEvent* Event) {
+    QWidget::focusOutEvent(Event);
+    update(CellRect(FCurrentCol, FCurrentRow));
 }
 
 void TDrawGrid::mouseMoveEvent(QMouseEvent* Event) {

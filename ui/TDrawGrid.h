@@ -42,11 +42,24 @@ public:
     bool ShowHint = false;
     QString Hint;
 
+    // The cell the keyboard is on: Tab reaches the grid, the arrow keys, Home and End move among
+    // the cells right of the label columns. Drawn with a focus frame while the grid has the
+    // focus; assistive technology is told of each cell the focus comes to.
+    int CurrentCol() const { return FCurrentCol; }
+    int CurrentRow() const { return FCurrentRow; }
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     bool event(QEvent* Event) override;
 
 private:
+    void MoveTo(int Col, int Row);
+    void AnnounceFocus();
     QStringList FAnnounced; // cell texts as last announced, row by row
+    int FCurrentCol = 1;
+    int FCurrentRow = 0;
 };

@@ -86,8 +86,8 @@ TTrendChart::Pieces(const std::vector<TTrendHistory::TPoint>& Points) {
     return pieces;
 }
 
-QString TTrendChart::Number(float Value) {
-    return QString::number(static_cast<double>(Value), 'g', 6);
+QString TTrendChart::Number(float Value, int Decimals) {
+    return QString::number(static_cast<double>(Value), 'f', std::clamp(Decimals, 0, 9));
 }
 
 QString TTrendChart::Caption() const {
@@ -96,24 +96,31 @@ QString TTrendChart::Caption() const {
         caption += QStringLiteral(" [%1]").arg(FUnit);
     }
     if (!FRange) {
-        return caption + QStringLiteral("   ") + FTexts.NoValues;
+        return caption.isEmpty() ? FTexts.NoValues
+                                 : caption + QStringLiteral("   ") + FTexts.NoValues;
     }
+    const int decimals = FRange->Decimals;
     return caption + QStringLiteral("   %1 %2   %3 %4   %5 %6")
-                         .arg(FTexts.Minimum, Number(FRange->Min), FTexts.Maximum,
-                              Number(FRange->Max), FTexts.Last, Number(FRange->Last));
+                         .arg(FTexts.Minimum, Number(FRange->Min, decimals), FTexts.Maximum,
+                              Number(FRange->Max, decimals), FTexts.Last,
+                              Number(FRange->Last, decimals));
 }
 
 void TTrendChart::Describe() {
     setAccessibleName(FTexts.Name);
     const QString period = FTexts.Periods[static_cast<std::size_t>(FPeriod)];
-    QString description = FTitle + QStringLiteral(", ") + period + QStringLiteral(": ");
+    // No quantity chosen yet: no title before the period.
+    QString description =
+        (FTitle.isEmpty() ? period : FTitle + QStringLiteral(", ") + period) + QStringLiteral(": ");
     if (!FRange) {
         description += FTexts.NoValues;
     } else {
         const QString unit = FUnit.isEmpty() ? QString() : QStringLiteral(" ") + FUnit;
-        description += QStringLiteral("%1 %2%3, %4 %5%3, %6 %7%3")
-                           .arg(FTexts.Last, Number(FRange->Last), unit, FTexts.Minimum,
-                                Number(FRange->Min), FTexts.Maximum, Number(FRange->Max));
+        const int decimals = FRange->Decimals;
+        description +=
+            QStringLiteral("%1 %2%3, %4 %5%3, %6 %7%3")
+                .arg(FTexts.Last, Number(FRange->Last, decimals), unit, FTexts.Minimum,
+                     Number(FRange->Min, decimals), FTexts.Maximum, Number(FRange->Max, decimals));
     }
     setAccessibleDescription(description);
     setToolTip(description);
@@ -167,8 +174,10 @@ void TTrendChart::paintEvent(QPaintEvent*) {
     p.setPen(palette().windowText().color());
     if (FRange) {
         const QRect labels(0, plot.top(), kLeft - 4, plot.height());
-        p.drawText(labels, Qt::AlignRight | Qt::AlignTop, Number(static_cast<float>(hi - pad)));
-        p.drawText(labels, Qt::AlignRight | Qt::AlignBottom, Number(static_cast<float>(lo + pad)));
+        p.drawText(labels, Qt::AlignRight | Qt::AlignTop,
+                   Number(static_cast<float>(hi - pad), FRange->Decimals));
+        p.drawText(labels, Qt::AlignRight | Qt::AlignBottom,
+                   Number(static_cast<float>(lo + pad), FRange->Decimals));
     }
     p.setPen(kGrid);
     p.drawRect(plot.adjusted(0, 0, -1, -1));

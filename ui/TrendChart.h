@@ -57,8 +57,8 @@ public:
     // The line above the plot: title, unit, and min / max / last of the period.
     QString Caption() const;
 
-    // A value as the chart writes it: as many decimals as the station's texts carry.
-    static QString Number(float Value);
+    // A value as the chart writes it, with the decimals the station sent ("19.00", not "19").
+    static QString Number(float Value, int Decimals);
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

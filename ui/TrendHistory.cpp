@@ -49,7 +49,7 @@ std::vector<TTrendHistory::TPoint> TTrendHistory::Series(int Place, std::uint8_t
     for (std::size_t i = lo; i < FCount; ++i) {
         const TRow& row = At(i);
         const TSample& s = row.Poll[static_cast<std::size_t>(Place)];
-        points.push_back({row.TimeMs, s.Typ == Typ ? s.Value : kGap});
+        points.push_back({row.TimeMs, s.Typ == Typ ? s.Value : kGap, s.Decimals});
     }
     return points;
 }
@@ -61,13 +61,14 @@ std::optional<TTrendHistory::TRange> TTrendHistory::RangeOf(const std::vector<TP
             continue;
         }
         if (!range) {
-            range = TRange{p.Value, p.Value, p.Value, p.TimeMs};
+            range = TRange{p.Value, p.Value, p.Value, p.TimeMs, p.Decimals};
             continue;
         }
         range->Min = std::min(range->Min, p.Value);
         range->Max = std::max(range->Max, p.Value);
         range->Last = p.Value;
         range->LastMs = p.TimeMs;
+        range->Decimals = std::max<int>(range->Decimals, p.Decimals);
     }
     return range;
 }

@@ -21,8 +21,9 @@ public:
 
     // One place at one poll, as the poll gave it.
     struct TSample {
-        std::uint8_t Typ = 0; // quantity 1..7; 0 = no value
-        float Value = kGap;   // NaN: a gap
+        std::uint8_t Typ = 0;      // quantity 1..7; 0 = no value
+        std::uint8_t Decimals = 0; // digits the station sent after the decimal separator
+        float Value = kGap;        // NaN: a gap
     };
     using TPoll = std::array<TSample, kPlaces>;
 
@@ -36,17 +37,20 @@ public:
     struct TPoint {
         std::int64_t TimeMs;
         float Value;
+        std::uint8_t Decimals = 0; // as the station sent the value
     };
     // The points of Place from FromMs on, oldest first. Polls in which the place held another
     // quantity than Typ count as gaps.
     std::vector<TPoint> Series(int Place, std::uint8_t Typ, std::int64_t FromMs) const;
 
-    // Minimum, maximum and last value of those points; nullopt when they are all gaps.
+    // Minimum, maximum and last value of those points; nullopt when they are all gaps. Decimals:
+    // the most the station sent for any of them, to show all three alike.
     struct TRange {
         float Min;
         float Max;
         float Last;
         std::int64_t LastMs;
+        int Decimals = 0;
     };
     static std::optional<TRange> RangeOf(const std::vector<TPoint>& Points);
 

@@ -19,16 +19,17 @@ inline QString Text(const TPair& Pair, int Lang) {
 }
 
 // Labels are placed by hand, not by a layout: a new text needs a new size to be seen whole. A
-// caption that would run under the field it names is set a little narrower (where the window's
-// font is wider than the one the layout was drawn for).
+// caption that would run up to the field it names is set a little narrower (where the window's
+// font is wider than the one the layout was drawn for), so that a gap stays between them.
 inline void SetLabelText(QLabel* Label, const QString& Text) {
+    constexpr int kCaptionGap = 6; // pixels between a caption's text and its field
     Label->setText(Text);
     const QWidget* field = Label->buddy();
     if (field != nullptr && field->x() > Label->x() && Label->parentWidget() != nullptr) {
-        const int room = field->x() - Label->x() - 2;
+        const int room = field->x() - Label->x() - kCaptionGap;
         QFont narrower = Label->parentWidget()->font();
         int stretch = 100;
-        while (stretch > 85 && QFontMetrics(narrower).horizontalAdvance(Text) > room) {
+        while (stretch > 75 && QFontMetrics(narrower).horizontalAdvance(Text) > room) {
             stretch -= 5;
             narrower.setStretch(stretch);
         }

@@ -17,10 +17,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "link/Clock.h"
+#include "station/StationJobs.h"
 #include "support/WindowFont.h"
 #include "support/uDebug.h"
 #include "ui/Contrast.h"
@@ -34,6 +37,7 @@ namespace {
 // Design sizes of the window's areas, in pixels.
 constexpr int kClientWidth = 594;
 constexpr int kClientHeight = 478;
+constexpr int kPnl3Height = 162;
 constexpr int kPnl2Height = 41;
 constexpr int kPgc1Height = 234;
 constexpr int kPnl1Height = 41;
@@ -142,9 +146,9 @@ void TWelkorZidavRS::BuildWindow() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Upper panel: device grid, Refresh, device status, language. Takes the height left over.
+    // Upper panel: device grid, Refresh, device status, language.
     pnl3 = Named(new QFrame(central), "pnl3");
-    pnl3->setMinimumHeight(162);
+    pnl3->setFixedHeight(kPnl3Height);
     SG1 = Named(new TStringGrid(1, 4, pnl3), "SG1");
     SG1->setGeometry(4, 5, 586, 117);
     SG1->horizontalHeader()->hide();
@@ -176,7 +180,7 @@ void TWelkorZidavRS::BuildWindow() {
     FLanguageCaption->setBuddy(cbb7);
     FLanguageCaption->hide();
     pnl3->installEventFilter(this);
-    column->addWidget(pnl3, 1);
+    column->addWidget(pnl3);
 
     // Identity bar.
     pnl2 = Named(new QFrame(central), "pnl2");
@@ -188,12 +192,15 @@ void TWelkorZidavRS::BuildWindow() {
     btn3->setIcon(il1->Icon(3));
     lbl15 = MakeLabel(pnl2, "lbl15", "---", 439, 14);
     BuildSettingsFiles();
+    pnl2->installEventFilter(this);
     column->addWidget(pnl2);
 
+    // The pages take the height the window is made taller by: the values page gives it to the
+    // chart.
     pgc1 = Named(new QTabWidget(central), "pgc1");
-    pgc1->setFixedHeight(kPgc1Height);
+    pgc1->setMinimumHeight(kPgc1Height);
     BuildPages();
-    column->addWidget(pgc1);
+    column->addWidget(pgc1, 1);
 
     // Bottom panel: Read, Write, status, debug-window opener.
     pnl1 = Named(new QFrame(central), "pnl1");
@@ -211,9 +218,10 @@ void TWelkorZidavRS::BuildWindow() {
     // the keyboard focus.
     pnl4->setStyleSheet("QLabel { color: white; background-color: #5a6470; }"
                         "QLabel:focus { border: 1px solid white; }");
+    pnl1->installEventFilter(this);
     column->addWidget(pnl1);
 
-    // Only the height may change; the device grid takes what is added.
+    // Only the height may change; the pages take what is added.
     setFixedWidth(kClientWidth);
     setMinimumHeight(kClientHeight);
     resize(kClientWidth, kClientHeight);
@@ -239,6 +247,8 @@ void TWelkorZidavRS::BuildPages() {
                      {"8 data bits, none, 1 stop bit", "8 data bits, even, 1 stop bit",
                       "8 data bits, odd, 1 stop bit", "8 data bits, none, 2 stop bits",
                       "8 data bits, even, 2 stop bits", "8 data bits, odd, 2 stop bits"});
+    // Its items need more than the designed width in most fonts; nothing stands to its right.
+    cbb2->resize(std::max(cbb2->width(), cbb2->sizeHint().width()), cbb2->height());
     lbl9 = MakeLabel(ts1, "lbl9", "Protocol", 16, 117);
     cbb3 = MakeCombo(ts1, "cbb3", lbl9, {136, 113, 161, 22}, {"Quelto", "Modbus RTU"});
     lbl10 = MakeLabel(ts1, "lbl10", "Quelto timeout", 16, 143);
@@ -369,13 +379,25 @@ bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == SG1->viewport() && type == QEvent::MouseButtonRelease) {
         SG1MouseUp(); // any button, any modifier; the view handles the release too
     }
-    if (Watched == pnl3 && type == QEvent::Resize) {
-        // Grid anchored on all sides; Refresh and status at the bottom left, language bottom right.
-        const int h = pnl3->height();
-        SG1->setGeometry(4, 5, 586, h - 45);
-        btnScan->move(4, h - 34);
-        lbl5->move(90, h - 27);
-        cbb7->move(544, h - 31);
+    if (type == QEvent::Resize && (Watched == pnl3 || Watched == pnl2 || Watched == pnl1)) {
+        // Anchored as designed, should a window manager give the window another size than the
+        // one it asks for: the device grid on all sides, Refresh and status at the bottom left,
+        // the language bottom right, the serial number and the file menu top right, the opener
+        // docked at the right edge.
+        const int wider = static_cast<QWidget*>(Watched)->width() - kClientWidth;
+        if (Watched == pnl3) {
+            const int h = pnl3->height();
+            SG1->setGeometry(4, 5, 586 + wider, h - 45);
+            btnScan->move(4, h - 34);
+            lbl5->move(90, h - 27);
+            cbb7->move(544 + wider, h - 31);
+        } else if (Watched == pnl2) {
+            btn3->move(368 + wider, 6);
+            lbl15->move(439 + wider, 14);
+            btnSettingsFile->move(530 + wider, 6);
+        } else if (Watched == pnl1) {
+            pnl4->move(pnl1->width() - pnl4->width(), 1);
+        }
     }
     return QMainWindow::eventFilter(Watched, Event);
 }
@@ -407,7 +429,14 @@ void TWelkorZidavRS::ConnectHandlers() {
         }
     });
     FTrace->OnIdentity = [this](const wlink::TTraceIdentity& Identity) {
-        if (fDebug != nullptr) {
+        // A saved trace is replayed as the station its header names: the header keeps the station
+        // talked to last, also after the user chose another device of the maker and talked to it.
+        // Before any station, the device talked to stands there.
+        const auto isStation = [](const wlink::TTraceIdentity& Id) {
+            return station::IsStationStrings(Id.Vendor, Id.Product);
+        };
+        if (fDebug != nullptr &&
+            (isStation(Identity) || !fDebug->Identity || !isStation(*fDebug->Identity))) {
             fDebug->Identity = Identity;
         }
         if (TraceFile != nullptr) {

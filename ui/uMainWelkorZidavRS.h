@@ -59,6 +59,10 @@ struct TValRec {
     QString Unita;              // unit, leading spaces removed
 };
 
+// Where the window's stations come from: the real devices, the built-in simulated station, or a
+// station replayed from a saved trace. The title says so unless they are the real devices.
+enum class TStationSource { Devices, Simulated, Replay };
+
 // Creates the HID controller when Init runs; may throw (reported as "e1:").
 using TControllerFactory = std::function<std::unique_ptr<platform::TJvHidDeviceController>()>;
 
@@ -73,7 +77,9 @@ public:
 
     // --- Start-up ---
     void FormShow(); // puts the version into the title
-    void Init();     // controller, English texts, scan, identity, settings of the tab in front
+    // The stations are simulated, or replayed from the trace ReplayFile: the title says which.
+    void SetStationSource(TStationSource Source, const QString& ReplayFile = QString());
+    void Init(); // controller, English texts, scan, identity, settings of the tab in front
     void btnScanClick();
 
     // --- Device discovery and selection ---
@@ -123,6 +129,9 @@ public:
 
     // --- Live values ---
     void BtnMeasureFunc();
+    // Shows in lbl5 a poll that got no values from any channel (red), and the station's state
+    // again once a poll gets values. Answered: some channel answered at all.
+    void ShowPollOutcome(bool Answered, bool AnyValues);
     void tmr1Timer();
     void pgc1Change();
     void DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
@@ -188,14 +197,16 @@ public:
     std::vector<wlink::TDevicePtr> HidDevArr; // the device list, in enumeration order
     int SRowNo = -1;                          // selected grid row; device HidDevArr[SRowNo - 1]
     bool ScanFuncRes = false;                 // the last scan found and selected a station
-    int lbl5_lng = 0;                         // message number shown in lbl5 (9..12), 0 = none
-    bool btnReadRun = false;                  // a Read-button read is running
-    bool btnWriteRun = false;                 // a Write-button write is running
-    bool AutoDetectRun = false;               // sensor autodetection running
-    bool AutoCalibrRun = false;               // north calibration running
-    double MeasureFuncTime;                   // next poll due (date-time, days); never = NeverTime
+    int lbl5_lng = 0;           // message number shown in lbl5 (9..12, 15..17), 0 = none
+    bool btnReadRun = false;    // a Read-button read is running
+    bool btnWriteRun = false;   // a Write-button write is running
+    bool AutoDetectRun = false; // sensor autodetection running
+    bool AutoCalibrRun = false; // north calibration running
+    double MeasureFuncTime;     // next poll due (date-time, days); never = NeverTime
     std::array<std::array<TValRec, 3>, 3> MeVal; // [slot][channel]
-    std::array<QString, 15> lng;        // messages 1..14 of the current language ([0] unused)
+    // Messages of the current language ([0] unused): 1..14, and the device states 15..17 (see
+    // kStatusNotAStation below).
+    std::array<QString, 18> lng;
     std::array<QString, 8> ValTypeName; // quantity names 1..7 ([0] unused)
     bool DG1AnyChange = false;          // tooltip state of the values grid
     bool DG1RectOK = false;
@@ -205,6 +216,13 @@ public:
     std::unique_ptr<platform::TJvHidDeviceController> HidCtl; // created by Init
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     wlink::TTraceWriter* TraceFile = nullptr;
+
+    // Device states of lbl5 beyond the four of the scan and the selection (9..12), all in red:
+    // the user chose a device of the maker that is no station; a whole poll got no answer from
+    // the station; a whole poll was answered without values.
+    static constexpr int kStatusNotAStation = 15;
+    static constexpr int kStatusNoAnswer = 16;
+    static constexpr int kStatusNoValues = 17;
 
     // The largest date-time: 9999-12-31 23:59:59.999; "no poll due".
     static constexpr double NeverTime = 2958465.99999999;
@@ -303,6 +321,12 @@ private:
     // Names and tooltips for assistive technology of controls without a caption of their own,
     // in English (0) or Czech (1).
     void SetAccessibleTexts(int Lang);
+    // The title: the caption with the version, and where the stations come from, in the
+    // language in force.
+    void ShowTitle();
+    TStationSource FSource = TStationSource::Devices;
+    QString FReplayFile;
+    QString FBaseTitle;        // the caption with the version, as FormShow made it
     void WatchDeviceChanges(); // hooks the controller's notices into the event loop
 
     TControllerFactory FControllerFactory;
@@ -320,7 +344,8 @@ private:
     // The device of the row the user (or the last good scan) selected. Used only while the
     // rebuilt device list still holds it: a command never reaches another device.
     TDeviceSelection FSelection;
-    bool FScanned = false; // a scan has run (the start-up's own, at least)
+    bool FScanned = false;  // a scan has run (the start-up's own, at least)
+    int FStationStatus = 0; // lbl5's station state (9 or 11) while it shows a failing poll
     // Opens and locks list entry Idx (its index with the controller) for this program.
     void Claim(int Idx);
     // The selected station was unplugged: status, buttons, polling and what is shown follow.

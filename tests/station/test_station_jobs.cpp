@@ -121,23 +121,26 @@ TEST(StationStrings, AStationIsKnownByItsMakerAndBothWordsOfItsName) {
         const wchar_t* Manufacturer;
         const wchar_t* Product;
         bool Station;
+        bool Maker; // the manufacturer string alone names the maker
     };
     const Case cases[] = {
-        {L"KORVANT", L"WELKOR ZIDAV RS", true},
-        {L"Korvant s.r.o.", L"Welkor Zidav RS", true},
-        {L"korvant", L"welkorzidav", true},
-        {L"KORVANT", L"ZIDAV WELKOR", true},
-        {L"KORVANT", L"WELKOR", false},
-        {L"KORVANT", L"ZIDAV", false},
-        {L"Other", L"WELKOR ZIDAV RS", false},
-        {L"", L"", false},
-        {L"KOR VANT", L"WELKOR ZIDAV", false},
+        {L"KORVANT", L"WELKOR ZIDAV RS", true, true},
+        {L"Korvant s.r.o.", L"Welkor Zidav RS", true, true},
+        {L"korvant", L"welkorzidav", true, true},
+        {L"KORVANT", L"ZIDAV WELKOR", true, true},
+        {L"KORVANT", L"WELKOR", false, true},
+        {L"KORVANT", L"ZIDAV", false, true},
+        {L"Korvant s.r.o.", L"Welkor RS programmer", false, true},
+        {L"Other", L"WELKOR ZIDAV RS", false, false},
+        {L"", L"", false, false},
+        {L"KOR VANT", L"WELKOR ZIDAV", false, false},
         // Only ASCII letters are folded: the dotless i and the Kelvin sign do not stand in.
-        {L"\x212Aorvant", L"WELKOR ZIDAV", false},
-        {L"KORVANT", L"WELKOR Z\x0131DAV", false},
+        {L"\x212Aorvant", L"WELKOR ZIDAV", false, false},
+        {L"KORVANT", L"WELKOR Z\x0131DAV", false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(station::IsStationStrings(c.Manufacturer, c.Product), c.Station) << (&c - cases);
+        EXPECT_EQ(station::IsMakerString(c.Manufacturer), c.Maker) << (&c - cases);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "station/ValuesCsv.h"
@@ -50,6 +51,27 @@ TEST(ValuesCsv, RowsCarryNumbersAsNumbersAndKeepTheirColumns) {
     }
     unsetenv("TZ");
     tzset();
+}
+
+// The number of a value text, and the digits the station sent after its separator: what the
+// trend chart shows its values with.
+TEST(ValuesCsv, AValueTextGivesItsNumberAndItsDecimals) {
+    const struct {
+        const char* Text;
+        std::optional<double> Number;
+        int Decimals;
+    } cases[] = {
+        {"     19.00", 19.0, 2},         {"     20.21", 20.21, 2},  {"      -4,5", -4.5, 1},
+        {"      1013", 1013.0, 0},       {"   +1013.2", 1013.2, 1}, {"    - X - ", std::nullopt, 0},
+        {"          ", std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(station::ValueNumber(c.Text), c.Number);
+        if (c.Number) {
+            EXPECT_EQ(station::ValueDecimals(c.Text), c.Decimals);
+        }
+    }
 }
 
 } // namespace

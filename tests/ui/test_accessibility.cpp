@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTabBar>
 #include <QTest>
 #include <chrono>
 #include <map>
@@ -142,6 +143,62 @@ TEST_F(Accessibility, ValuesGridIsATableOfChannelsWhoseCellsReadLikeTheScreen) {
     EXPECT_EQ(table->cellAt(0, 4), nullptr);
 }
 
+// The values grid is a stop of the Tab key after the tab bar; the arrow keys, Home and End move
+// among its value cells (the label column is no stop), each cell is drawn with a frame and told
+// to assistive technology as it takes the focus.
+TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
+    ShowValuesAndPoll();
+    QWidget* next = Window->pgc1->tabBar()->nextInFocusChain();
+    while (next != Window->pgc1->tabBar() &&
+           ((next->focusPolicy() & Qt::TabFocus) == 0 || !next->isVisibleTo(Window.get()) ||
+            !next->isEnabled())) {
+        next = next->nextInFocusChain();
+    }
+    EXPECT_EQ(next, Window->DG1);
+
+    Window->show();
+    Window->activateWindow();
+    QApplication::setActiveWindow(Window.get());
+    TDrawGrid::Announce = &KeepEvent;
+    Window->DG1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Window->DG1->hasFocus());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->DG1);
+    const struct {
+        Qt::Key Key;
+        int Row, Col;
+    } steps[] = {
+        {Qt::Key_Right, 0, 2}, {Qt::Key_Down, 1, 2}, {Qt::Key_Left, 1, 1},
+        {Qt::Key_Left, 1, 1}, // not onto the label
+        {Qt::Key_End, 1, 3},   {Qt::Key_Down, 2, 3}, {Qt::Key_Down, 2, 3},
+        {Qt::Key_Home, 2, 1},  {Qt::Key_Up, 1, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::to_string(&step - steps));
+        const int row = Window->DG1->CurrentRow();
+        const int col = Window->DG1->CurrentCol();
+        gEvents.clear();
+        QTest::keyClick(Window->DG1, step.Key);
+        EXPECT_EQ(Window->DG1->CurrentRow(), step.Row);
+        EXPECT_EQ(Window->DG1->CurrentCol(), step.Col);
+        QAccessibleInterface* cell = ValuesTable()->cellAt(step.Row, step.Col);
+        EXPECT_EQ(grid->focusChild(), cell);
+        EXPECT_TRUE(cell->state().focused);
+        const bool moved = row != step.Row || col != step.Col;
+        ASSERT_EQ(gEvents.size(), moved ? 1U : 0U);
+        if (moved) {
+            EXPECT_EQ(gEvents[0].first, QAccessible::Focus);
+            EXPECT_EQ(gEvents[0].second, cell);
+        }
+    }
+    // The frame is drawn around the keyboard's cell only.
+    const QImage image = Window->DG1->grab().toImage();
+    const QColor frame = Window->DG1->palette().color(QPalette::Highlight);
+    const QRect current = Window->DG1->CellRect(1, 1);
+    EXPECT_EQ(image.pixelColor(current.left() + 1, current.center().y()).rgb(), frame.rgb());
+    const QRect other = Window->DG1->CellRect(2, 1);
+    EXPECT_NE(image.pixelColor(other.left() + 1, other.center().y()).rgb(), frame.rgb());
+}
+
 TEST_F(Accessibility, ValuesGridCellsFollowTheLanguage) {
     ShowValuesAndPoll();
     Window->cbb7->setCurrentIndex(1);
@@ -216,6 +273,7 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
         {Window->pnl4, u"Debug window", u"Ladicí okno"},
         {Window->SG1, u"Device list", u"Seznam zařízení"},
         {Window->DG1, u"Measured values", u"Naměřené hodnoty"},
+        {fDebug->lst1, u"Trace lines", u"Řádky záznamu"},
     };
     for (int lang : {0, 1, 0}) {
         Window->cbb7->setCurrentIndex(lang);
@@ -237,6 +295,24 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
         EXPECT_EQ(Window->pnl4->toolTip(),
                   QString::fromUtf16(lang == 0 ? u"Debug window" : u"Ladicí okno"));
     }
+}
+
+// ---- The debug window ----
+
+// A window of its own to assistive technology, as the main window is, named by its title; its
+// list of lines is a list.
+TEST_F(Accessibility, TheDebugWindowIsAWindowWithItsList) {
+    for (QWidget* window : {static_cast<QWidget*>(Window.get()), static_cast<QWidget*>(fDebug)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Window);
+        EXPECT_EQ(iface->text(QAccessible::Name), window->windowTitle());
+    }
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(fDebug->lst1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->parent(), QAccessible::queryAccessibleInterface(fDebug));
 }
 
 // ---- The debug-window opener ----

@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include "StartupFixture.h"
+#include "link/TraceFile.h"
+#include "sim/ReplayStation.h"
 
 namespace {
 
@@ -102,7 +105,7 @@ TEST_F(Devices, FocusAloneSelectsNothing) {
     // A key moves the selection as a click would: the row's device is tested and opened.
     Press(Qt::Key_Down);
     EXPECT_EQ(w.SRowNo, 1);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
     EXPECT_TRUE(programmer.Claimed());
 }
 
@@ -120,7 +123,7 @@ TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
     w.SG1->setFocus(Qt::OtherFocusReason);
 
     const QString isFrom = "The selected device is from Korvant s.r.o.";
-    const QString notFrom = "The selected device is not from Korvant s.r.o.";
+    const QString notAStation = "The selected device is not a Welkor Zidav station";
     const struct {
         int Key;
         Qt::KeyboardModifiers Modifiers;
@@ -128,13 +131,13 @@ TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
         QString Status;
     } steps[] = {
         {Qt::Key_Right, Qt::NoModifier, 1, "Welkor Zidav connected and selected"}, // same row
-        {Qt::Key_Down, Qt::NoModifier, 3, notFrom},
-        {Qt::Key_Down, Qt::NoModifier, 3, notFrom}, // the mouse's row is hidden
-        {Qt::Key_Up, Qt::NoModifier, 1, isFrom},    // over the keyboard's
-        {Qt::Key_Up, Qt::NoModifier, 1, isFrom},    // not into the titles
-        {Qt::Key_PageDown, Qt::NoModifier, 3, notFrom},
+        {Qt::Key_Down, Qt::NoModifier, 3, notAStation},
+        {Qt::Key_Down, Qt::NoModifier, 3, notAStation}, // the mouse's row is hidden
+        {Qt::Key_Up, Qt::NoModifier, 1, isFrom},        // over the keyboard's
+        {Qt::Key_Up, Qt::NoModifier, 1, isFrom},        // not into the titles
+        {Qt::Key_PageDown, Qt::NoModifier, 3, notAStation},
         {Qt::Key_PageUp, Qt::NoModifier, 1, isFrom},
-        {Qt::Key_End, Qt::ControlModifier, 3, notFrom},
+        {Qt::Key_End, Qt::ControlModifier, 3, notAStation},
         {Qt::Key_Home, Qt::ControlModifier, 1, isFrom},
         {Qt::Key_Tab, Qt::ControlModifier, 1, isFrom}, // leaves
     };
@@ -147,13 +150,13 @@ TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
                   QModelIndexList{w.SG1->model()->index(step.Row, 0)});
         EXPECT_EQ(w.SRowNo, step.Row);
         EXPECT_EQ(w.lbl5->text(), step.Status);
-        EXPECT_EQ(TextColor(w.lbl5), step.Status == notFrom ? StatusRed() : StatusGreen());
+        EXPECT_EQ(TextColor(w.lbl5), step.Status == notAStation ? StatusRed() : StatusGreen());
     }
 
     // The command goes to the device that the status speaks of.
     w.SG1->setFocus(Qt::OtherFocusReason);
     Press(Qt::Key_Down);
-    ASSERT_EQ(w.lbl5->text(), notFrom);
+    ASSERT_EQ(w.lbl5->text(), notAStation);
     station.ClearRequests();
     w.btnInfo->click();
     EXPECT_EQ(w.lbl2->text(), "Error reading info");
@@ -265,15 +268,39 @@ TEST_F(Devices, UnplugOfAChosenDeviceThatIsNoStation) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = Start();
     ClickRow(2);
-    ASSERT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    ASSERT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
     station.ClearRequests();
     BusPtr->Unplug(programmer);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
     EXPECT_TRUE(w.lbl2->isEnabled());
     EXPECT_TRUE(w.btnInfo->isEnabled());
     w.btnInfo->click();
     EXPECT_EQ(w.lbl2->text(), "Error reading info");
     EXPECT_TRUE(station.Requests().empty());
+}
+
+// A click on the row of a device that went says what the row shows it was: a station not
+// connected, the maker's programmer no station.
+TEST_F(Devices, AClickOnTheRowOfADeviceThatWentSaysWhatItWas) {
+    const struct {
+        int Row;
+        QString Status;
+    } cases[] = {
+        {1, kNotConnected},
+        {2, "The selected device is not a Welkor Zidav station"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Row);
+        NewBus();
+        sim::TSimStation& station = AddStation();
+        sim::TSimDevice& programmer =
+            BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+        TWelkorZidavRS& w = Start();
+        BusPtr->Unplug(c.Row == 1 ? static_cast<sim::TSimDevice&>(station) : programmer);
+        ClickRow(c.Row);
+        EXPECT_EQ(w.lbl5->text(), c.Status);
+        EXPECT_EQ(TextColor(w.lbl5), StatusRed());
+    }
 }
 
 // The station is unplugged while a command waits for its reply: the command ends as a failure,
@@ -342,6 +369,81 @@ TEST_F(Devices, PollingStopsWithTheStationAndResumesWithIt) {
     w.tmr1Timer();
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA, 0x58, 0x58, 0x58}));
     EXPECT_NE(w.MeVal[0][0].Typ, 0);
+}
+
+// A poll that gets no values from any channel shows in the device status, in red and in the
+// language in force; the next poll with values brings back the station's state in green.
+TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
+    const QString noAnswer = "Welkor Zidav does not answer";
+    const QString noValues = "Welkor Zidav sends no values";
+    const struct {
+        const char* What;
+        sim::TFault Fault;
+        bool RowClicked; // the user clicked the station's row: its state is message 9
+        QString English;
+        QString Czech;
+    } cases[] = {
+        {"no reply", sim::TFault::NoReply, false, noAnswer,
+         QString::fromUtf16(u"Welkor Zidav neodpovídá")},
+        {"late reply", sim::TFault::LateReply, true, noAnswer,
+         QString::fromUtf16(u"Welkor Zidav neodpovídá")},
+        {"error acknowledge", sim::TFault::ErrorAck, false, noValues,
+         QString::fromUtf16(u"Welkor Zidav neposílá hodnoty")},
+        {"wrong length", sim::TFault::WrongLength, true, noValues,
+         QString::fromUtf16(u"Welkor Zidav neposílá hodnoty")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        NewBus();
+        sim::TSimStation& station = AddStation();
+        TWelkorZidavRS& w = Start();
+        if (c.RowClicked) {
+            ClickRow(1);
+        }
+        const QString good = c.RowClicked ? "The selected device is from Korvant s.r.o."
+                                          : "Welkor Zidav connected and selected";
+        ASSERT_EQ(w.lbl5->text(), good);
+        w.pgc1->setCurrentIndex(4);
+        QCoreApplication::processEvents();
+        Clock.Advance(300ms);
+        w.tmr1Timer();
+        ASSERT_NE(w.MeVal[0][0].Typ, 0);
+        EXPECT_EQ(w.lbl5->text(), good);
+
+        station.Faults().Active = {c.Fault};
+        for (int poll = 0; poll < 2; ++poll) {
+            Clock.Advance(5000ms);
+            w.tmr1Timer();
+            EXPECT_EQ(w.MeVal[0][0].Typ, 0);
+            EXPECT_EQ(w.lbl5->text(), c.English);
+            EXPECT_EQ(TextColor(w.lbl5), StatusRed());
+        }
+        w.cbb7->setCurrentIndex(1);
+        w.cbb7Change();
+        EXPECT_EQ(w.lbl5->text(), c.Czech);
+        w.cbb7->setCurrentIndex(0);
+        w.cbb7Change();
+
+        station.Faults().Active.clear();
+        Clock.Advance(5000ms);
+        w.tmr1Timer();
+        ASSERT_NE(w.MeVal[0][0].Typ, 0);
+        EXPECT_EQ(w.lbl5->text(), good);
+        EXPECT_EQ(TextColor(w.lbl5), StatusGreen());
+    }
+
+    // Polls of the maker's other device, which the user chose, fail too: its state stays.
+    NewBus();
+    AddStation();
+    BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    TWelkorZidavRS& w = Start();
+    w.pgc1->setCurrentIndex(4);
+    QCoreApplication::processEvents();
+    ClickRow(2);
+    Clock.Advance(5300ms);
+    w.tmr1Timer();
+    EXPECT_EQ(w.MeVal[0][0].Typ, 0);
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
 }
 
 // A station plugged in while no device is selected is found and read by itself; not while the
@@ -423,6 +525,42 @@ TEST_F(Devices, ANonStationDeviceIsNeverOpened) {
     EXPECT_TRUE(programmer.Claimed());
     EXPECT_FALSE(keyboard.Claimed());
     EXPECT_FALSE(mouse.Claimed());
+}
+
+// The user chose the maker's programmer and pressed Read, then saved the trace: its header still
+// names the station, and the saved file stands the station up again.
+TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
+    AddStation(L"WZ-0042");
+    sim::TSimDevice& programmer =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
+    TWelkorZidavRS& w = Start();
+    ClickRow(2);
+    w.btnRead->click();
+    ASSERT_EQ(w.lbl12->text(), "Error reading from device");
+    ASSERT_FALSE(programmer.WrittenReports().empty()); // the header's device was talked to last
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("session.trace");
+    QString saveError;
+    ASSERT_TRUE(Debug->SaveTrace(path, saveError)) << saveError.toStdString();
+    std::string error;
+    const auto trace = wlink::ReadTraceFile(path.toStdString(), error);
+    ASSERT_TRUE(trace) << error;
+    ASSERT_TRUE(trace->Identity);
+    EXPECT_EQ(trace->Identity->Product, L"Welkor Zidav RS");
+    EXPECT_EQ(trace->Identity->Serial, L"WZ-0042");
+
+    // Replayed, the window finds the station and reads what the session read.
+    const auto script = sim::ReplayScriptOf(*trace, error);
+    ASSERT_TRUE(script) << error;
+    const QString serial = w.lbl15->text();
+    Window.reset();
+    Bus = sim::MakeReplayBus(Clock, *script, [](const std::string&) {});
+    BusPtr = Bus.get();
+    TWelkorZidavRS& replayed = Start();
+    EXPECT_TRUE(replayed.ScanFuncRes);
+    EXPECT_EQ(replayed.lbl5->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(replayed.lbl15->text(), serial);
 }
 
 } // namespace

@@ -264,12 +264,13 @@ TEST_F(History, TheChartFollowsTheLanguageAndTellsItsValuesToAssistiveTechnology
     RunFor(10s);
     const auto range = Chart().Range();
     ASSERT_TRUE(range.has_value());
-    const QString last = TTrendChart::Number(range->Last);
+    const QString last = TTrendChart::Number(range->Last, range->Decimals);
     EXPECT_EQ(Chart().accessibleName(), "Trend chart");
     EXPECT_EQ(Chart().accessibleDescription(),
               QString::fromUtf8("Sensor A: Temperature, last 10 minutes: last %1 °C, min %2 °C, "
                                 "max %3 °C")
-                  .arg(last, TTrendChart::Number(range->Min), TTrendChart::Number(range->Max)));
+                  .arg(last, TTrendChart::Number(range->Min, range->Decimals),
+                       TTrendChart::Number(range->Max, range->Decimals)));
 
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();

@@ -89,7 +89,8 @@ const TText kControlTexts[] = {
     {"cbb5:1", u"Temperature / Humidity (TH15)", u"Teplotně - vlhkostní (TH15)"},
 };
 
-const char16_t* const kMessages[15][2] = {
+// The 14 messages, then the window's own device states of lbl5.
+const char16_t* const kMessages[18][2] = {
     {nullptr, nullptr},
     {u"Error reading from device", u"Chyba při čtení ze zařízení"},
     {u"Wrong setting length", u"Chybná délka nastavení"},
@@ -106,6 +107,10 @@ const char16_t* const kMessages[15][2] = {
     {u"Welkor Zidav not connected!", u"Welkor Zidav nebylo nalezeno!"},
     {u"Read values", u"Čtení hodnot"},
     {u"Write values", u"Zápis hodnot"},
+    {u"The selected device is not a Welkor Zidav station",
+     u"Vybrané zařízení není stanice Welkor Zidav"},
+    {u"Welkor Zidav does not answer", u"Welkor Zidav neodpovídá"},
+    {u"Welkor Zidav sends no values", u"Welkor Zidav neposílá hodnoty"},
 };
 
 const char16_t* const kQuantities[8][2] = {
@@ -133,7 +138,7 @@ protected:
             const QString want = QString::fromUtf16(Lang == 0 ? t.English : t.Czech);
             EXPECT_EQ(texts.at(QString::fromLatin1(t.Name)), want) << t.Name << " lang " << Lang;
         }
-        for (std::size_t i = 1; i < 15; ++i) {
+        for (std::size_t i = 1; i < std::size(kMessages); ++i) {
             EXPECT_EQ(Window->lng[i], QString::fromUtf16(kMessages[i][Lang])) << "lng " << i;
         }
         for (std::size_t i = 1; i < 8; ++i) {
@@ -208,7 +213,12 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     Start();
     ClickRow(2);
-    ASSERT_EQ(Window->lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    ASSERT_EQ(Window->lbl5->text(), "The selected device is not a Welkor Zidav station");
+    Choose(1);
+    EXPECT_EQ(Window->lbl5->text(),
+              QString::fromUtf16(u"Vybrané zařízení není stanice Welkor Zidav"));
+    EXPECT_EQ(TextColor(Window->lbl5), StatusRed());
+    Choose(0);
     station.Faults().Active = {sim::TFault::NoReply};
     ClickRow(1);
     Window->btnRead->click();

@@ -179,7 +179,7 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
 
     ClickRow(2);
     EXPECT_EQ(w.SRowNo, 2);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
     EXPECT_EQ(TextColor(w.lbl5), StatusRed());
     for (QPushButton* b : {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
@@ -208,7 +208,7 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     EXPECT_EQ(w.SG1->selectionModel()->selectedRows(),
               QModelIndexList{w.SG1->model()->index(2, 0)});
     EXPECT_EQ(w.SRowNo, 2);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is not from Korvant s.r.o.");
+    EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
     ClickRow(1);
     KeyClick(w.SG1, Qt::Key_Up);
     EXPECT_EQ(w.SG1->currentRow(), 1);
@@ -516,6 +516,67 @@ TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
     });
     wlink::SetProgramClock(nullptr);
     EXPECT_TRUE(checked);
+}
+
+// The title keeps the program's caption and version, and says in the language in force when the
+// station is simulated or replayed from a trace.
+TEST_F(Startup, TheTitleSaysWhenTheStationIsSimulatedOrReplayed) {
+    const QString base = "Welkor Zidav RS configurator v.21.3.3.2";
+    const struct {
+        TStationSource Source;
+        QString File;
+        QString English;
+        QString Czech;
+    } cases[] = {
+        {TStationSource::Devices, {}, base, base},
+        {TStationSource::Simulated,
+         {},
+         base + QString::fromUtf16(u" – simulated station"),
+         base + QString::fromUtf16(u" – simulovaná stanice")},
+        {TStationSource::Replay, "/home/user/traces/storm.trace",
+         base + QString::fromUtf16(u" – replay of storm.trace"),
+         base + QString::fromUtf16(u" – přehrávání záznamu storm.trace")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.English.toStdString());
+        NewBus();
+        AddStation();
+        MakeWindow();
+        Window->SetStationSource(c.Source, c.File); // before the window is shown, as at start
+        Window->show();
+        Window->Init();
+        EXPECT_EQ(Window->windowTitle(), c.English);
+        Window->cbb7->setCurrentIndex(1);
+        Window->cbb7Change();
+        EXPECT_EQ(Window->windowTitle(), c.Czech);
+        Window->cbb7->setCurrentIndex(0);
+        Window->cbb7Change();
+        EXPECT_EQ(Window->windowTitle(), c.English);
+    }
+}
+
+// The program start hands the window where its station comes from.
+TEST(ProgramStart, TheWindowOfAReplaySaysSoInItsTitle) {
+    wlink::TManualClock clock;
+    wlink::SetProgramClock(&clock);
+    auto bus = std::make_unique<sim::TSimBus>(clock);
+    QTimer user;
+    QString title;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() == 0) {
+            return;
+        }
+        user.stop();
+        title = WelkorZidavRS->windowTitle();
+        WelkorZidavRS->close();
+    });
+    user.start(0);
+    welkor::RunWindows(
+        *qApp, [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); },
+        nullptr, TStationSource::Replay, "traces/storm.trace");
+    wlink::SetProgramClock(nullptr);
+    EXPECT_EQ(title, QString::fromUtf16(
+                         u"Welkor Zidav RS configurator v.21.3.3.2 – replay of storm.trace"));
 }
 
 // --help and --version are answered from the command line alone; anything else starts the window.

@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// The window's layout: where the controls stand at the default size, where the height goes when
+// the window is made taller, the controls anchored to the right when a window manager makes it
+// wider, and texts that fit the controls they are in, in both languages.
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QToolButton>
+
+#include "StartupFixture.h"
+#include "ui/TrendChart.h"
+
+namespace {
+
+constexpr int kValuesPage = 4;
+
+class Layout : public StartupFixture {
+protected:
+    void SetUp() override {
+        StartupFixture::SetUp();
+        AddStation();
+        Start();
+        Window->pgc1->setCurrentIndex(kValuesPage);
+        QCoreApplication::processEvents();
+    }
+
+    // Where Widget stands in the window's client area.
+    QRect InClient(const QWidget* Widget) const {
+        return {Widget->mapTo(Window->centralWidget(), QPoint(0, 0)), Widget->size()};
+    }
+
+    void Resize(int Width, int Height) {
+        Window->resize(Width, Height);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
+    ASSERT_EQ(Window->centralWidget()->size(), QSize(594, 478));
+    const struct {
+        const QWidget* Control;
+        QRect Place; // relative to its area or page
+    } cases[] = {
+        {Window->pnl3, {0, 0, 594, 162}},    {Window->pnl2, {0, 162, 594, 41}},
+        {Window->pgc1, {0, 203, 594, 234}},  {Window->pnl1, {0, 437, 594, 41}},
+        {Window->SG1, {4, 5, 586, 117}},     {Window->btnScan, {4, 128, 75, 28}},
+        {Window->cbb7, {544, 131, 41, 22}},  {Window->btnInfo, {4, 6, 75, 28}},
+        {Window->btn3, {368, 6, 65, 28}},    {Window->btnRead, {9, 6, 75, 28}},
+        {Window->btnWrite, {90, 6, 75, 28}}, {Window->pnl4, {577, 1, 17, 39}},
+        {Window->edt1, {136, 32, 161, 21}},  {Window->cbb1, {136, 59, 161, 22}},
+        {Window->cbb3, {136, 113, 161, 22}}, {Window->edt5, {136, 140, 161, 21}},
+        {Window->edt6, {136, 167, 161, 21}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Control->objectName().toStdString());
+        EXPECT_EQ(c.Control->geometry(), c.Place);
+    }
+    // Places of labels (their size follows the text), and of the communication word's list,
+    // which is as wide as its longest item needs.
+    EXPECT_EQ(Window->lbl5->pos(), QPoint(90, 135));
+    EXPECT_EQ(Window->lbl15->pos(), QPoint(439, 14));
+    EXPECT_EQ(Window->lbl12->pos(), QPoint(200, 13));
+    EXPECT_EQ(Window->lbl11->pos(), QPoint(16, 170));
+    EXPECT_EQ(Window->cbb2->pos(), QPoint(136, 86));
+    EXPECT_EQ(Window->cbb2->height(), 22);
+    EXPECT_GE(Window->cbb2->width(), 161);
+    EXPECT_EQ(Window->DG1->height(), 97);
+    EXPECT_EQ(Window->pb1->height(), 10);
+}
+
+// Made taller, the window gives the height to the pages, and the values page to its chart; the
+// device list, the values grid and the bars keep their sizes, and the opener stays in the corner.
+TEST_F(Layout, ATallerWindowGivesItsHeightToThePagesAndTheChart) {
+    const auto* chart = Window->findChild<TTrendChart*>("trendChart");
+    ASSERT_NE(chart, nullptr);
+    const int chartHeight = chart->height();
+    const QRect grid = InClient(Window->SG1);
+    const QRect values = InClient(Window->DG1);
+    Resize(594, 478 + 300);
+    EXPECT_EQ(InClient(Window->SG1), grid);
+    EXPECT_EQ(InClient(Window->DG1), values);
+    EXPECT_EQ(Window->pnl3->height(), 162);
+    EXPECT_EQ(Window->pgc1->height(), 234 + 300);
+    EXPECT_EQ(chart->height(), chartHeight + 300);
+    EXPECT_EQ(Window->pb1->height(), 10);
+    EXPECT_EQ(InClient(Window->pnl1), QRect(0, 478 + 300 - 41, 594, 41));
+    EXPECT_EQ(InClient(Window->pnl4).bottomRight(), QPoint(593, 478 + 300 - 2));
+
+    Resize(594, 478);
+    EXPECT_EQ(chart->height(), chartHeight);
+    EXPECT_EQ(Window->pgc1->height(), 234);
+}
+
+// A window manager that does not keep to the fixed width: what is anchored on the right stays
+// there, and the opener in its corner.
+TEST_F(Layout, AWiderWindowKeepsTheRightAnchoredControlsAtTheRight) {
+    Window->setMaximumWidth(QWIDGETSIZE_MAX);
+    const int wider = 200;
+    Resize(594 + wider, 600);
+    EXPECT_EQ(Window->centralWidget()->width(), 594 + wider);
+    EXPECT_EQ(Window->SG1->geometry(), QRect(4, 5, 586 + wider, 117));
+    EXPECT_EQ(Window->cbb7->pos(), QPoint(544 + wider, 131));
+    EXPECT_EQ(Window->btn3->pos(), QPoint(368 + wider, 6));
+    EXPECT_EQ(Window->lbl15->pos(), QPoint(439 + wider, 14));
+    EXPECT_EQ(InClient(Window->pnl4).bottomRight(), QPoint(594 + wider - 1, 600 - 2));
+    EXPECT_EQ(Window->btnScan->pos(), QPoint(4, 128));
+}
+
+// Every item of the settings pages' lists is seen whole in its closed list, and every caption
+// ends before the field it names, in English and in Czech.
+TEST_F(Layout, TextsFitTheirControlsInBothLanguages) {
+    constexpr int kGap = 4; // pixels at least between a caption and its field
+    for (const int lang : {0, 1}) {
+        SCOPED_TRACE(lang == 0 ? "English" : "Czech");
+        Window->cbb7->setCurrentIndex(lang);
+        Window->cbb7Change();
+        for (int page = 0; page < kValuesPage; ++page) {
+            Window->pgc1->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            QWidget* shown = Window->pgc1->widget(page);
+            for (QComboBox* combo : shown->findChildren<QComboBox*>()) {
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                option.rect = combo->rect();
+                option.editable = false;
+                const QRect field = combo->style()->subControlRect(
+                    QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+                for (int i = 0; i < combo->count(); ++i) {
+                    EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)),
+                              field.width())
+                        << combo->objectName().toStdString() << ": "
+                        << combo->itemText(i).toStdString();
+                }
+            }
+            for (QLabel* label : shown->findChildren<QLabel*>()) {
+                const QWidget* field = label->buddy();
+                if (field == nullptr || !label->isVisible()) {
+                    continue;
+                }
+                const int textEnd =
+                    label->x() + label->fontMetrics().horizontalAdvance(label->text());
+                EXPECT_LE(textEnd + kGap, field->x())
+                    << label->objectName().toStdString() << ": " << label->text().toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
