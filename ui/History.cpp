@@ -46,12 +46,36 @@ constexpr TPair kStopRecord = {u"Sto&p recording", u"Zas&tavit záznam"};
 constexpr TPair kNotRecording = {u"Not recording", u"Bez záznamu"};
 constexpr TPair kRecording = {u"%1: %2 rows", u"%1: %2 řádků"};
 constexpr TPair kRecordFailed = {u"Recording stopped: %1", u"Záznam zastaven: %1"};
+constexpr TPair kRecordNotStarted = {u"Recording not started: %1", u"Záznam nezahájen: %1"};
+// Why, besides the system's reasons.
+constexpr TPair kNotRegular = {u"not a regular file", u"není běžný soubor"};
+constexpr TPair kNotOurs = {u"the file holds other data, not a recording of values",
+                            u"soubor obsahuje jiná data, ne záznam hodnot"};
+constexpr TPair kCutLine = {u"the file's last line is cut off",
+                            u"poslední řádek souboru je useknutý"};
+constexpr TPair kDeleted = {u"the file or its folder was deleted",
+                            u"soubor nebo jeho složka byla smazána"};
 constexpr TPair kRecordDialog = {u"Record the values to a CSV file",
                                  u"Záznam hodnot do souboru CSV"};
 constexpr TPair kCsvFiles = {u"CSV files (*.csv);;All files (*)",
                              u"Soubory CSV (*.csv);;Všechny soubory (*)"};
 constexpr std::array<TPair, 3> kChannelNames = {
     {{u"Sensor A", u"Čidlo A"}, {u"Sensor B", u"Čidlo B"}, {u"Sensor C", u"Čidlo C"}}};
+
+QString FaultText(const TRecordFault& Fault, int Lang) {
+    switch (Fault.Kind) {
+    case TRecordError::NotRegular:
+        return Text(kNotRegular, Lang);
+    case TRecordError::NotOurs:
+        return Text(kNotOurs, Lang);
+    case TRecordError::CutLine:
+        return Text(kCutLine, Lang);
+    case TRecordError::Deleted:
+        return Text(kDeleted, Lang);
+    default:
+        return Fault.Detail;
+    }
+}
 
 std::int64_t NowMs() {
     using namespace std::chrono;
@@ -159,8 +183,8 @@ void TWelkorZidavRS::RecordPoll(std::int64_t TimeMs) {
     if (!Recorder) {
         return;
     }
-    QString error;
-    for (int ch = 0; ch < kChannels && error.isEmpty(); ++ch) {
+    TRecordFault fault;
+    for (int ch = 0; ch < kChannels && fault.Kind == TRecordError::None; ++ch) {
         for (int k = 0; k < kSlots; ++k) {
             const TValRec& v = MeVal[static_cast<std::size_t>(k)][static_cast<std::size_t>(ch)];
             if (v.Typ < 1 || v.Typ > 7) {
@@ -169,12 +193,13 @@ void TWelkorZidavRS::RecordPoll(std::int64_t TimeMs) {
             const TCsvValue value{ch, v.Typ, v.Status, v.Unita,
                                   (v.Status & station::kStatusShowText) != 0 ? v.ValASCII
                                                                              : QString()};
-            if (!Recorder->Write(ValuesCsvRow(TimeMs, StationSerial, value), error)) {
+            if (!Recorder->Write(ValuesCsvRow(TimeMs, StationSerial, value), fault)) {
                 break;
             }
         }
     }
-    if (!error.isEmpty()) {
+    if (fault.Kind != TRecordError::None) {
+        const QString error = FaultText(fault, FLang);
         const QString file = Recorder->FileName();
         Recorder.reset();
         btnRecord->setText(Text(kRecord, FLang));
@@ -263,11 +288,12 @@ void TWelkorZidavRS::RecordClick() {
 }
 
 bool TWelkorZidavRS::StartRecording(const QString& FileName) {
-    QString error;
+    TRecordFault fault;
     auto recorder = std::make_unique<TCsvRecorder>();
-    if (!recorder->Open(FileName, error)) {
+    if (!recorder->Open(FileName, fault)) {
+        const QString error = FaultText(fault, FLang);
         SetPaletteColor(lblRecord, QPalette::WindowText, Qt::red);
-        lblRecord->setText(Text(kRecordFailed, FLang).arg(error));
+        lblRecord->setText(Text(kRecordNotStarted, FLang).arg(error));
         lblRecord->setToolTip(FileName + QStringLiteral(": ") + error);
         return false;
     }

@@ -21,10 +21,14 @@ public:
     TFullDisk() = default;
     TFullDisk(const TFullDisk&) = delete;
     TFullDisk& operator=(const TFullDisk&) = delete;
-    ~TFullDisk() {
+    ~TFullDisk() { Unmount(); }
+
+    // The folder is the plain folder again (and what was written on the disk is gone).
+    void Unmount() {
 #if defined(__linux__)
         if (!FDir.empty()) {
             ::umount2(FDir.c_str(), MNT_DETACH);
+            FDir.clear();
         }
 #endif
     }

@@ -38,6 +38,7 @@ protected:
         fs::create_directories(Dir);
     }
     void TearDown() override {
+        Disk.Unmount();
         std::error_code ec;
         fs::remove_all(Dir, ec);
     }
@@ -51,11 +52,20 @@ protected:
     std::string Path(const char* Name) const {
         return (Dir / Name).string();
     }
+    // Mounts Disk on Mount, a folder of Dir; empty, or why it cannot be had.
+    std::string MountFullDisk() {
+        Mount = Dir / "full";
+        fs::create_directories(Mount);
+        std::string reason;
+        return Disk.Mount(Mount.string(), reason) ? std::string() : reason;
+    }
     static std::string Contents(const std::string& Path) {
         std::ifstream in(Path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     fs::path Dir;
+    fs::path Mount;
+    TFullDisk Disk;
 };
 
 // Something to open that is no regular file and whose open could wait: a named pipe nobody has
@@ -182,13 +192,11 @@ TEST_F(RegularFile, AFileDeletedWhileOpenIsToldApart) {
 }
 
 TEST_F(RegularFile, WritesToAFullDiskSayWhy) {
-    const fs::path mount = Dir / "full";
-    fs::create_directories(mount);
-    TFullDisk disk;
-    std::string reason;
-    if (!disk.Mount(mount.string(), reason)) {
-        GTEST_SKIP() << reason;
+    if (const std::string why = MountFullDisk(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
+    const fs::path& mount = Mount;
+    TFullDisk& disk = Disk;
     wlink::TRegularFile file;
     std::string error;
     ASSERT_TRUE(file.Open((mount / "rows.csv").string(), wlink::TFileUse::Append, error));
@@ -206,13 +214,11 @@ TEST_F(RegularFile, WritesToAFullDiskSayWhy) {
 }
 
 TEST_F(RegularFile, ATraceFileThatFillsTheDiskSaysSoAndEndsWithAWholeLine) {
-    const fs::path mount = Dir / "full";
-    fs::create_directories(mount);
-    TFullDisk disk;
-    std::string reason;
-    if (!disk.Mount(mount.string(), reason)) {
-        GTEST_SKIP() << reason;
+    if (const std::string why = MountFullDisk(); !why.empty()) {
+        GTEST_SKIP() << why;
     }
+    const fs::path& mount = Mount;
+    TFullDisk& disk = Disk;
     wlink::TTraceWriter trace;
     const std::string name = (mount / "session.trace").string();
     std::string error;
