@@ -336,7 +336,7 @@ int CmdValues(TSession& S, const TOptions& O, const TOutput& Out) {
         } else {
             ShowPoll(Out, PollObject(*poll));
         }
-        if (count >= 0 && n + 1 >= count) {
+        if ((count >= 0 && n + 1 >= count) || Out.Lost()) {
             break;
         }
         // Polls begin an interval apart, however long each took.

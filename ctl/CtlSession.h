@@ -55,6 +55,9 @@ public:
     // "welkor-zidav-ctl: Text" on standard error.
     void Error(const QString& Text) const;
     std::ostream& Err() const { return *FEnv.Err; }
+    // Standard output took not all that was written to it (a full disk, a pipe whose reader
+    // left): nothing more is worth writing.
+    bool Lost() const { return FEnv.Out->fail(); }
 
 private:
     const TCtlEnv& FEnv;

@@ -586,11 +586,57 @@ Exit codes:
   1  the station failed, did not answer, or was not found
   2  usage: bad command line, unreadable file, several stations without --device,
      --device naming a device that is no station, restore onto another station
-     without --force
+     without --force; a file, the trace file or standard output that could not be
+     written whole
   3  invalid values: a field failed its test (the message names the field and its range);
      nothing was sent
 )";
 }
+
+namespace {
+
+// The command of a parsed command line, on the devices of Env.
+int RunCommand(const TOptions& Options, const TCtlEnv& Env, const TOutput& Out) {
+    const std::string& c = Options.Command;
+    TSession session(Options, Env, Out);
+    if (c == "list") {
+        return CmdList(session, Out);
+    }
+    if (c == "doctor") {
+        return CmdDoctor(session, Env, Out);
+    }
+    if (c == "values") {
+        return CmdValues(session, Options, Out);
+    }
+    if (c == "write") {
+        return CmdWrite(session, Options, Out);
+    }
+    if (c == "restore") {
+        return CmdRestore(session, Options, Out);
+    }
+    const int opened = session.Open();
+    if (opened != kExitOk) {
+        return opened;
+    }
+    if (c == "info") {
+        return CmdInfo(session, Out);
+    }
+    if (c == "sn") {
+        return CmdSerial(session, Out);
+    }
+    if (c == "read") {
+        return CmdRead(session, Options, Out);
+    }
+    if (c == "detect") {
+        return CmdDetect(session, Options, Out);
+    }
+    if (c == "calibrate-north") {
+        return CmdCalibrate(session, Out);
+    }
+    return CmdBackup(session, Options, Out);
+}
+
+} // namespace
 
 int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
     TOptions options;
@@ -669,42 +715,19 @@ int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
         }
         env.TraceFile = &traceFile;
     }
-    TSession session(options, env, out);
-    if (c == "list") {
-        return CmdList(session, out);
+    int code = RunCommand(options, env, out);
+    // A trace that ends before the session did is no trace to rely on: the command fails.
+    if (!traceFile.Good()) {
+        out.Error(QStringLiteral("--trace-file: %1; the trace ends there")
+                      .arg(QString::fromLocal8Bit(traceFile.Error().c_str())));
+        code = code == kExitOk ? kExitUsage : code;
     }
-    if (c == "doctor") {
-        return CmdDoctor(session, env, out);
+    // Standard output that took not all (a full disk, a reader that went away) is no success.
+    if (Env.Out->fail()) {
+        out.Error(QStringLiteral("standard output: not all of the output could be written"));
+        code = code == kExitOk ? kExitUsage : code;
     }
-    if (c == "values") {
-        return CmdValues(session, options, out);
-    }
-    if (c == "write") {
-        return CmdWrite(session, options, out);
-    }
-    if (c == "restore") {
-        return CmdRestore(session, options, out);
-    }
-    const int opened = session.Open();
-    if (opened != kExitOk) {
-        return opened;
-    }
-    if (c == "info") {
-        return CmdInfo(session, out);
-    }
-    if (c == "sn") {
-        return CmdSerial(session, out);
-    }
-    if (c == "read") {
-        return CmdRead(session, options, out);
-    }
-    if (c == "detect") {
-        return CmdDetect(session, options, out);
-    }
-    if (c == "calibrate-north") {
-        return CmdCalibrate(session, out);
-    }
-    return CmdBackup(session, options, out);
+    return code;
 }
 
 bool IsGlobalValueOption(const std::string& Name) {

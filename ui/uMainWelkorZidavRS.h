@@ -307,6 +307,9 @@ private:
 
     TControllerFactory FControllerFactory;
     QLabel* FLanguageCaption = nullptr; // hidden caption that names cbb7
+    // The first write to the trace file that failed is said at once; later ones are not.
+    void ShowTraceFileState();
+    bool FTraceFileFailed = false;
     // Turns the link's lines and the reports read into the session trace.
     std::unique_ptr<wlink::TTraceRecorder> FTrace;
     // Commands held back by RunWhenDeviceFree, oldest first, and the zero-interval timer that
