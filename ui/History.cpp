@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -203,9 +204,7 @@ void TWelkorZidavRS::RecordPoll(std::int64_t TimeMs) {
         const QString file = Recorder->FileName();
         Recorder.reset();
         btnRecord->setText(Text(kRecord, FLang));
-        SetPaletteColor(lblRecord, QPalette::WindowText, Qt::red);
-        lblRecord->setText(Text(kRecordFailed, FLang).arg(error));
-        lblRecord->setToolTip(file + QStringLiteral(": ") + error);
+        ShowRecordProblem(Text(kRecordFailed, FLang).arg(error), file, error);
         if (fDebug != nullptr) {
             fDebug->Add(QStringLiteral("Record: ") + file + QStringLiteral(": ") + error);
         }
@@ -292,15 +291,27 @@ bool TWelkorZidavRS::StartRecording(const QString& FileName) {
     auto recorder = std::make_unique<TCsvRecorder>();
     if (!recorder->Open(FileName, fault)) {
         const QString error = FaultText(fault, FLang);
-        SetPaletteColor(lblRecord, QPalette::WindowText, Qt::red);
-        lblRecord->setText(Text(kRecordNotStarted, FLang).arg(error));
-        lblRecord->setToolTip(FileName + QStringLiteral(": ") + error);
+        ShowRecordProblem(Text(kRecordNotStarted, FLang).arg(error), FileName, error);
         return false;
     }
     Recorder = std::move(recorder);
     btnRecord->setText(Text(kStopRecord, FLang));
     ShowRecordState();
     return true;
+}
+
+void TWelkorZidavRS::ShowRecordProblem(const QString& Message, const QString& FileName,
+                                       const QString& Why) {
+    SetPaletteColor(lblRecord, QPalette::WindowText, Qt::red);
+    lblRecord->setText(Message);
+    lblRecord->setToolTip(FileName + QStringLiteral(": ") + Why);
+    // The label is narrow: the whole reason in a message that holds nothing up (polls go on).
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                Message + QStringLiteral("\n\n") + FileName, QMessageBox::Ok, this);
+    box->setObjectName("msgRecord");
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TWelkorZidavRS::StopRecording() {

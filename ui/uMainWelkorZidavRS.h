@@ -297,7 +297,10 @@ private:
     void FillTrendQuantities();
     void ShowRecordState();
     void RecordPoll(std::int64_t TimeMs); // the rows of the poll that just ended
-    int FLang = 0;                        // the language in force: 0 English, 1 Czech
+    // A recording that did not start or stopped: Message in the state label (red), and with the
+    // file's name in a message of its own.
+    void ShowRecordProblem(const QString& Message, const QString& FileName, const QString& Why);
+    int FLang = 0; // the language in force: 0 English, 1 Czech
     std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place
     void ConnectHandlers();
     // Names and tooltips for assistive technology of controls without a caption of their own,

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -384,6 +385,13 @@ TEST_F(History, AFileThatHoldsSomethingElseIsNotRecordedTo) {
         EXPECT_FALSE(Window->StartRecording(path));
         EXPECT_FALSE(Window->Recorder);
         EXPECT_EQ(Find<QLabel>("lblRecord")->text(), c.Says);
+        // The narrow label may not show it all: a message does, with the file's name.
+        QMessageBox* box = Find<QMessageBox>("msgRecord");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.Says) + "\n\n" + path);
+        EXPECT_TRUE(box->isVisible());
+        box->close();
+        QCoreApplication::processEvents(); // deleted on close
         RunFor(10s);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
