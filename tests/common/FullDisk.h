@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -68,6 +69,22 @@ public:
         Reason = "a full disk of its own is made on Linux only";
         return false;
 #endif
+    }
+
+    // Mounts it on a new folder "full" in Parent; empty, or why it cannot be had.
+    std::string MountIn(const std::string& Parent) {
+        const std::string dir = Parent + "/full";
+        std::string reason;
+#if defined(__linux__)
+        if (::mkdir(dir.c_str(), 0700) != 0) {
+            return std::string("no folder for the full disk: ") + std::strerror(errno);
+        }
+#endif
+        return Mount(dir, reason) ? std::string() : reason;
+    }
+    // Where it is mounted.
+    const std::string& Path() const {
+        return FDir;
     }
 
     // Fills the disk: a file grows until not one more byte fits.

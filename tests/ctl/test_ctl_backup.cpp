@@ -381,13 +381,11 @@ TEST_F(BackupTest, BackupOfAStationWithAFieldOutOfRangeSaysRestoreWillRefuseIt) 
 // A full disk: the backup fails with the system's reason, and the older backup of that name stays
 // byte for byte (the new text goes to a file beside it, which is thrown away).
 TEST_F(BackupTest, ABackupToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
-    const QString mount = Dir.filePath("full");
-    ASSERT_TRUE(QDir().mkdir(mount));
     TFullDisk disk;
-    std::string reason;
-    if (!disk.Mount(mount.toStdString(), reason)) {
-        GTEST_SKIP() << reason;
+    if (const std::string why = disk.MountIn(Dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
     }
+    const QString mount = QString::fromStdString(disk.Path());
     const std::string file = (mount + "/station.json").toStdString();
     ASSERT_EQ(Run({"backup", file}).Code, 0);
     QFile older(QString::fromStdString(file));

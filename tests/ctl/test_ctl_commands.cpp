@@ -613,13 +613,11 @@ TEST_F(CtlTest, ATraceFileThatCannotBeWrittenFailsTheCommand) {
     EXPECT_EQ(onFifo.Err, "welkor-zidav-ctl: --trace-file: " + fifo + ": not a regular file\n");
     EXPECT_TRUE(Station->Requests().empty());
 
-    const QString mount = dir.filePath("full");
-    ASSERT_TRUE(QDir().mkdir(mount));
     TFullDisk disk;
-    std::string reason;
-    if (!disk.Mount(mount.toStdString(), reason)) {
-        GTEST_SKIP() << reason;
+    if (const std::string why = disk.MountIn(dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
     }
+    const QString mount = QString::fromStdString(disk.Path());
     const std::string trace = (mount + "/session.trace").toStdString();
     const TRun before = Run({"--trace-file", trace, "sn"});
     ASSERT_EQ(before.Code, 0) << before.Err;

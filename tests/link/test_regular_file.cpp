@@ -54,10 +54,9 @@ protected:
     }
     // Mounts Disk on Mount, a folder of Dir; empty, or why it cannot be had.
     std::string MountFullDisk() {
-        Mount = Dir / "full";
-        fs::create_directories(Mount);
-        std::string reason;
-        return Disk.Mount(Mount.string(), reason) ? std::string() : reason;
+        const std::string why = Disk.MountIn(Dir.string());
+        Mount = Disk.Path();
+        return why;
     }
     static std::string Contents(const std::string& Path) {
         std::ifstream in(Path, std::ios::binary);

@@ -420,13 +420,11 @@ TEST_F(History, ARecordingWhoseFolderIsDeletedStopsWithTheReason) {
 
 // A full disk while recording names the reason in the system's words.
 TEST_F(History, AFullDiskStopsTheRecordingSayingSo) {
-    const QString mount = Dir.filePath("full");
-    ASSERT_TRUE(QDir().mkdir(mount));
     TFullDisk disk;
-    std::string reason;
-    if (!disk.Mount(mount.toStdString(), reason)) {
-        GTEST_SKIP() << reason;
+    if (const std::string why = disk.MountIn(Dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
     }
+    const QString mount = QString::fromStdString(disk.Path());
     const QString path = mount + "/values.csv";
     ASSERT_TRUE(Window->StartRecording(path));
     ASSERT_TRUE(disk.Fill());

@@ -251,13 +251,11 @@ TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
 // A full disk: the save says it failed and why, and an older file of that name stays byte for
 // byte (the new text goes to a file beside it, which is thrown away).
 TEST_F(SettingsFiles, ASaveToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
-    const QString mount = Dir.filePath("full");
-    ASSERT_TRUE(QDir().mkdir(mount));
     TFullDisk disk;
-    std::string reason;
-    if (!disk.Mount(mount.toStdString(), reason)) {
-        GTEST_SKIP() << reason;
+    if (const std::string why = disk.MountIn(Dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
     }
+    const QString mount = QString::fromStdString(disk.Path());
     const QString path = mount + "/station.json";
     Save(path);
     QFile older(path);

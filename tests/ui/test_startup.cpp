@@ -431,13 +431,11 @@ namespace {
 // and in the debug window, which keeps the whole trace.
 TEST_F(Startup, ATraceFileThatCannotBeWrittenIsSaidInTheWindow) {
     QTemporaryDir dir;
-    const QString mount = dir.filePath("full");
-    ASSERT_TRUE(QDir().mkdir(mount));
     TFullDisk disk;
-    std::string reason;
-    if (!disk.Mount(mount.toStdString(), reason)) {
-        GTEST_SKIP() << reason;
+    if (const std::string why = disk.MountIn(dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
     }
+    const QString mount = QString::fromStdString(disk.Path());
     const std::string name = (mount + "/session.trace").toStdString();
     wlink::TTraceWriter trace;
     std::string error;
