@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 #include <QScreen>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -35,6 +36,11 @@ int main(int argc, char* argv[]) {
             argv[0], argc > 1 ? " ..." : "", argv[0], argc > 1 ? " ..." : "");
         return 2;
     }
+#if !defined(_WIN32)
+    // A write to a pipe whose reader left fails with a message instead of ending the program
+    // (files of the user's choice are regular files; this covers standard output and error).
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QApplication app(argc, argv);
     return welkor::RunProgram(app);
 }

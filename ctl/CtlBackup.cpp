@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <chrono>
 
 #include "ctl/CtlSession.h"
@@ -20,11 +19,7 @@ namespace {
 
 // Reads a settings file. kExitOk, or the exit code with the message written.
 int LoadBackup(const QString& Name, const TOutput& Out, TSettingsFile& Backup) {
-    QFile file;
-    if (!OpenSettingsFile(file, Name, Out)) {
-        return kExitUsage;
-    }
-    const auto text = ReadSettingsFile(file, Out);
+    const auto text = ReadSettingsInput(Name, Out);
     if (!text) {
         return kExitUsage;
     }
@@ -34,12 +29,13 @@ int LoadBackup(const QString& Name, const TOutput& Out, TSettingsFile& Backup) {
     if (!parsed) {
         if (kind == TFileError::OtherVersion) {
             Out.Error(QStringLiteral("%1: backup format version %2; this tool reads version %3")
-                          .arg(Name, detail, QString::number(kSettingsFileVersion)));
+                          .arg(InputName(Name), detail, QString::number(kSettingsFileVersion)));
         } else {
-            Out.Error(QStringLiteral("%1: not a backup of this tool%2")
-                          .arg(Name, detail.isEmpty()
-                                         ? QString()
-                                         : QStringLiteral(" (") + detail + QLatin1Char(')')));
+            if (kind == TFileError::NotASettingsFile) {
+                detail = QStringLiteral("JSON without \"format\": \"welkor-zidav-backup\"");
+            }
+            Out.Error(
+                QStringLiteral("%1: not a backup of this tool (%2)").arg(InputName(Name), detail));
         }
         return kExitUsage;
     }
@@ -125,9 +121,10 @@ int CmdBackup(TSession& S, const TOptions& O, const TOutput& Out) {
             Out.Raw(text);
         }
     } else {
-        QSaveFile file(*target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-            Out.Error(QStringLiteral("%1: %2").arg(name, file.errorString()));
+        // Whole or not at all: on a full disk an older file of that name stays as it was.
+        QString why;
+        if (!WriteSettingsFile(*target, text, why)) {
+            Out.Error(QStringLiteral("%1: %2; nothing was written").arg(name, why));
             return kExitUsage;
         }
         if (Out.Json()) {

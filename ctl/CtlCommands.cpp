@@ -336,7 +336,7 @@ int CmdValues(TSession& S, const TOptions& O, const TOutput& Out) {
         } else {
             ShowPoll(Out, PollObject(*poll));
         }
-        if (count >= 0 && n + 1 >= count) {
+        if ((count >= 0 && n + 1 >= count) || Out.Lost()) {
             break;
         }
         // Polls begin an interval apart, however long each took.
@@ -365,11 +365,8 @@ int WantedFields(const TOptions& O, const TOutput& Out, std::map<int, QJsonObjec
         }
     };
     if (const auto file = O.Value("file")) {
-        QFile f;
-        if (!OpenSettingsFile(f, QString::fromStdString(*file), Out)) {
-            return kExitUsage;
-        }
-        const auto text = ReadSettingsFile(f, Out);
+        const QString fileName = QString::fromStdString(*file);
+        const auto text = ReadSettingsInput(fileName, Out);
         if (!text) {
             return kExitUsage;
         }
@@ -377,7 +374,7 @@ int WantedFields(const TOptions& O, const TOutput& Out, std::map<int, QJsonObjec
         const QJsonDocument doc = QJsonDocument::fromJson(*text, &parseError);
         if (!doc.isObject()) {
             Out.Error(QStringLiteral("%1: not a JSON object (%2)")
-                          .arg(f.fileName(), parseError.errorString()));
+                          .arg(InputName(fileName), parseError.errorString()));
             return kExitUsage;
         }
         QJsonObject blocks = doc.object();

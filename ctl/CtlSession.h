@@ -55,6 +55,9 @@ public:
     // "welkor-zidav-ctl: Text" on standard error.
     void Error(const QString& Text) const;
     std::ostream& Err() const { return *FEnv.Err; }
+    // Standard output took not all that was written to it (a full disk, a pipe whose reader
+    // left): nothing more is worth writing.
+    bool Lost() const { return FEnv.Out->fail(); }
 
 private:
     const TCtlEnv& FEnv;
@@ -109,8 +112,6 @@ private:
     platform::TJvHidDeviceController* FController = nullptr;
     wlink::TDevicePtr FDevice;
     wlink::TExchangeHooks FSavedHooks;
-    // Whether the last request went out whole to the device.
-    bool FRequestSent = false;
     std::unique_ptr<wlink::TTraceRecorder> FTrace; // the session trace: --trace, --trace-file
     sim::TSimBus* FSimBus = nullptr;               // the controller, when it is the simulated bus
     std::wstring FSerial;                          // USB serial number of the station in use
@@ -130,13 +131,12 @@ bool IsGlobalValueOption(const std::string& Name);
 // Text with its control characters shown as \xHH, for a terminal.
 QString Visible(const QString& Text);
 
-// Opens a settings file to read: Name, or standard input for "-". Anything but a regular file is
-// refused. False with the message written.
-bool OpenSettingsFile(QFile& File, const QString& Name, const TOutput& Out);
-
-// The text of a settings file (a backup or a write --file), read up to the settings file's bound.
-// nullopt, with the message written, when it is larger.
-std::optional<QByteArray> ReadSettingsFile(QFile& File, const TOutput& Out);
+// The text of a settings file (a backup or a write --file): the file Name, or standard input for
+// "-", read up to the settings file's bound. Anything but a regular file is refused. nullopt with
+// the message written.
+std::optional<QByteArray> ReadSettingsInput(const QString& Name, const TOutput& Out);
+// Name as the messages show it: "standard input" for "-".
+QString InputName(const QString& Name);
 
 // Reads block Id in readable form, adding the fields out of range to Problems; false with the
 // message written when the station does not answer or sends a payload of the wrong length.

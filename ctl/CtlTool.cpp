@@ -180,39 +180,45 @@ void TOutput::Error(const QString& Text) const {
     FEnv.Err->flush();
 }
 
-bool OpenSettingsFile(QFile& File, const QString& Name, const TOutput& Out) {
-    if (Name == QLatin1String("-")) {
-        if (File.open(stdin, QIODevice::ReadOnly)) {
-            return true;
-        }
-    } else {
-        // A FIFO without a writer would block the open for ever, a device could be read without
-        // end: only regular files are read (through a link, too).
-        const QFileInfo info(Name);
-        if (info.exists() && !info.isFile()) {
-            Out.Error(QStringLiteral("%1: not a regular file (give a file, or - for standard "
-                                     "input)")
-                          .arg(Name));
-            return false;
-        }
-        File.setFileName(Name);
-        if (File.open(QIODevice::ReadOnly)) {
-            return true;
-        }
-    }
-    Out.Error(QStringLiteral("%1: %2").arg(Name, File.errorString()));
-    return false;
+QString InputName(const QString& Name) {
+    return Name == QLatin1String("-") ? QStringLiteral("standard input") : Name;
 }
 
-std::optional<QByteArray> ReadSettingsFile(QFile& File, const TOutput& Out) {
+std::optional<QByteArray> ReadSettingsInput(const QString& Name, const TOutput& Out) {
     TFileError kind = TFileError::None;
-    auto text = ReadSettingsText(File, kind);
-    if (!text) {
-        Out.Error(QStringLiteral("%1: larger than %2 bytes, no settings file")
-                      .arg(File.fileName())
-                      .arg(kMaxSettingsFileBytes));
+    QString why;
+    std::optional<QByteArray> text;
+    const QString shownName = InputName(Name);
+    if (Name == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            Out.Error(QStringLiteral("%1: %2").arg(shownName, in.errorString()));
+            return std::nullopt;
+        }
+        text = ReadSettingsText(in, kind);
+    } else {
+        // A named pipe without a writer would hold the program for ever, a device could be read
+        // without end: only regular files are read (through a link, too).
+        text = ReadSettingsFileText(Name, kind, why);
     }
-    return text;
+    if (text) {
+        return text;
+    }
+    switch (kind) {
+    case TFileError::NotRegular:
+        Out.Error(QStringLiteral("%1: not a regular file (give a file, or - for standard input)")
+                      .arg(shownName));
+        break;
+    case TFileError::TooLarge:
+        Out.Error(QStringLiteral("%1: larger than %2 bytes, no settings file")
+                      .arg(shownName)
+                      .arg(kMaxSettingsFileBytes));
+        break;
+    default:
+        Out.Error(QStringLiteral("%1: %2").arg(shownName, why));
+        break;
+    }
+    return std::nullopt;
 }
 
 bool IsStation(const platform::TJvHidDevice& Device) {
@@ -265,14 +271,7 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
             traceFile->SetIdentity(Identity);
         }
     };
-    hooks.Trace = [this](const std::string& Line) {
-        if (Line.rfind("Tx:", 0) == 0) {
-            FRequestSent = true;
-        } else if (Line.rfind("Write failed:", 0) == 0) {
-            FRequestSent = false;
-        }
-        FTrace->Line(Line);
-    };
+    hooks.Trace = [this](const std::string& Line) { FTrace->Line(Line); };
     hooks.EndOnWholeReply = !Options.Has("fixed-wait");
     // The simulated bus plugs and unplugs its stations (the unplug fault) when it is looked at,
     // as the window's device watch does; real devices fail their I/O when they are gone.
@@ -485,12 +484,9 @@ bool TSession::WriteBlock(int Id, const std::string& Payload) {
 
 int TSession::WriteVerified(int Id, const std::string& Payload, bool* Sent) {
     FollowDevices();
-    FRequestSent = false;
     const TWriteResult w = station::WriteVerified(FDevice, Id, Payload);
     if (Sent != nullptr) {
-        // The station may hold the block unless the request never went out or was refused.
-        *Sent = w.Step != TWriteResult::WriteFailed ||
-                (FRequestSent && w.Write.Failure != TFailure::Refused);
+        *Sent = w.Ok() || w.Unverified();
     }
     switch (w.Step) {
     case TWriteResult::Done:
@@ -590,11 +586,57 @@ Exit codes:
   1  the station failed, did not answer, or was not found
   2  usage: bad command line, unreadable file, several stations without --device,
      --device naming a device that is no station, restore onto another station
-     without --force
+     without --force; a file, the trace file or standard output that could not be
+     written whole
   3  invalid values: a field failed its test (the message names the field and its range);
      nothing was sent
 )";
 }
+
+namespace {
+
+// The command of a parsed command line, on the devices of Env.
+int RunCommand(const TOptions& Options, const TCtlEnv& Env, const TOutput& Out) {
+    const std::string& c = Options.Command;
+    TSession session(Options, Env, Out);
+    if (c == "list") {
+        return CmdList(session, Out);
+    }
+    if (c == "doctor") {
+        return CmdDoctor(session, Env, Out);
+    }
+    if (c == "values") {
+        return CmdValues(session, Options, Out);
+    }
+    if (c == "write") {
+        return CmdWrite(session, Options, Out);
+    }
+    if (c == "restore") {
+        return CmdRestore(session, Options, Out);
+    }
+    const int opened = session.Open();
+    if (opened != kExitOk) {
+        return opened;
+    }
+    if (c == "info") {
+        return CmdInfo(session, Out);
+    }
+    if (c == "sn") {
+        return CmdSerial(session, Out);
+    }
+    if (c == "read") {
+        return CmdRead(session, Options, Out);
+    }
+    if (c == "detect") {
+        return CmdDetect(session, Options, Out);
+    }
+    if (c == "calibrate-north") {
+        return CmdCalibrate(session, Out);
+    }
+    return CmdBackup(session, Options, Out);
+}
+
+} // namespace
 
 int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
     TOptions options;
@@ -673,42 +715,19 @@ int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
         }
         env.TraceFile = &traceFile;
     }
-    TSession session(options, env, out);
-    if (c == "list") {
-        return CmdList(session, out);
+    int code = RunCommand(options, env, out);
+    // A trace that ends before the session did is no trace to rely on: the command fails.
+    if (!traceFile.Good()) {
+        out.Error(QStringLiteral("--trace-file: %1; the trace ends there")
+                      .arg(QString::fromLocal8Bit(traceFile.Error().c_str())));
+        code = code == kExitOk ? kExitUsage : code;
     }
-    if (c == "doctor") {
-        return CmdDoctor(session, env, out);
+    // Standard output that took not all (a full disk, a reader that went away) is no success.
+    if (Env.Out->fail()) {
+        out.Error(QStringLiteral("standard output: not all of the output could be written"));
+        code = code == kExitOk ? kExitUsage : code;
     }
-    if (c == "values") {
-        return CmdValues(session, options, out);
-    }
-    if (c == "write") {
-        return CmdWrite(session, options, out);
-    }
-    if (c == "restore") {
-        return CmdRestore(session, options, out);
-    }
-    const int opened = session.Open();
-    if (opened != kExitOk) {
-        return opened;
-    }
-    if (c == "info") {
-        return CmdInfo(session, out);
-    }
-    if (c == "sn") {
-        return CmdSerial(session, out);
-    }
-    if (c == "read") {
-        return CmdRead(session, options, out);
-    }
-    if (c == "detect") {
-        return CmdDetect(session, options, out);
-    }
-    if (c == "calibrate-north") {
-        return CmdCalibrate(session, out);
-    }
-    return CmdBackup(session, options, out);
+    return code;
 }
 
 bool IsGlobalValueOption(const std::string& Name) {

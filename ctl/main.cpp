@@ -2,6 +2,7 @@
 // welkor-zidav-ctl: the Welkor Zidav RS station from a shell; see --help.
 
 #include <clocale>
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,10 @@ int main(int argc, char* argv[]) {
     // hidapi converts the USB strings with the C library's locale.
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");
+#if !defined(_WIN32)
+    // A write to a pipe whose reader left fails with a message instead of ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     ctl::TCtlEnv env;
     env.Out = &std::cout;

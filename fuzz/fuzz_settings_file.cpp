@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
 
     // The short form: {"comm": {"timeout": 20}, "a": {"name": "Garden"}}. Text the JSON reader
     // refused (an error was given) is no short form either: it is not read twice.
-    if (kind == station::TFileError::NotASettingsFile && !error.isEmpty()) {
+    if (kind == station::TFileError::NotJson) {
         return 0;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(text);

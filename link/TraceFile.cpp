@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <filesystem>
 
 #include "link/uHidDevice.h"
 #include "link/uWelkorCommands.h"
@@ -261,29 +260,54 @@ std::string TraceFileText(const std::string& Program, const TTraceIdentity* Iden
 
 bool TTraceWriter::Open(const std::string& FileName, const std::string& Program,
                         std::string& Error) {
-    FFile.open(FileName, std::ios::binary | std::ios::trunc);
-    if (!FFile) {
-        Error = "cannot create the trace file " + FileName;
+    FIdentity.reset();
+    FError.clear();
+    if (!FFile.Open(FileName, TFileUse::Replace, Error)) {
+        Error = FileName + ": " + Error;
         return false;
     }
-    FFile << TraceHeader(Program, nullptr) << std::flush;
+    Put(TraceHeader(Program, nullptr));
+    if (!FError.empty()) {
+        Error = FError;
+        FFile.Close();
+        return false;
+    }
     return true;
 }
 
+void TTraceWriter::Put(const std::string& Text) {
+    if (!FFile.IsOpen() || !FError.empty()) {
+        return;
+    }
+    std::string why;
+    std::size_t written = 0;
+    if (!FFile.Write(Text.data(), Text.size(), why, &written)) {
+        FError = FFile.Name() + ": " + why;
+        if (written > 0) {
+            // Half a line is no line: the file ends with the last whole one.
+            const std::int64_t size = FFile.Size();
+            std::string ignored;
+            if (size >= static_cast<std::int64_t>(written)) {
+                FFile.Truncate(size - static_cast<std::int64_t>(written), ignored);
+            }
+        }
+    }
+}
+
 void TTraceWriter::SetIdentity(const TTraceIdentity& Identity) {
-    if (!FFile.is_open() || FIdentity == Identity) {
+    if (!FFile.IsOpen() || FIdentity == Identity) {
         return;
     }
     FIdentity = Identity;
     // The device block without the magic and program lines, which open the file.
     const std::string header = TraceHeader({}, &Identity);
     const std::size_t block = header.find("\n# " + std::string(kKeyVendor) + ":");
-    FFile << header.substr(block + 1) << std::flush;
+    Put(header.substr(block + 1));
 }
 
 void TTraceWriter::Add(const std::string& Text) {
-    if (FFile.is_open()) {
-        FFile << TraceFileLine({ProgramClock().Now(), Text}) << std::flush;
+    if (FFile.IsOpen()) {
+        Put(TraceFileLine({ProgramClock().Now(), Text}));
     }
 }
 
@@ -398,20 +422,17 @@ std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error) {
 }
 
 std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(FileName, ec)) {
-        Error = FileName + ": " +
-                (std::filesystem::exists(FileName, ec) ? "not a regular file" : "no such file");
+    TRegularFile file;
+    std::string text;
+    if (!file.Open(FileName, TFileUse::Read, Error)) {
+        Error = FileName + ": " + Error;
         return std::nullopt;
     }
-    std::ifstream file(FileName, std::ios::binary);
-    if (!file) {
-        Error = FileName + ": cannot be read";
+    // As much memory as the trace holds, not as much as the largest one may.
+    if (!file.ReadAtMost(kMaxTraceFileBytes, text, Error)) {
+        Error = FileName + ": " + Error;
         return std::nullopt;
     }
-    std::string text(kMaxTraceFileBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
     if (text.size() > kMaxTraceFileBytes) {
         Error = FileName + ": larger than " + std::to_string(kMaxTraceFileBytes) + " bytes";
         return std::nullopt;

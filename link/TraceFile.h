@@ -22,13 +22,13 @@
 // trace is always one line of the file. Plain C++; user-interface thread only.
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "link/Clock.h"
+#include "link/RegularFile.h"
 #include "platform/HidPlatform.h"
 
 namespace wlink {
@@ -66,20 +66,27 @@ std::string TraceFileText(const std::string& Program, const TTraceIdentity* Iden
                           const std::vector<TTraceEntry>& Entries);
 
 // Writes a trace file while the program runs: the header at Open, the device block when the
-// device becomes known (again when it changes), then every line as it comes, flushed at once.
+// device becomes known (again when it changes), then every line as it comes, each in one write.
+// The file is a regular one, or new (see RegularFile.h). After a write failed nothing more is
+// written: Error says why, and the file holds the lines before it.
 class TTraceWriter {
 public:
-    // False, with Error set, when the file cannot be created.
+    // False, with Error set, when the file cannot be created or is no regular file.
     bool Open(const std::string& FileName, const std::string& Program, std::string& Error);
     void SetIdentity(const TTraceIdentity& Identity);
     // Writes Text stamped with the program clock's time.
     void Add(const std::string& Text);
     // False once a write failed (the disk is full, the file went away).
-    bool Good() const { return FFile.good(); }
+    bool Good() const { return FError.empty(); }
+    // "trace.txt: no space left on device"; empty while every write went through.
+    const std::string& Error() const { return FError; }
 
 private:
-    std::ofstream FFile;
+    void Put(const std::string& Text);
+
+    TRegularFile FFile;
     std::optional<TTraceIdentity> FIdentity;
+    std::string FError;
 };
 
 // A trace file read back.

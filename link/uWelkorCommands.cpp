@@ -183,7 +183,8 @@ TExchangeResult Transact(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_
 
     const std::string tx = sEncode_S97(static_cast<char>(Adr), Sig, Inst, Data);
     trace(HexLine("Tx:", tx));
-    if (!device->Write(tx)) {
+    result.Sent = device->Write(tx);
+    if (!result.Sent) {
         // The reply read below decides the result; this line says why it is likely missing.
         trace("Write failed: " + device->LastWriteError());
     }

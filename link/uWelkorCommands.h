@@ -80,6 +80,7 @@ struct TExchangeResult {
     std::uint8_t Ack = 0;  // with Answered
     std::string Data;      // with Answered
     bool BytesCame = false;
+    bool Sent = false;                  // the request frame went out to the device whole
     std::vector<TDroppedFrame> Dropped; // in arrival order
 };
 

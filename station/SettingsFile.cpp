@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "station/SettingsFile.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QSaveFile>
+#include <cerrno>
 
+#include "link/RegularFile.h"
 #include "link/uD7toD10.h"
 
 namespace station {
@@ -44,11 +48,13 @@ std::optional<TSettingsFile> ParseSettingsFile(const QByteArray& Text, TFileErro
     Error.clear();
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(Text, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        Kind = TFileError::NotJson;
+        Error = parseError.errorString();
+        return std::nullopt;
+    }
     if (!doc.isObject() || doc.object()[QStringLiteral("format")].toString() != kFormat) {
         Kind = TFileError::NotASettingsFile;
-        if (parseError.error != QJsonParseError::NoError) {
-            Error = parseError.errorString();
-        }
         return std::nullopt;
     }
     const QJsonObject o = doc.object();
@@ -78,6 +84,50 @@ std::optional<QByteArray> ReadSettingsText(QIODevice& Device, TFileError& Kind) 
     }
     Kind = TFileError::None;
     return text;
+}
+
+std::optional<QByteArray> ReadSettingsFileText(const QString& FileName, TFileError& Kind,
+                                               QString& Error) {
+    wlink::TRegularFile file;
+    std::string why;
+    std::string text;
+    Error.clear();
+    if (!file.Open(QFile::encodeName(FileName).toStdString(), wlink::TFileUse::Read, why) ||
+        !file.ReadAtMost(static_cast<std::size_t>(kMaxSettingsFileBytes), text, why)) {
+        Kind = file.NotRegular() ? TFileError::NotRegular : TFileError::Unreadable;
+        Error = QString::fromLocal8Bit(why.c_str());
+        return std::nullopt;
+    }
+    if (static_cast<qint64>(text.size()) > kMaxSettingsFileBytes) {
+        Kind = TFileError::TooLarge;
+        return std::nullopt;
+    }
+    Kind = TFileError::None;
+    return QByteArray::fromStdString(text);
+}
+
+bool WriteSettingsFile(const QString& FileName, const QByteArray& Text, QString& Error) {
+    QSaveFile out(FileName);
+    // Unbuffered, so that the write below is the system's and its result counts. A buffered
+    // write fails only when the buffer is flushed, and commit() may then still move the new,
+    // short file over the old one.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        Error = out.errorString();
+        return false;
+    }
+    if (out.write(Text) != Text.size() || !out.flush() || out.error() != QFileDevice::NoError) {
+        Error = out.errorString();
+        if (Error.isEmpty() || out.error() == QFileDevice::NoError) {
+            Error = QString::fromStdString(wlink::SystemError(ENOSPC));
+        }
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        Error = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 std::optional<TCheckedSettings> CheckSettingsFile(const TSettingsFile& File, QStringList& Errors) {

@@ -41,13 +41,21 @@ struct TSettingsFile {
 QJsonObject SettingsFileObject(const TSettingsFile& File);
 QByteArray SettingsFileText(const TSettingsFile& File);
 
-// Why a text is no settings file this program reads.
-enum class TFileError { None, NotASettingsFile, OtherVersion, TooLarge };
+// Why a file is no settings file this program reads.
+enum class TFileError {
+    None,
+    NotJson,          // Error: the JSON reader's reason
+    NotASettingsFile, // JSON, but without the format name of a settings file
+    OtherVersion,     // Error: the file's version
+    TooLarge,         // more than kMaxSettingsFileBytes
+    NotRegular,       // a named pipe, a device, a folder ...: not opened for reading
+    Unreadable,       // Error: the system's reason
+};
 
 // Takes the text of a settings file apart; the fields are not checked yet (CheckSettingsFile).
-// nullopt with Error (what is wrong, in words for the message) and Kind set when the text is no
-// settings file of this program or of another version. A block missing from the file is left
-// empty here and named by CheckSettingsFile.
+// nullopt with Kind set (NotJson, NotASettingsFile or OtherVersion) and Error (the detail, for
+// the message) when the text is no settings file of this program or of another version. A block
+// missing from the file is left empty here and named by CheckSettingsFile.
 std::optional<TSettingsFile> ParseSettingsFile(const QByteArray& Text, TFileError& Kind,
                                                QString& Error);
 
@@ -55,6 +63,15 @@ std::optional<TSettingsFile> ParseSettingsFile(const QByteArray& Text, TFileErro
 // without end. Reads at most this many bytes, else nullopt with Kind TooLarge.
 constexpr qint64 kMaxSettingsFileBytes = 1024 * 1024;
 std::optional<QByteArray> ReadSettingsText(QIODevice& Device, TFileError& Kind);
+// Reads the settings file FileName: a regular file only (see link/RegularFile.h), at most
+// kMaxSettingsFileBytes. nullopt with Kind (TooLarge, NotRegular or Unreadable) and Error (the
+// system's reason with Unreadable) set.
+std::optional<QByteArray> ReadSettingsFileText(const QString& FileName, TFileError& Kind,
+                                               QString& Error);
+// Writes Text as the file FileName: whole, or not at all. The text goes to a new file beside it,
+// which replaces FileName only when every byte of it was written; otherwise an older FileName
+// stays as it was, byte for byte. False with Error, the reason, when it was not written.
+bool WriteSettingsFile(const QString& FileName, const QByteArray& Text, QString& Error);
 
 // The blocks of a file with every field checked: the payloads to send and the fields in their
 // checked form.
@@ -91,6 +108,8 @@ struct TRestoreResult {
     int FailedBlock = -1;     // -1 when every block was restored
     TWriteResult Failure;     // with FailedBlock
     bool Ok() const { return FailedBlock < 0; }
+    // The failed block went out and may have been taken (TWriteResult::Unverified).
+    bool FailedUnverified() const { return FailedBlock >= 0 && Failure.Unverified(); }
 };
 TRestoreResult RestoreBlocks(const wlink::TDevicePtr& Device, const TCheckedSettings& File,
                              const std::vector<int>& Blocks);

@@ -19,6 +19,7 @@ constexpr auto kReadBackPause = 100ms;
 TReply Ask(const wlink::TDevicePtr& Device, const wlink::TRequest& Request) {
     wlink::TExchangeResult x = wlink::Exchange(Device, Request, FitsRequest(Request));
     TReply r;
+    r.Sent = x.Sent;
     if (x.Answered) {
         r.Ack = x.Ack;
         r.Failure = x.Ack == wlink::s97_ACK_OK ? TFailure::None : TFailure::Refused;

@@ -35,6 +35,7 @@ struct TReply {
     TFailure Failure = TFailure::NoReply;
     std::uint8_t Ack = 0;
     std::string Payload;
+    bool Sent = false; // the request went out whole: the station may have acted on it
     bool Ok() const { return Failure == TFailure::None; }
     // A frame shaped as the answer came: OK, refused, or of the wrong length.
     bool Answered() const {
@@ -75,6 +76,10 @@ struct TWriteResult {
     TReply ReadBack;
     std::vector<TFieldDiff> Diffs; // Station: as read back, Wanted: as written
     bool Ok() const { return Step == Done; }
+    // Not verified, yet the station may hold the new block: the write went out and was not
+    // refused (its acknowledge came late or not at all, or the read-back failed or differed).
+    // Such a block is "written, not verified", never "not changed".
+    bool Unverified() const { return !Ok() && Write.Sent && Write.Failure != TFailure::Refused; }
 };
 
 // Writes Payload as block Id, pauses 100 ms for the station to store it, reads the block back and

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/uDebug.h"
 
+#include "link/RegularFile.h"
 #include "support/TraceList.h"
 #include "support/WindowFont.h"
 
@@ -153,14 +154,14 @@ void TfDebug::CopyAll1Click() {
 }
 
 bool TfDebug::SaveTrace(const QString& FileName, QString& Error) const {
-    // Written in place, never renamed over: a device or pipe the user named stays what it is.
-    QFile file(FileName);
+    // A regular file or a new one, written in place: a named pipe would hold the window until a
+    // reader came, a device would take the trace nowhere.
+    wlink::TRegularFile file;
     const std::string text = TraceText();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.flush()) {
-        Error = FileName + QStringLiteral(": ") + file.errorString();
+    std::string why;
+    if (!file.Open(QFile::encodeName(FileName).toStdString(), wlink::TFileUse::Replace, why) ||
+        !file.Write(text.data(), text.size(), why)) {
+        Error = FileName + QStringLiteral(": ") + QString::fromLocal8Bit(why.c_str());
         return false;
     }
     return true;

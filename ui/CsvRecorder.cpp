@@ -1,46 +1,78 @@
 // SPDX-License-Identifier: MIT
 #include "ui/CsvRecorder.h"
 
-#include <algorithm>
+#include <QFile>
 
-bool TCsvRecorder::Open(const QString& FileName, QString& Error) {
-    FFile.setFileName(FileName);
+namespace {
+
+QString Local(const std::string& Text) {
+    return QString::fromLocal8Bit(Text.c_str());
+}
+
+} // namespace
+
+bool TCsvRecorder::Open(const QString& FileName, TRecordFault& Fault) {
+    FName = FileName;
     FRows = 0;
     FFailed = false;
-    // Unbuffered: every row reaches the system in the one write that carries it.
-    if (!FFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        Error = FFile.errorString();
+    std::string why;
+    if (!FFile.Open(QFile::encodeName(FileName).toStdString(), wlink::TFileUse::Append, why)) {
+        Fault = {FFile.NotRegular() ? TRecordError::NotRegular : TRecordError::System, Local(why)};
         return false;
     }
-    if (FFile.size() == 0 && !Write(station::ValuesCsvHeader(), Error)) {
-        FFile.close();
+    const QByteArray header = station::ValuesCsvHeader();
+    const std::int64_t size = FFile.Size();
+    if (size != 0) {
+        // Rows go only under our own header, and only after a whole last line.
+        std::string first;
+        std::string last;
+        if (!FFile.ReadAt(0, static_cast<std::size_t>(header.size()), first, why) ||
+            !FFile.ReadAt(size - 1, 1, last, why)) {
+            Fault = {TRecordError::System, Local(why)};
+            FFile.Close();
+            return false;
+        }
+        if (first != header.toStdString()) {
+            Fault = {TRecordError::NotOurs, {}};
+            FFile.Close();
+            return false;
+        }
+        if (last != "\n") {
+            Fault = {TRecordError::CutLine, {}};
+            FFile.Close();
+            return false;
+        }
+    } else if (!Write(header, Fault)) {
+        FFile.Close();
         return false;
     }
     FRows = 0;
     return true;
 }
 
-bool TCsvRecorder::Write(const QByteArray& Row, QString& Error) {
-    if (FFailed || !FFile.isOpen()) {
-        Error = QStringLiteral("the file is not open for recording");
+bool TCsvRecorder::Write(const QByteArray& Row, TRecordFault& Fault) {
+    if (FFailed || !FFile.IsOpen()) {
+        Fault = {TRecordError::System, QStringLiteral("the file is not open for recording")};
         return false;
     }
-    const qint64 before = FFile.size();
-    const qint64 written = FFile.write(Row);
-    if (written == Row.size() && FFile.flush()) {
-        ++FRows;
-        return true;
+    FFailed = true; // until the row went in whole
+    if (FFile.Unlinked()) {
+        Fault = {TRecordError::Deleted, {}};
+        return false;
     }
-    Error = FFile.errorString();
-    if (Error.isEmpty() || FFile.error() == QFileDevice::NoError) {
-        Error = QStringLiteral("%1 of %2 bytes written")
-                    .arg(std::max<qint64>(written, 0))
-                    .arg(Row.size());
+    const std::int64_t before = FFile.Size();
+    std::string why;
+    std::size_t written = 0;
+    if (!FFile.Write(Row.constData(), static_cast<std::size_t>(Row.size()), why, &written)) {
+        Fault = {TRecordError::System, Local(why)};
+        // Cut off the part of the row that went in.
+        std::string ignored;
+        if (written > 0 && before >= 0) {
+            FFile.Truncate(before, ignored);
+        }
+        return false;
     }
-    // Cut off the part of the row that went in.
-    if (FFile.size() > before) {
-        FFile.resize(before);
-    }
-    FFailed = true;
-    return false;
+    FFailed = false;
+    ++FRows;
+    return true;
 }

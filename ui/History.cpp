@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -46,12 +47,36 @@ constexpr TPair kStopRecord = {u"Sto&p recording", u"Zas&tavit záznam"};
 constexpr TPair kNotRecording = {u"Not recording", u"Bez záznamu"};
 constexpr TPair kRecording = {u"%1: %2 rows", u"%1: %2 řádků"};
 constexpr TPair kRecordFailed = {u"Recording stopped: %1", u"Záznam zastaven: %1"};
+constexpr TPair kRecordNotStarted = {u"Recording not started: %1", u"Záznam nezahájen: %1"};
+// Why, besides the system's reasons.
+constexpr TPair kNotRegular = {u"not a regular file", u"není běžný soubor"};
+constexpr TPair kNotOurs = {u"the file holds other data, not a recording of values",
+                            u"soubor obsahuje jiná data, ne záznam hodnot"};
+constexpr TPair kCutLine = {u"the file's last line is cut off",
+                            u"poslední řádek souboru je useknutý"};
+constexpr TPair kDeleted = {u"the file or its folder was deleted",
+                            u"soubor nebo jeho složka byla smazána"};
 constexpr TPair kRecordDialog = {u"Record the values to a CSV file",
                                  u"Záznam hodnot do souboru CSV"};
 constexpr TPair kCsvFiles = {u"CSV files (*.csv);;All files (*)",
                              u"Soubory CSV (*.csv);;Všechny soubory (*)"};
 constexpr std::array<TPair, 3> kChannelNames = {
     {{u"Sensor A", u"Čidlo A"}, {u"Sensor B", u"Čidlo B"}, {u"Sensor C", u"Čidlo C"}}};
+
+QString FaultText(const TRecordFault& Fault, int Lang) {
+    switch (Fault.Kind) {
+    case TRecordError::NotRegular:
+        return Text(kNotRegular, Lang);
+    case TRecordError::NotOurs:
+        return Text(kNotOurs, Lang);
+    case TRecordError::CutLine:
+        return Text(kCutLine, Lang);
+    case TRecordError::Deleted:
+        return Text(kDeleted, Lang);
+    default:
+        return Fault.Detail;
+    }
+}
 
 std::int64_t NowMs() {
     using namespace std::chrono;
@@ -160,8 +185,8 @@ void TWelkorZidavRS::RecordPoll(std::int64_t TimeMs) {
     if (!Recorder) {
         return;
     }
-    QString error;
-    for (int ch = 0; ch < kChannels && error.isEmpty(); ++ch) {
+    TRecordFault fault;
+    for (int ch = 0; ch < kChannels && fault.Kind == TRecordError::None; ++ch) {
         for (int k = 0; k < kSlots; ++k) {
             const TValRec& v = MeVal[static_cast<std::size_t>(k)][static_cast<std::size_t>(ch)];
             if (v.Typ < 1 || v.Typ > 7) {
@@ -170,18 +195,17 @@ void TWelkorZidavRS::RecordPoll(std::int64_t TimeMs) {
             const TCsvValue value{ch, v.Typ, v.Status, v.Unita,
                                   (v.Status & station::kStatusShowText) != 0 ? v.ValASCII
                                                                              : QString()};
-            if (!Recorder->Write(ValuesCsvRow(TimeMs, StationSerial, value), error)) {
+            if (!Recorder->Write(ValuesCsvRow(TimeMs, StationSerial, value), fault)) {
                 break;
             }
         }
     }
-    if (!error.isEmpty()) {
+    if (fault.Kind != TRecordError::None) {
+        const QString error = FaultText(fault, FLang);
         const QString file = Recorder->FileName();
         Recorder.reset();
         btnRecord->setText(Text(kRecord, FLang));
-        SetPaletteColor(lblRecord, QPalette::WindowText, Qt::red);
-        lblRecord->setText(Text(kRecordFailed, FLang).arg(error));
-        lblRecord->setToolTip(file + QStringLiteral(": ") + error);
+        ShowRecordProblem(Text(kRecordFailed, FLang).arg(error), file, error);
         if (fDebug != nullptr) {
             fDebug->Add(QStringLiteral("Record: ") + file + QStringLiteral(": ") + error);
         }
@@ -264,18 +288,31 @@ void TWelkorZidavRS::RecordClick() {
 }
 
 bool TWelkorZidavRS::StartRecording(const QString& FileName) {
-    QString error;
+    TRecordFault fault;
     auto recorder = std::make_unique<TCsvRecorder>();
-    if (!recorder->Open(FileName, error)) {
-        SetPaletteColor(lblRecord, QPalette::WindowText, Qt::red);
-        lblRecord->setText(Text(kRecordFailed, FLang).arg(error));
-        lblRecord->setToolTip(FileName + QStringLiteral(": ") + error);
+    if (!recorder->Open(FileName, fault)) {
+        const QString error = FaultText(fault, FLang);
+        ShowRecordProblem(Text(kRecordNotStarted, FLang).arg(error), FileName, error);
         return false;
     }
     Recorder = std::move(recorder);
     btnRecord->setText(Text(kStopRecord, FLang));
     ShowRecordState();
     return true;
+}
+
+void TWelkorZidavRS::ShowRecordProblem(const QString& Message, const QString& FileName,
+                                       const QString& Why) {
+    SetPaletteColor(lblRecord, QPalette::WindowText, Qt::red);
+    lblRecord->setText(Message);
+    lblRecord->setToolTip(FileName + QStringLiteral(": ") + Why);
+    // The label is narrow: the whole reason in a message that holds nothing up (polls go on).
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                Message + QStringLiteral("\n\n") + FileName, QMessageBox::Ok, this);
+    box->setObjectName("msgRecord");
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TWelkorZidavRS::StopRecording() {

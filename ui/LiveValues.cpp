@@ -111,7 +111,8 @@ void TWelkorZidavRS::tmr1Timer() {
     if (!(now > MeasureFuncTime)) {
         return;
     }
-    if (pgc1->currentIndex() != kValuesPage) {
+    // Off the values page polls stop, unless they are being recorded: a recording records.
+    if (pgc1->currentIndex() != kValuesPage && !Recorder) {
         MeasureFuncTime = NeverTime; // polling stops until it is armed again
         return;
     }
@@ -142,7 +143,9 @@ void TWelkorZidavRS::pgc1Change() {
 
     const int page = pgc1->currentIndex();
     if (page < kValuesPage) {
-        MeasureFuncTime = NeverTime;
+        if (!Recorder) {
+            MeasureFuncTime = NeverTime;
+        }
         if (ScanFuncRes) {
             SetLabelText(lbl12, lng[13]); // "Read values"
             if (DeviceFree() && FHeldBack.empty()) {

@@ -6,11 +6,9 @@
 // and the verified writes are the station layer's; this file asks, calls it and shows the result.
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QToolButton>
 #include <array>
@@ -40,10 +38,26 @@ constexpr TPair kSavedProblems = {
     u"the file will refuse them until they are corrected in it.",
     u"Nastavení stanice %1 uloženo do %2. Položky mimo rozsah ve stanici: %3. Načtení souboru "
     u"je odmítne, dokud v něm nebudou opraveny."};
-constexpr TPair kSaveFailed = {u"%1 could not be written: %2", u"%1 nelze zapsat: %2"};
+constexpr TPair kSaveFailed = {u"%1 could not be written: %2. Nothing was saved; a file of that "
+                               u"name stays as it was.",
+                               u"%1 nelze zapsat: %2. Nic nebylo uloženo; soubor tohoto jména "
+                               u"zůstal, jaký byl."};
+constexpr TPair kLoadReadFailed = {
+    u"The station's settings could not be read (%1); nothing was written.",
+    u"Nastavení stanice se nepodařilo načíst (%1); nic nebylo zapsáno."};
 constexpr TPair kNotAFile = {u"%1 is not a settings file this program reads: %2. Nothing was sent.",
                              u"%1 není soubor nastavení, který program umí číst: %2. Nic nebylo "
                              u"odesláno."};
+// Why a file is no settings file (the %2 of kNotAFile).
+constexpr TPair kNotJson = {u"it is no JSON text (%1)", u"není to text JSON (%1)"};
+constexpr TPair kNoSettings = {u"it is JSON, but holds no settings of a station",
+                               u"je to JSON, ale neobsahuje nastavení stanice"};
+constexpr TPair kOtherVersion = {u"it has format version %1, this program reads version %2",
+                                 u"má verzi formátu %1, program čte verzi %2"};
+constexpr TPair kTooLarge = {u"it is larger than 1 MiB", u"je větší než 1 MiB"};
+constexpr TPair kNotRegular = {u"it is no regular file (a named pipe, a device or a folder)",
+                               u"není to běžný soubor (je to pojmenovaná roura, zařízení nebo "
+                               u"složka)"};
 constexpr TPair kBadFields = {u"%1 holds fields that are not valid, so nothing was sent:\n%2",
                               u"%1 obsahuje neplatné položky, proto nic nebylo odesláno:\n%2"};
 constexpr TPair kOtherStation = {
@@ -63,6 +77,8 @@ constexpr TPair kWriteFailed = {u"Writing block %1 failed (%2). %3",
                                 u"Zápis bloku %1 selhal (%2). %3"};
 constexpr TPair kChangedBefore = {u"Changed before the failure: %1.", u"Před chybou změněno: %1."};
 constexpr TPair kNothingChanged = {u"No block was changed.", u"Žádný blok nebyl změněn."};
+constexpr TPair kUnverified = {u"Written, not verified: %1; the station may hold it.",
+                               u"Zapsáno, neověřeno: %1; stanice ho možná převzala."};
 constexpr TPair kReplyNone = {u"no reply", u"bez odpovědi"};
 constexpr TPair kReplyLength = {u"reply of a wrong length", u"odpověď chybné délky"};
 constexpr TPair kReplyRefused = {u"refused by the station", u"stanice odmítla"};
@@ -76,6 +92,24 @@ QString Why(const station::TReply& Reply, int Lang) {
         return Text(kReplyRefused, Lang);
     default:
         return Text(kReplyNone, Lang);
+    }
+}
+
+// The reason a file is no settings file this program reads, for kNotAFile.
+QString NotAFileReason(station::TFileError Kind, const QString& Detail, int Lang) {
+    switch (Kind) {
+    case station::TFileError::NotJson:
+        return Text(kNotJson, Lang).arg(Detail);
+    case station::TFileError::OtherVersion:
+        return Text(kOtherVersion, Lang).arg(Detail).arg(station::kSettingsFileVersion);
+    case station::TFileError::TooLarge:
+        return Text(kTooLarge, Lang);
+    case station::TFileError::NotRegular:
+        return Text(kNotRegular, Lang);
+    case station::TFileError::Unreadable:
+        return Detail;
+    default:
+        return Text(kNoSettings, Lang);
     }
 }
 
@@ -169,9 +203,9 @@ bool TWelkorZidavRS::SaveSettingsTo(const QString& FileName) {
     read->Created = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QByteArray text = station::SettingsFileText(*read);
     // Written whole or not at all: an older file of that name stays as it was on failure.
-    QSaveFile out(FileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
-        return done(false, Text(kSaveFailed, FLang).arg(FileName, out.errorString()));
+    QString why;
+    if (!station::WriteSettingsFile(FileName, text, why)) {
+        return done(false, Text(kSaveFailed, FLang).arg(FileName, why));
     }
     if (!problems.isEmpty()) {
         return done(true, Text(kSavedProblems, FLang)
@@ -186,22 +220,14 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
         return Ok;
     };
     // The file first: every field checked before the station is asked anything.
-    QFile in(FileName);
+    // A named pipe would hold the window until some program writes to it: regular files only.
     station::TFileError kind = station::TFileError::None;
     QString error;
-    if (!in.open(QIODevice::ReadOnly)) {
-        return done(false, Text(kNotAFile, FLang).arg(FileName, in.errorString()));
-    }
-    const auto text = station::ReadSettingsText(in, kind);
-    if (!text) {
-        return done(false, Text(kNotAFile, FLang)
-                               .arg(FileName, kind == station::TFileError::TooLarge
-                                                  ? QStringLiteral("> 1 MiB")
-                                                  : in.errorString()));
-    }
-    const auto file = station::ParseSettingsFile(*text, kind, error);
+    const auto text = station::ReadSettingsFileText(FileName, kind, error);
+    const auto file = text ? station::ParseSettingsFile(*text, kind, error) : std::nullopt;
     if (!file) {
-        return done(false, Text(kNotAFile, FLang).arg(FileName, error));
+        return done(false,
+                    Text(kNotAFile, FLang).arg(FileName, NotAFileReason(kind, error, FLang)));
     }
     QStringList errors;
     const auto checked = station::CheckSettingsFile(*file, errors);
@@ -223,7 +249,7 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
     if (!serialReply.Ok()) {
         return done(
             false,
-            Text(kReadFailed, FLang).arg(QStringLiteral("serial: ") + Why(serialReply, FLang)));
+            Text(kLoadReadFailed, FLang).arg(QStringLiteral("serial: ") + Why(serialReply, FLang)));
     }
     const QString serial = station::SerialText(serialReply.Payload).value_or(QString());
     QStringList problems;
@@ -231,7 +257,7 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
     const auto stationBlocks = station::ReadStationBlocks(SelectedDevice(), problems, failure);
     if (!stationBlocks) {
         return done(false,
-                    Text(kReadFailed, FLang)
+                    Text(kLoadReadFailed, FLang)
                         .arg(failure.What + QStringLiteral(": ") + Why(failure.Reply, FLang)));
     }
     const auto diffs = station::DiffSettings(*stationBlocks, *checked);
@@ -273,12 +299,20 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
             }
             why = Text(kReadBackDiffers, FLang).arg(fields.join(QStringLiteral(", ")));
         }
-        return done(false,
-                    Text(kWriteFailed, FLang)
-                        .arg(station::BlockKey(result.FailedBlock), why,
-                             result.Changed.empty()
-                                 ? Text(kNothingChanged, FLang)
-                                 : Text(kChangedBefore, FLang).arg(BlockNames(result.Changed))));
+        // Every block that went out is named: the one that failed may have been taken.
+        QStringList outcome;
+        if (!result.Changed.empty()) {
+            outcome << Text(kChangedBefore, FLang).arg(BlockNames(result.Changed));
+        }
+        if (result.FailedUnverified()) {
+            outcome << Text(kUnverified, FLang).arg(station::BlockKey(result.FailedBlock));
+        }
+        if (outcome.isEmpty()) {
+            outcome << Text(kNothingChanged, FLang);
+        }
+        return done(false, Text(kWriteFailed, FLang)
+                               .arg(station::BlockKey(result.FailedBlock), why,
+                                    outcome.join(QLatin1Char(' '))));
     }
     return done(true, Text(kChanged, FLang).arg(BlockNames(result.Changed)));
 }

@@ -168,6 +168,7 @@ QString ProgramHelpText() {
                "\n"
                "Exit status:\n"
                "  0  the main window was closed (or --help, --version)\n"
+               "  1  the trace file (--trace-file) could not be written whole\n"
                "  2  bad command line, or no display\n"
                "\n"
                "See also: welkor-zidav-ctl(1), the command-line tool for the same station.\n");
@@ -264,8 +265,11 @@ int RunProgram(QApplication& App) {
             return 2;
         }
     }
-    return RunWindows(App, std::move(factory), parser.isSet(o.TraceFile) ? &traceFile : nullptr,
-                      source, parser.value(o.Replay));
+    const int code =
+        RunWindows(App, std::move(factory), parser.isSet(o.TraceFile) ? &traceFile : nullptr,
+                   source, parser.value(o.Replay));
+    // The window said it when it happened; the exit status says it as well.
+    return code == 0 && !traceFile.Good() ? 1 : code;
 }
 
 TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {

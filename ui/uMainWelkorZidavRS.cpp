@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 
 #include "link/Clock.h"
@@ -29,6 +31,7 @@
 #include "ui/Contrast.h"
 #include "ui/CsvRecorder.h"
 #include "ui/TClickPanel.h"
+#include "ui/UiText.h"
 
 TWelkorZidavRS* WelkorZidavRS = nullptr;
 
@@ -101,6 +104,12 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, 
     button->setGeometry(Place);
     return button;
 }
+
+constexpr TPair kTraceFileFailed = {
+    u"The trace file could not be written: %1. It ends there; the debug window holds the whole "
+    u"trace.",
+    u"Soubor záznamu komunikace nelze zapisovat: %1. Končí tímto místem; celý záznam je v "
+    u"okně ladění."};
 
 } // namespace
 
@@ -417,6 +426,27 @@ void TWelkorZidavRS::showEvent(QShowEvent* Event) {
     }
 }
 
+void TWelkorZidavRS::ShowTraceFileState() {
+    if (FTraceFileFailed || TraceFile->Good()) {
+        return;
+    }
+    // Said once, at once: on standard error, in the debug window, and in a message that does
+    // not hold up the exchange under way.
+    FTraceFileFailed = true;
+    const QString error = QString::fromLocal8Bit(TraceFile->Error().c_str());
+    std::fprintf(stderr, "welkor-zidav-rs: --trace-file: %s; the trace ends there\n",
+                 qUtf8Printable(error));
+    if (fDebug != nullptr) {
+        fDebug->Add(QStringLiteral("Trace file: ") + error);
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                Text(kTraceFileFailed, FLang).arg(error), QMessageBox::Ok, this);
+    box->setObjectName("msgTraceFile");
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 void TWelkorZidavRS::ConnectHandlers() {
     // The link traces into the session trace, which the debug window shows and the trace file
     // keeps, and runs our pending events while it waits.
@@ -426,6 +456,7 @@ void TWelkorZidavRS::ConnectHandlers() {
         }
         if (TraceFile != nullptr) {
             TraceFile->Add(Line);
+            ShowTraceFileState();
         }
     });
     FTrace->OnIdentity = [this](const wlink::TTraceIdentity& Identity) {
@@ -441,6 +472,7 @@ void TWelkorZidavRS::ConnectHandlers() {
         }
         if (TraceFile != nullptr) {
             TraceFile->SetIdentity(Identity);
+            ShowTraceFileState();
         }
     };
     wlink::SetExchangeHooks({[this](const std::string& Line) { FTrace->Line(Line); },

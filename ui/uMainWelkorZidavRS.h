@@ -315,7 +315,10 @@ private:
     void FillTrendQuantities();
     void ShowRecordState();
     void RecordPoll(std::int64_t TimeMs); // the rows of the poll that just ended
-    int FLang = 0;                        // the language in force: 0 English, 1 Czech
+    // A recording that did not start or stopped: Message in the state label (red), and with the
+    // file's name in a message of its own.
+    void ShowRecordProblem(const QString& Message, const QString& FileName, const QString& Why);
+    int FLang = 0; // the language in force: 0 English, 1 Czech
     std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place
     void ConnectHandlers();
     // Names and tooltips for assistive technology of controls without a caption of their own,
@@ -331,6 +334,9 @@ private:
 
     TControllerFactory FControllerFactory;
     QLabel* FLanguageCaption = nullptr; // hidden caption that names cbb7
+    // The first write to the trace file that failed is said at once; later ones are not.
+    void ShowTraceFileState();
+    bool FTraceFileFailed = false;
     // Turns the link's lines and the reports read into the session trace.
     std::unique_ptr<wlink::TTraceRecorder> FTrace;
     // Commands held back by RunWhenDeviceFree, oldest first, and the zero-interval timer that

@@ -2,13 +2,16 @@
 // Backup and restore against the simulated station: the file, the difference, the blocks written
 // and verified, the dry run, another station's backup, and files that must be refused.
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <sys/stat.h>
 
+#include "tests/common/FullDisk.h"
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
 
@@ -322,6 +325,9 @@ TEST_F(BackupTest, FilesThatAreNoBackupAreRefused) {
     const Case cases[] = {
         {"not json", "not a backup of this tool (illegal value)"},
         {R"({"format": "other"})", "not a backup of this tool"},
+        // JSON, but nothing of a backup: the reason is said, never left empty.
+        {"{}", R"(: not a backup of this tool (JSON without "format": "welkor-zidav-backup"))"},
+        {"[]", R"(: not a backup of this tool (JSON without "format": "welkor-zidav-backup"))"},
         {R"({"format": "welkor-zidav-backup", "version": 2, "blocks": {}})",
          "backup format version 2; this tool reads version 1"},
     };
@@ -370,6 +376,73 @@ TEST_F(BackupTest, BackupOfAStationWithAFieldOutOfRangeSaysRestoreWillRefuseIt) 
         << run.Err;
     const QJsonObject saved = ReadFile();
     EXPECT_TRUE(saved["blocks"]["comm"]["timeout"].isNull());
+}
+
+// A full disk: the backup fails with the system's reason, and the older backup of that name stays
+// byte for byte (the new text goes to a file beside it, which is thrown away).
+TEST_F(BackupTest, ABackupToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
+    TFullDisk disk;
+    if (const std::string why = disk.MountIn(Dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const QString mount = QString::fromStdString(disk.Path());
+    const std::string file = (mount + "/station.json").toStdString();
+    ASSERT_EQ(Run({"backup", file}).Code, 0);
+    QFile older(QString::fromStdString(file));
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    const QByteArray before = older.readAll();
+    older.close();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(disk.Fill());
+    ChangeStation(); // the new backup would differ
+
+    for (const bool json : {false, true}) {
+        const TRun run = json ? Run({"--json", "backup", file}) : Run({"backup", file});
+        EXPECT_EQ(run.Code, 2) << run.Err;
+        EXPECT_EQ(run.Out, "") << "no word of success";
+        EXPECT_NE(run.Err.find(file + ": No space left on device; nothing was written"),
+                  std::string::npos)
+            << run.Err;
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.readAll(), before);
+        older.close();
+        EXPECT_EQ(QDir(mount).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"filler", "station.json"}));
+    }
+}
+
+// Standard input is named as such in every message about it.
+TEST_F(BackupTest, StandardInputIsNamedInItsMessages) {
+    ASSERT_EQ(Run({"backup", File}).Code, 0);
+    const QString large = Dir.filePath("large.bin");
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2 * 1024 * 1024, '\0')); // what "< /dev/zero" would give, and more
+    }
+    const QString empty = Dir.filePath("empty.json");
+    {
+        QFile f(empty);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+    }
+    const struct {
+        QString Input;
+        std::vector<std::string> Args;
+        const char* Says;
+    } cases[] = {
+        {large, {"restore", "-"}, "welkor-zidav-ctl: standard input: larger than 1048576 bytes"},
+        {large, {"write", "--file", "-"}, "welkor-zidav-ctl: standard input: larger than"},
+        {empty, {"restore", "-"}, "welkor-zidav-ctl: standard input: not a backup of this tool"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(std::freopen(c.Input.toLocal8Bit().constData(), "rb", stdin), nullptr);
+        const TRun run = Run(c.Args);
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find(": : "), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(Writes(*Station), 0);
 }
 
 } // namespace

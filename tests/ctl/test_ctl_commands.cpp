@@ -3,6 +3,7 @@
 // bad values and bad command lines with nothing sent, the choice among two stations, and a
 // station that does not answer.
 
+#include <QDir>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <cctype>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "station/ValuesCsv.h"
+#include "tests/common/FullDisk.h"
 #include "tests/common/StationHidSystem.h"
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
@@ -597,6 +599,43 @@ TEST_F(CtlTest, SettingsFilesThatAreNoRegularFilesAreRefusedUnread) {
         EXPECT_NE(run.Err.find(": not a regular file"), std::string::npos) << run.Err;
         EXPECT_TRUE(Station->Requests().empty());
     }
+}
+
+// The trace file is a regular file, or a new one: a FIFO would hold the tool until a reader came.
+// One that fills the disk makes the command fail with the reason, and the file ends with the last
+// whole line.
+TEST_F(CtlTest, ATraceFileThatCannotBeWrittenFailsTheCommand) {
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath("trace.fifo").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const TRun onFifo = Run({"--trace-file", fifo, "sn"});
+    EXPECT_EQ(onFifo.Code, 2);
+    EXPECT_EQ(onFifo.Err, "welkor-zidav-ctl: --trace-file: " + fifo + ": not a regular file\n");
+    EXPECT_TRUE(Station->Requests().empty());
+
+    TFullDisk disk;
+    if (const std::string why = disk.MountIn(dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const QString mount = QString::fromStdString(disk.Path());
+    const std::string trace = (mount + "/session.trace").toStdString();
+    const TRun before = Run({"--trace-file", trace, "sn"});
+    ASSERT_EQ(before.Code, 0) << before.Err;
+    // Emptied again by the next run, the file has the one page it had for itself: the header and
+    // the first polls fit, ten polls do not.
+    ASSERT_TRUE(disk.Fill());
+    const TRun run = Run({"--trace-file", trace, "values", "--watch", "--count", "10"});
+    EXPECT_EQ(run.Code, 2);
+    EXPECT_NE(run.Out.find("Temperature"), std::string::npos) << "the command did its work";
+    EXPECT_NE(run.Err.find("welkor-zidav-ctl: --trace-file: " + trace +
+                           ": no space left on device; the trace ends there"),
+              std::string::npos)
+        << run.Err;
+    QFile file(QString::fromStdString(trace));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("# Welkor Zidav RS trace 1\n"));
+    EXPECT_TRUE(text.endsWith('\n'));
 }
 
 // Control characters from the station or its USB strings reach the terminal escaped, in every

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -294,6 +295,35 @@ TEST(Program, WindowProgramAnswersHelpAndVersionWithoutADisplay) {
         EXPECT_TRUE(out.startsWith(c.Out)) << out.toStdString();
         EXPECT_TRUE(err.startsWith(c.Err)) << err.toStdString();
     }
+}
+
+// Standard output that takes not all: the tool says so and exits with 2, instead of reporting
+// success (a full device), being ended by SIGPIPE or polling on for ever (a reader that left).
+TEST(Program, OutputThatCannotBeWrittenEndsTheToolWithAMessage) {
+    const QByteArray says = "welkor-zidav-ctl: standard output: not all of the output could be "
+                            "written\n";
+    QProcess reader; // reads nothing and is gone at once
+    QProcess watch;
+    watch.setStandardOutputProcess(&reader);
+    reader.start(QStringLiteral("true"), {});
+    watch.start(QStringLiteral(WELKOR_CTL_EXE),
+                {"--simulate", "values", "--watch", "--interval", "0.5"});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    ASSERT_TRUE(watch.waitForFinished(30000));
+    EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(watch.exitCode(), 2);
+    EXPECT_EQ(watch.readAllStandardError(), says);
+
+    if (!QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        return;
+    }
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(QStringLiteral(WELKOR_CTL_EXE), {"--simulate", "backup", "-"});
+    ASSERT_TRUE(full.waitForFinished(30000));
+    EXPECT_EQ(full.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(full.exitCode(), 2);
+    EXPECT_EQ(full.readAllStandardError(), says);
 }
 
 TEST(Program, BackupAndRestoreFromAShell) {

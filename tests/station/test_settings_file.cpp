@@ -2,7 +2,10 @@
 // The settings file: written from a station, read back, checked, and restored block by block.
 
 #include <QBuffer>
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "station/SettingsFile.h"
 #include "tests/sim/SimRig.h"
@@ -54,7 +57,9 @@ TEST_F(SettingsFile, TextsThatAreNoSettingsFileOfThisVersion) {
         TFileError Kind;
         const char* Error;
     } cases[] = {
-        {"not json", TFileError::NotASettingsFile, "illegal value"},
+        {"not json", TFileError::NotJson, "illegal value"},
+        {"", TFileError::NotJson, "illegal value"},
+        {"{}", TFileError::NotASettingsFile, ""},
         {"[1, 2]", TFileError::NotASettingsFile, ""},
         {R"({"format": "other", "version": 1})", TFileError::NotASettingsFile, ""},
         {R"({"format": "welkor-zidav-backup"})", TFileError::OtherVersion, "-"},
@@ -99,6 +104,46 @@ TEST_F(SettingsFile, ALargerTextIsNotReadWhole) {
     ASSERT_TRUE(fits.open(QIODevice::ReadOnly));
     EXPECT_TRUE(station::ReadSettingsText(fits, kind));
     EXPECT_EQ(kind, TFileError::None);
+}
+
+// A settings file is read only from a regular file: a named pipe would wait for a writer, a
+// device could be read without end.
+TEST_F(SettingsFile, OnlyRegularFilesAreReadAsSettingsFiles) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("settings.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString large = dir.filePath("large.json");
+    {
+        QFile f(large);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(station::kMaxSettingsFileBytes + 1, ' '));
+    }
+    const QString good = dir.filePath("good.json");
+    {
+        QFile f(good);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{}");
+    }
+    const struct {
+        QString Name;
+        TFileError Kind;
+        const char* Error;
+    } cases[] = {
+        {fifo, TFileError::NotRegular, "not a regular file"},
+        {QStringLiteral("/dev/zero"), TFileError::NotRegular, "not a regular file"},
+        {dir.path(), TFileError::NotRegular, "not a regular file"},
+        {dir.filePath("missing.json"), TFileError::Unreadable, "no such file or directory"},
+        {large, TFileError::TooLarge, ""},
+        {good, TFileError::None, ""},
+    };
+    for (const auto& c : cases) {
+        TFileError kind = TFileError::TooLarge;
+        QString error;
+        const auto text = station::ReadSettingsFileText(c.Name, kind, error);
+        EXPECT_EQ(text.has_value(), c.Kind == TFileError::None) << c.Name.toStdString();
+        EXPECT_EQ(kind, c.Kind) << c.Name.toStdString();
+        EXPECT_EQ(error, QString::fromUtf8(c.Error)) << c.Name.toStdString();
+    }
 }
 
 TEST_F(SettingsFile, RestoreWritesOnlyTheDifferingBlocksAndStopsAtTheFirstFailure) {

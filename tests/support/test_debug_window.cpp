@@ -8,6 +8,9 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 #include "support/TraceList.h"
 #include "support/uDebug.h"
 
@@ -168,6 +171,16 @@ TEST(DebugWindow, CopyAllAndSaveGiveTheTraceFileWithTimeStamps) {
 
     EXPECT_FALSE(window.SaveTrace("/nonexistent/folder/x.trace", error));
     EXPECT_TRUE(error.startsWith("/nonexistent/folder/x.trace: ")) << error.toStdString();
+
+    // A named pipe nobody reads, or a device: refused at once, not waited on.
+    const std::string fifo = testing::TempDir() + "debug-window-save.fifo";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const QString& name : {QString::fromStdString(fifo), QStringLiteral("/dev/full")}) {
+        EXPECT_FALSE(window.SaveTrace(name, error));
+        EXPECT_EQ(error, name + ": not a regular file");
+    }
+    std::remove(fifo.c_str());
 }
 
 TEST(DebugWindow, MenuInBothLanguages) {

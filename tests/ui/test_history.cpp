@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,7 +15,10 @@
 #include <cmath>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include "station/ValuesCsv.h"
+#include "tests/common/FullDisk.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/CsvRecorder.h"
 #include "ui/TrendChart.h"
@@ -323,18 +327,146 @@ TEST_F(History, AWriteErrorStopsTheRecordingWithoutHalfARow) {
     EXPECT_TRUE(Window->History.Size() >= 4);
 }
 
-TEST_F(History, AFileThatCannotTakeTheHeaderIsNotRecordedTo) {
-    // No such folder; and a device that takes no byte.
-    for (const QString& path : {Dir.filePath("missing/values.csv"), QStringLiteral("/dev/full")}) {
-        SCOPED_TRACE(path.toStdString());
-        if (path.startsWith("/dev/") && !QFile::exists(path)) {
-            continue;
+// A recording that cannot start says so: "not started", with the reason. A named pipe would hold
+// the window until a reader came (and end the program when it left); a device or a folder is no
+// file to record to. Each is refused at once.
+TEST_F(History, AFileThatCannotBeRecordedToIsRefusedAtOnceWithTheReason) {
+    const QString fifo = Dir.filePath("values.fifo");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const struct {
+        QString Path;
+        QString Reason;
+    } cases[] = {
+        {Dir.filePath("missing/values.csv"), "no such file or directory"},
+        {fifo, "not a regular file"},
+        {QStringLiteral("/dev/full"), "not a regular file"},
+        {Dir.path(), "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        EXPECT_FALSE(Window->StartRecording(c.Path));
+        EXPECT_FALSE(Window->Recorder);
+        EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "Recording not started: " + c.Reason);
+        EXPECT_EQ(Find<QLabel>("lblRecord")->toolTip(), c.Path + ": " + c.Reason);
+        EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
+    }
+    Window->cbb7->setCurrentIndex(1);
+    Window->cbb7Change();
+    EXPECT_FALSE(Window->StartRecording(fifo));
+    EXPECT_EQ(Find<QLabel>("lblRecord")->text(),
+              QString::fromUtf8("Záznam nezahájen: není běžný soubor"));
+}
+
+// Rows go only under our own header and after a whole last line: a file of someone else, or one
+// whose last line is cut off, is refused and left byte for byte as it was.
+TEST_F(History, AFileThatHoldsSomethingElseIsNotRecordedTo) {
+    const QByteArray header = station::ValuesCsvHeader();
+    const struct {
+        const char* Name;
+        QByteArray Text;
+        const char* Says;
+    } cases[] = {
+        {"another header", "date;temperature\n2026-01-01;21.5\n",
+         "Recording not started: the file holds other data, not a recording of values"},
+        {"a text shorter than our header", "time\n",
+         "Recording not started: the file holds other data, not a recording of values"},
+        {"our header, last line cut off", header + "2026-12-16T10:00:05+01:00,1234/567,A,1,Tem",
+         "Recording not started: the file's last line is cut off"},
+        {"our header without its line break", header.chopped(1),
+         "Recording not started: the file holds other data, not a recording of values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Dir.filePath("other.csv");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.Text);
         }
         EXPECT_FALSE(Window->StartRecording(path));
         EXPECT_FALSE(Window->Recorder);
-        EXPECT_TRUE(Find<QLabel>("lblRecord")->text().startsWith("Recording stopped: "));
-        EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
+        EXPECT_EQ(Find<QLabel>("lblRecord")->text(), c.Says);
+        // The narrow label may not show it all: a message does, with the file's name.
+        QMessageBox* box = Find<QMessageBox>("msgRecord");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.Says) + "\n\n" + path);
+        EXPECT_TRUE(box->isVisible());
+        box->close();
+        QCoreApplication::processEvents(); // deleted on close
+        RunFor(10s);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.Text);
     }
+}
+
+// The folder of the recording is deleted while it runs: the rows would go nowhere, so the
+// recording stops and says why.
+TEST_F(History, ARecordingWhoseFolderIsDeletedStopsWithTheReason) {
+    const QString folder = Dir.filePath("recordings");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString path = folder + "/values.csv";
+    ASSERT_TRUE(Window->StartRecording(path));
+    RunFor(5s);
+    EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "values.csv: 6 rows");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    RunFor(5s);
+    EXPECT_FALSE(Window->Recorder);
+    EXPECT_EQ(Find<QLabel>("lblRecord")->text(),
+              "Recording stopped: the file or its folder was deleted");
+    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
+    EXPECT_TRUE(TraceLines().last().startsWith("Record: " + path + ": "))
+        << TraceLines().last().toStdString();
+}
+
+// A full disk while recording names the reason in the system's words.
+TEST_F(History, AFullDiskStopsTheRecordingSayingSo) {
+    TFullDisk disk;
+    if (const std::string why = disk.MountIn(Dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const QString mount = QString::fromStdString(disk.Path());
+    const QString path = mount + "/values.csv";
+    ASSERT_TRUE(Window->StartRecording(path));
+    ASSERT_TRUE(disk.Fill());
+    RunFor(5min); // rows until the page the file has is full
+    EXPECT_FALSE(Window->Recorder);
+    EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "Recording stopped: no space left on device");
+    const auto lines = CsvLines(path); // whole rows only
+    EXPECT_GT(lines.size(), 1u);
+}
+
+// Recording records: off the values page the polls go on while a recording runs, so the file gets
+// no hole. Without a recording, polls stop off that page as they always did.
+TEST_F(History, PollsGoOnOffTheValuesPageWhileRecording) {
+    const QString path = Dir.filePath("values.csv");
+    RunFor(5s);
+    Window->pgc1->setCurrentIndex(0); // Communication
+    QCoreApplication::processEvents();
+    const std::size_t polls = Window->History.Size();
+    RunFor(20s);
+    EXPECT_EQ(Window->History.Size(), polls) << "not recording: no polls off the values page";
+
+    Window->pgc1->setCurrentIndex(kValuesPage);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Window->StartRecording(path));
+    RunFor(5s);
+    const std::size_t rows = CsvLines(path).size();
+    for (const int page : {0, 1, 3}) {
+        Window->pgc1->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        RunFor(20s);
+    }
+    EXPECT_GE(CsvLines(path).size(), rows + 3 * 3 * 6); // three polls or more on each page
+    EXPECT_EQ(Find<QLabel>("lblRecord")->text(),
+              QStringLiteral("values.csv: %1 rows").arg(CsvLines(path).size() - 1));
+
+    // The recording stops off the values page: so do the polls.
+    Window->StopRecording();
+    RunFor(10s);
+    const std::size_t after = Window->History.Size();
+    RunFor(20s);
+    EXPECT_EQ(Window->History.Size(), after);
 }
 
 TEST_F(History, RecordingAppendsToAFileWithRowsAndWritesNoSecondHeader) {

@@ -4,16 +4,19 @@
 // only the blocks that differ, each verified; a refused load sends nothing; another station's
 // file needs its own confirmation.
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <sys/stat.h>
 #include <vector>
 
 #include "link/uQuelto97.h"
 #include "link/uWelkorCommands.h"
 #include "station/SettingsFile.h"
+#include "tests/common/FullDisk.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace {
@@ -157,10 +160,17 @@ TEST_F(SettingsFiles, ARefusedLoadSendsNothing) {
         const char* Says;
     } cases[] = {
         {"a field out of range", QJsonDocument(badAddress).toJson(), "comm.address"},
-        {"another version", QJsonDocument(newer).toJson(), "is not a settings file"},
+        {"another version", QJsonDocument(newer).toJson(),
+         "is not a settings file this program reads: it has format version 2, this program "
+         "reads version 1. Nothing was sent."},
         {"a block missing", QJsonDocument(noBlockC).toJson(), "c: "},
-        {"no JSON", "address=42\n", "is not a settings file"},
-        {"empty", "", "is not a settings file"},
+        {"no JSON", "address=42\n",
+         "is not a settings file this program reads: it is no JSON "
+         "text (illegal value). Nothing was sent."},
+        {"empty", "", "is not a settings file this program reads: it is no JSON text"},
+        // JSON, but nothing of a settings file: the reason is said, never left empty.
+        {"an empty object", "{}", "reads: it is JSON, but holds no settings of a station. Nothing"},
+        {"an empty array", "[]", "reads: it is JSON, but holds no settings of a station. Nothing"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -236,6 +246,132 @@ TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
     Window->cbb7Change();
     EXPECT_EQ(Window->actSaveSettings->text(), QString::fromUtf8("Save settings…"));
     EXPECT_EQ(Window->actLoadSettings->text(), QString::fromUtf8("Load settings…"));
+}
+
+// A full disk: the save says it failed and why, and an older file of that name stays byte for
+// byte (the new text goes to a file beside it, which is thrown away).
+TEST_F(SettingsFiles, ASaveToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
+    TFullDisk disk;
+    if (const std::string why = disk.MountIn(Dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const QString mount = QString::fromStdString(disk.Path());
+    const QString path = mount + "/station.json";
+    Save(path);
+    QFile older(path);
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    const QByteArray before = older.readAll();
+    older.close();
+    ASSERT_TRUE(disk.Fill());
+    Station->SetBlock(0, std::string("\x0B\x06\x00\x01\x0A\x04", 6)); // the new file would differ
+
+    EXPECT_FALSE(Window->SaveSettingsTo(path));
+    EXPECT_FALSE(ResultOk);
+    EXPECT_EQ(Result, path + " could not be written: No space left on device. Nothing was "
+                             "saved; a file of that name stays as it was.");
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), before);
+    EXPECT_EQ(QDir(mount).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"filler", "station.json"}));
+}
+
+// A named pipe, a device or a folder chosen to load from: refused at once, never waited on.
+TEST_F(SettingsFiles, ALoadOfWhatIsNoRegularFileIsRefusedUnread) {
+    const QString fifo = Dir.filePath("settings.json");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/null"), Dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        Station->ClearRequests();
+        EXPECT_FALSE(Window->LoadSettingsFrom(path));
+        EXPECT_FALSE(ResultOk);
+        EXPECT_EQ(Result, path + " is not a settings file this program reads: it is no regular "
+                                 "file (a named pipe, a device or a folder). Nothing was sent.");
+        EXPECT_TRUE(Station->Requests().empty());
+    }
+    Window->cbb7->setCurrentIndex(1);
+    Window->cbb7Change();
+    EXPECT_FALSE(Window->LoadSettingsFrom(fifo));
+    EXPECT_TRUE(Result.contains(QString::fromUtf8("není to běžný soubor"))) << Result.toStdString();
+}
+
+// A load whose reads of the station fail has written nothing (it saved nothing either).
+TEST_F(SettingsFiles, ALoadThatCannotReadTheStationSaysNothingWasWritten) {
+    const QString path = Dir.filePath("station.json");
+    QJsonObject file = Save(path);
+    Set(file, "comm", "address", 42);
+    Write(path, QJsonDocument(file).toJson());
+    sim::TFaults faults;
+    faults.Active = {sim::TFault::NoReply};
+    Station->SetFaults(faults);
+    EXPECT_FALSE(Window->LoadSettingsFrom(path));
+    EXPECT_EQ(Result,
+              "The station's settings could not be read (serial: no reply); nothing was written.");
+    EXPECT_FALSE(AnyWrite());
+}
+
+// A block that went out and was not verified may be held by the station: it is named "written,
+// not verified", never "not changed". Only a block that was refused is not changed.
+TEST_F(SettingsFiles, ABlockSentButNotVerifiedIsNeverCalledUnchanged) {
+    const QString path = Dir.filePath("station.json");
+    QJsonObject file = Save(path);
+    Set(file, "comm", "address", 42);
+    Write(path, QJsonDocument(file).toJson());
+    const struct {
+        const char* Name;
+        int SilentAt; // from this instruction on, after the write, the station's faults change
+        std::vector<sim::TFault> Faults;
+        const char* Says;
+        int AddressAfter;
+    } cases[] = {
+        {"the acknowledge comes late",
+         wlink::INST_WriteBulkSet0,
+         {sim::TFault::LateReply},
+         "Writing block comm failed (no reply). Written, not verified: comm; the station may "
+         "hold it.",
+         42},
+        {"the read-back goes unanswered",
+         wlink::INST_ReadBulkSet0,
+         {sim::TFault::NoReply},
+         "Writing block comm failed (no reply). Written, not verified: comm; the station may "
+         "hold it.",
+         42},
+        {"the write is refused",
+         -1,
+         {sim::TFault::RefuseWrite},
+         "Writing block comm failed (refused by the station). No block was changed.",
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Station->SetBlock(0, std::string("\x0A\x06\x00\x01\x0A\x04", 6)); // address 10
+        sim::TFaults faults;
+        faults.Active = c.Faults;
+        bool wrote = false;
+        sim::TSimStation* station = Station;
+        if (c.SilentAt < 0) {
+            Station->SetFaults(faults);
+        } else {
+            Station->SetFaults({});
+            Station->ReplyOverride =
+                [&c, &wrote, faults, station](
+                    const wlink::TQueltoFormat97& R) -> std::optional<sim::TSimStation::TReply> {
+                wrote = wrote || R.INST_ACK == wlink::INST_WriteBulkSet0;
+                if (wrote && R.INST_ACK == c.SilentAt) {
+                    station->SetFaults(faults);
+                }
+                return std::nullopt;
+            };
+        }
+        Answers.clear();
+        EXPECT_FALSE(Window->LoadSettingsFrom(path));
+        EXPECT_FALSE(ResultOk);
+        EXPECT_EQ(Result, c.Says);
+        EXPECT_EQ(static_cast<unsigned char>(Station->Block(0)[0]), c.AddressAfter);
+        Station->ReplyOverride = nullptr;
+        Station->SetFaults({});
+        // The late acknowledge arrives, and is drained by the next exchange.
+        Clock.Advance(std::chrono::seconds(1));
+    }
 }
 
 } // namespace

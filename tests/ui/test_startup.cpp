@@ -9,8 +9,13 @@
 #include "ui/Startup.h"
 #include "ui/UiText.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QThread>
 #include <optional>
+
+#include "link/TraceFile.h"
+#include "tests/common/FullDisk.h"
 
 namespace {
 
@@ -422,6 +427,45 @@ namespace {
 
 // The user closes the main window while the start-up still waits for the station: the program
 // ends then, without an event loop that nothing could end any more.
+// The trace file fills the disk: the window says so at once, in a message that holds nothing up
+// and in the debug window, which keeps the whole trace.
+TEST_F(Startup, ATraceFileThatCannotBeWrittenIsSaidInTheWindow) {
+    QTemporaryDir dir;
+    TFullDisk disk;
+    if (const std::string why = disk.MountIn(dir.path().toStdString()); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const QString mount = QString::fromStdString(disk.Path());
+    const std::string name = (mount + "/session.trace").toStdString();
+    wlink::TTraceWriter trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open(name, "welkor-zidav-rs 1", error)) << error;
+    ASSERT_TRUE(disk.Fill());
+    AddStation();
+    MakeWindow();
+    Window->TraceFile = &trace;
+    Window->show();
+    Window->Init();
+    EXPECT_TRUE(Window->ScanFuncRes);
+    // Exchanges until the page the file had is full.
+    for (int i = 0; i < 200 && trace.Good(); ++i) {
+        Window->btnInfoClick();
+    }
+    EXPECT_FALSE(trace.Good());
+    const QString says = QString::fromStdString(name) + ": no space left on device";
+    const auto boxes = MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->text(), "The trace file could not be written: " + says +
+                                    ". It ends there; the debug window holds the whole trace.");
+    EXPECT_EQ(boxes[0]->icon(), QMessageBox::Warning);
+    EXPECT_TRUE(TraceLines().contains("Trace file: " + says));
+    const qsizetype lines = TraceLines().size();
+    Window->btnInfoClick(); // more lines: said once only
+    EXPECT_GT(TraceLines().size(), lines);
+    EXPECT_EQ(MessageBoxes().size(), 1u);
+    Window->TraceFile = nullptr;
+}
+
 TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     wlink::TManualClock clock;
     wlink::SetProgramClock(&clock);
