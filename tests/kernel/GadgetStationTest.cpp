@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "abc",
                                       64)},
                     TInputCase{"Id1Cut", kOutputId40, std::string(1, '\0') + std::string(70, 'z'),
-                               "\x01" + std::string(63, 'z')}),
+                               Byte(1) + std::string(63, 'z')}),
     [](const testing::TestParamInfo<TInputCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace
