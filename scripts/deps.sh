@@ -7,6 +7,8 @@
 #                 Debian package and the desktop files
 #   --fuzz        also what the fuzz targets need (scripts/fuzz.sh): clang and its libFuzzer
 #   --bench       also what the start-up benchmark needs (bench/startup.sh): xdotool
+#   --wine        instead, what the wine leg of the real-kernel test needs: wine64 (Debian's wine
+#                 8), mingw-w64 to build for Windows, and e2fsprogs for the test machine's disk
 set -euo pipefail
 
 packages=(
@@ -28,6 +30,8 @@ if [ "${1:-}" = "--kernel" ]; then
     [ ! -e /etc/kernel/postinst.d/zz-update-grub ]; then
     apt_env+=(INITRD=No)
   fi
+elif [ "${1:-}" = "--wine" ]; then
+  packages=(wine64 g++-mingw-w64-x86-64-posix e2fsprogs)
 elif [ "${1:-}" = "--packaging" ]; then
   packages+=(
     clang

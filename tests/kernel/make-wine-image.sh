@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Makes what the test machine needs to run Windows programs under wine (Debian's wine64), in two
+# parts:
+#   OUT_DIR/wine.cpio  appended to the test machine's initramfs: wine's loader and server, the
+#                      shared libraries of its Unix side, a ready wine prefix, the modules of the
+#                      virtio disk and ext4, and the Windows programs (in /wine)
+#   OUT_DIR/wine.img   an ext4 image (the test machine's virtio disk, mounted read-only): wine's
+#                      DLLs and data, some 650 MB, which stay on the disk rather than in memory
+# The prefix is made here on the host once per wine version and kept in CACHE_DIR: in the test
+# machine a new prefix takes minutes, most of them copying every DLL into system32. Its copies of
+# wine's own DLLs become symbolic links to them, which keeps it at about 13 MB.
+#   make-wine-image.sh KERNEL_VERSION CACHE_DIR OUT_DIR PROGRAM.exe...
+set -euo pipefail
+kver=$1
+cache=$2
+out=$3
+shift 3
+
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+dlls=/usr/lib/x86_64-linux-gnu/wine
+data=/usr/share/wine
+for f in "$wine" "$wineserver" "$dlls/x86_64-unix/ntdll.so" "$data/wine.inf"; do
+  [ -e "$f" ] || {
+    echo "make-wine-image: $f is missing (Debian's wine64 package)" >&2
+    exit 1
+  }
+done
+
+# The prefix, made once per wine version. winebus takes its devices from hidraw through udev
+# only with its SDL backend switched off; otherwise it leaves hidraw devices to SDL, which finds
+# none that is not a game controller.
+version=$(dpkg-query -W -f='${Version}' libwine 2>/dev/null || "$wine" --version)
+prefix=$cache/prefix-$version
+if [ ! -f "$prefix/.welkor-ready" ]; then
+  rm -rf "$prefix"
+  mkdir -p "$cache"
+  (
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    "$wine" wineboot --init >/dev/null 2>&1
+    services='HKLM\System\CurrentControlSet\Services'
+    "$wine" reg add "$services\winebus" /v 'Enable SDL' /t REG_DWORD /d 0 /f >/dev/null
+    # wineboot makes start-menu entries at every start, a process the test machine can spare.
+    "$wine" reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' \
+      /f >/dev/null
+    "$wineserver" -w
+  )
+  find "$prefix/drive_c" -type f -print0 | while IFS= read -r -d '' f; do
+    builtin=$dlls/x86_64-windows/$(basename "$f")
+    if [ -f "$builtin" ] && cmp -s "$f" "$builtin"; then
+      ln -sf "$builtin" "$f"
+    fi
+  done
+  touch "$prefix/.welkor-ready"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+mkdir -p "$root"/{usr/lib/wine,wine,"$dlls","$data",lib/modules,etc}
+cp -a "$prefix" "$root/wine/prefix"
+rm -f "$root/wine/prefix/.welkor-ready"
+cp "$wine" "$wineserver" "$root/usr/lib/wine/"
+for p in "$@"; do
+  cp "$p" "$root/wine/"
+done
+
+# The libraries of wine's loader, server and Unix side, at the paths the loader looks in. Some
+# are for parts a console program never loads (sound, X11); they are small next to the DLLs.
+for f in "$wine" "$wineserver" "$dlls"/x86_64-unix/*.so; do
+  ldd "$f" 2>/dev/null | awk '/=> \// { print $3 }'
+done | sort -u | while read -r lib; do
+  mkdir -p "$root$(dirname "$lib")"
+  cp -L "$lib" "$root$lib"
+done
+
+# The modules of the virtio disk and of ext4, in load order; wine-scenarios.sh loads them.
+: >"$root/etc/wine-modules.order"
+for module in virtio_pci virtio_blk ext4; do
+  modprobe --show-depends -S "$kver" "$module" | awk '$1 == "insmod" { print $2 }'
+done | awk '!seen[$0]++' | while read -r path; do
+  name=$(basename "$path")
+  case "$name" in
+  *.ko.xz) xz -dc "$path" >"$root/lib/modules/${name%.xz}" && name=${name%.xz} ;;
+  *.ko.zst) zstd -qdc "$path" >"$root/lib/modules/${name%.zst}" && name=${name%.zst} ;;
+  *) cp "$path" "$root/lib/modules/$name" ;;
+  esac
+  echo "$name" >>"$root/etc/wine-modules.order"
+done
+
+(cd "$root" && find . -print0 | cpio --null -o -H newc -R 0:0 --quiet) >"$out/wine.cpio"
+
+# The disk: wine's DLLs and data at the paths they have here, without a journal (read-only).
+disk=$work/disk
+mkdir -p "$disk$(dirname "$dlls")" "$disk$(dirname "$data")"
+for d in "$dlls" "$data"; do
+  # Hard links where the host allows them: the image is made from the files without a copy.
+  cp -al "$d" "$disk$d" 2>/dev/null || { rm -rf "${disk:?}$d" && cp -a "$d" "$disk$d"; }
+done
+size=$(du -sLm "$dlls" "$data" | awk '{ s += $1 } END { print int(s * 1.1) + 64 }')
+rm -f "$out/wine.img"
+mke2fs -q -t ext4 -O ^has_journal -E root_owner=0:0 -d "$disk" "$out/wine.img" "${size}M"
