@@ -12,6 +12,7 @@
 // station it runs against holds.
 
 #include <cctype>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -129,13 +130,19 @@ public:
     bool Answered(const std::string& Name, bool Ok, const std::string& Detail) {
         return Check(Name, Ok, Ok ? Detail : "no answer within the exchange's wait");
     }
-    int Finish() const {
+    // The closing line, with the time the checks took since Start (wine's start-up not counted).
+    int Finish(wlink::TClock::time_point Start) const {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            wlink::ProgramClock().Now() - Start)
+                            .count();
+        const std::string took = " (" + std::to_string(ms) + " ms)";
         if (FFailed == 0) {
-            std::cout << "welkor-wire-check: all " << FPassed << " checks passed" << std::endl;
+            std::cout << "welkor-wire-check: all " << FPassed << " checks passed" << took
+                      << std::endl;
             return 0;
         }
         std::cout << "welkor-wire-check: " << FFailed << " of " << FPassed + FFailed
-                  << " checks failed" << std::endl;
+                  << " checks failed" << took << std::endl;
         return 1;
     }
 
@@ -178,6 +185,7 @@ int main(int argc, char* argv[]) {
         hooks.Trace = [](const std::string& Line) { std::cerr << Line << std::endl; };
     }
     wlink::SetExchangeHooks(hooks);
+    const wlink::TClock::time_point start = clock.Now();
 
     TChecks checks;
     platform::THidapiController controller;
@@ -203,7 +211,7 @@ int main(int argc, char* argv[]) {
                           IdText(kStationVendorId, kStationProductId) +
                           (stationIndex >= 0 ? " is device " + std::to_string(stationIndex)
                                              : " is not among them"))) {
-        return checks.Finish();
+        return checks.Finish(start);
     }
 
     platform::TJvHidDevice* core = nullptr;
@@ -213,7 +221,7 @@ int main(int argc, char* argv[]) {
                                     std::to_string(core->Caps().InputReportByteLength) + " out " +
                                     std::to_string(core->Caps().OutputReportByteLength) + " bytes"
                               : "refused")) {
-        return checks.Finish();
+        return checks.Finish(start);
     }
     const auto device = std::make_shared<wlink::THidDevice>();
     device->SetCore(core);
@@ -241,5 +249,5 @@ int main(int argc, char* argv[]) {
                         std::to_string(reply.size()) + " bytes |" + Printable(reply) + "|");
     }
     device->SetCore(nullptr);
-    return checks.Finish();
+    return checks.Finish(start);
 }
