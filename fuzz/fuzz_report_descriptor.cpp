@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // HID report descriptors as a device may hand them over at enumeration: any byte sequence. The
 // walk must stay inside the bytes and end; a length is 0 exactly when no report of its kind is
-// declared, and a declared one counts at least its report-id byte. An item cut off at the end
-// changes nothing.
+// declared, and a declared one counts at least its report-id byte; only a declared kind of report
+// can carry ids. An item cut off at the end changes nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const platform::ReportLayout layout = platform::parseReportDescriptor(descriptor);
     const TWalk walk = Walk(descriptor);
     if ((layout.inputReportByteLength != 0) != walk.Input ||
-        (layout.outputReportByteLength != 0) != walk.Output) {
+        (layout.outputReportByteLength != 0) != walk.Output ||
+        (layout.inputReportIds && !walk.Input) || (layout.outputReportIds && !walk.Output)) {
         std::abort();
     }
     if (walk.Whole) {
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         const platform::ReportLayout same = platform::parseReportDescriptor(cut);
         if (same.inputReportByteLength != layout.inputReportByteLength ||
             same.outputReportByteLength != layout.outputReportByteLength ||
-            same.usesReportIds != layout.usesReportIds) {
+            same.inputReportIds != layout.inputReportIds ||
+            same.outputReportIds != layout.outputReportIds) {
             std::abort();
         }
     }

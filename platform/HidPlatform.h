@@ -47,8 +47,10 @@ public:
     // Platform path of the device (the hidraw node on Linux); stable while it stays plugged in.
     virtual std::string DevicePath() const = 0;
 
-    // Writes one whole output report synchronously. The report goes out as given, byte 0
-    // included. Returns success; BytesWritten is the number of bytes written.
+    // Writes one whole output report synchronously. Byte 0 is the report id's place, as in the
+    // Windows call: a device whose output reports carry an id gets it as byte 0, one without
+    // ids gets the other bytes only, whatever byte 0 holds. Returns success; BytesWritten is
+    // the number of bytes written, byte 0 counted.
     virtual bool WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
                            std::uint32_t& BytesWritten) = 0;
     // Starts a read of one input report into the caller's buffer (ToRead bytes). The report is

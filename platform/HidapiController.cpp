@@ -194,7 +194,8 @@ void THidapiDevice::takeLayout(const std::optional<std::vector<std::uint8_t>>& d
     if (descriptor && !descriptor->empty()) {
         const ReportLayout layout = parseReportDescriptor(*descriptor);
         FCaps = {layout.inputReportByteLength, layout.outputReportByteLength};
-        FUsesReportIds = layout.usesReportIds;
+        FInputReportIds = layout.inputReportIds;
+        FOutputReportIds = layout.outputReportIds;
     } else {
         FLengthsNote = aboutDevice("report descriptor unreadable") + ", lengths 65/65 assumed";
     }
@@ -266,7 +267,14 @@ bool THidapiDevice::WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
         FLastError = "empty report";
         return false;
     }
-    const int written = FHandle->write(Report, ToWrite);
+    const std::uint8_t* wire = Report;
+    if (!FOutputReportIds) {
+        // hidraw sends a non-zero byte 0 as data; only a 0 there is left off the wire.
+        FWriteBuffer.assign(Report, Report + ToWrite);
+        FWriteBuffer[0] = 0;
+        wire = FWriteBuffer.data();
+    }
+    const int written = FHandle->write(wire, ToWrite);
     if (written < 0) {
         const int errorNumber = FHandle->errorNumber();
         if (meansUnplugged(errorNumber)) {
@@ -294,7 +302,7 @@ bool THidapiDevice::ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead,
     // Without report ids hidraw gives the report without an id byte: read it behind byte 0.
     // A read always takes one whole report off the kernel's queue, so it never gets less than
     // one byte of room.
-    const std::size_t offset = FUsesReportIds ? 0 : 1;
+    const std::size_t offset = FInputReportIds ? 0 : 1;
     const std::size_t room = std::max<std::size_t>(ToRead - offset, 1);
     FReadBuffer.assign(room, 0);
     const int got = FHandle->read(FReadBuffer.data(), room);

@@ -82,11 +82,16 @@ public:
     THidCaps Caps() const override { return FCaps; }
     std::string DevicePath() const override { return FEntry.path; }
 
-    // Sends the report as given (byte 0 included) with hid_write.
+    // Sends the report with hid_write, so that the wire carries what Windows sends. Byte 0 is the
+    // report id's place. When the device's output reports carry no id (or its descriptor cannot
+    // be read), Windows drops that byte whatever its value, and the station receives the other
+    // L - 1 bytes, the count byte first: here byte 0 goes to hidapi as 0, which hidraw (and
+    // usbhid) leave off the wire, whatever the caller put there. With a declared output report
+    // id, byte 0 is the id and goes out as given. The caller's buffer is not changed.
     bool WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
                    std::uint32_t& BytesWritten) override;
-    // Takes a waiting input report at once, or none. For a device without report ids a 0 byte
-    // is put in front, so the caller always sees the report id first.
+    // Takes a waiting input report at once, or none. For a device whose input reports carry no
+    // id a 0 byte is put in front, so the caller always sees the report id first.
     bool ReadFileEx(std::uint8_t* Report, std::uint32_t ToRead, TReadCompletion CallBack) override;
     std::uint32_t GetOverlappedReadResult() override { return FDelivered; }
     void CancelIo() override { FDelivered = 0; }
@@ -94,7 +99,8 @@ public:
     std::string LastError() const override { return FLastError; }
 
     const HidEntry& entry() const { return FEntry; }
-    bool usesInputReportIds() const { return FUsesReportIds; }
+    bool usesInputReportIds() const { return FInputReportIds; }
+    bool usesOutputReportIds() const { return FOutputReportIds; }
     // Why the report lengths are assumed rather than read ("" when they were read).
     const std::string& lengthsNote() const { return FLengthsNote; }
     bool isOpen() const { return FHandle != nullptr; }
@@ -119,13 +125,15 @@ private:
 
     HidEntry FEntry;
     THidCaps FCaps;
-    bool FUsesReportIds = false;
+    bool FInputReportIds = false;
+    bool FOutputReportIds = false;
     std::string FLengthsNote;
     std::unique_ptr<HidHandle> FHandle;
     std::string FOpenError; // why the last claim failed ("" after a good one)
     bool FUnplugged = false;
     std::uint32_t FDelivered = 0;
     std::vector<std::uint8_t> FReadBuffer;
+    std::vector<std::uint8_t> FWriteBuffer; // a report without id, its byte 0 set to 0
     std::string FLastError;
 };
 

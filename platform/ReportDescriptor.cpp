@@ -32,6 +32,7 @@ struct GlobalState {
     std::uint64_t reportSize = 0;
     std::uint64_t reportCount = 0;
     std::uint32_t reportId = 0;
+    bool reportIdDeclared = false; // a Report ID item came before (Push and Pop keep it)
 };
 
 struct ReportBits {
@@ -93,7 +94,7 @@ ReportLayout parseReportDescriptor(const std::vector<std::uint8_t>& descriptor) 
                 break;
             case reportIdTag:
                 state.reportId = value;
-                layout.usesReportIds = true;
+                state.reportIdDeclared = true;
                 break;
             case pushTag:
                 stack.push_back(state);
@@ -111,10 +112,12 @@ ReportLayout parseReportDescriptor(const std::vector<std::uint8_t>& descriptor) 
             ReportBits& report = reports[state.reportId];
             addBits(report.input, state);
             report.hasInput = true;
+            layout.inputReportIds = layout.inputReportIds || state.reportIdDeclared;
         } else if (type == mainItem && tag == outputTag) {
             ReportBits& report = reports[state.reportId];
             addBits(report.output, state);
             report.hasOutput = true;
+            layout.outputReportIds = layout.outputReportIds || state.reportIdDeclared;
         }
     }
 

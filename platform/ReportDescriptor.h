@@ -12,8 +12,11 @@ namespace platform {
 
 // What the transport needs to know of a device's reports.
 struct ReportLayout {
-    // The descriptor declares report ids; every report then begins with its id byte.
-    bool usesReportIds = false;
+    // Input / Output reports are declared under a report id: each report of that kind then begins
+    // with its id byte, on the wire and in what the system hands over. Without one, the wire
+    // carries the report's data bytes only.
+    bool inputReportIds = false;
+    bool outputReportIds = false;
     // Bytes of the longest Input / Output report plus one for the report-id byte, which is
     // counted also when the device uses no ids. 0 when no report of that kind is declared;
     // saturates at 65535.

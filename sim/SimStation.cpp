@@ -228,9 +228,17 @@ bool TSimDevice::WriteFile(const std::uint8_t* Report, std::uint32_t ToWrite,
     const std::string report(reinterpret_cast<const char*>(Report), ToWrite);
     AppendToLog(FWritten, report);
     BytesWritten = ToWrite;
-    // Byte 1 counts the payload bytes that follow; a count beyond the report takes what is there.
-    const std::size_t count = std::min<std::size_t>(Report[1], ToWrite - 2);
-    OnPayload(report.substr(2, count));
+    // The HID layer keeps byte 0, the report id's place, off the wire.
+    ReceiveOutputReport(report.substr(1));
+    return true;
+}
+
+bool TSimDevice::ReceiveOutputReport(const std::string& Received) {
+    if (Received.empty() || ByteAt(Received, 0) > Received.size() - 1) {
+        ++FIgnored;
+        return false;
+    }
+    OnPayload(Received.substr(1, ByteAt(Received, 0)));
     return true;
 }
 

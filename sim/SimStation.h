@@ -75,9 +75,19 @@ public:
     void CancelIo() override;
     std::string LastError() const override { return FLastError; }
 
-    // A write needs a report of exactly OutputReportByteLength bytes, as the Windows HID layer
-    // does; a read copies at most ToRead bytes of the first report that is due.
+    // A write needs a report of exactly OutputReportByteLength (L) bytes, as the Windows HID
+    // layer does; a read copies at most ToRead bytes of the first report that is due.
+    //
+    // WriteFile models the Windows HID stack in front of a station without report ids: byte 0 is
+    // the report id's place and is dropped, whatever its value, and the device receives the
+    // other L - 1 bytes (ReceiveOutputReport). The write succeeds also when the device then
+    // ignores the report, as it would on the wire.
     void SetCaps(platform::THidCaps Caps) { FCaps = Caps; }
+    // One output report as the device's endpoint receives it, L - 1 bytes: the count n, then the
+    // payload, zero filled. A report whose count does not fit (n > L - 2, or no count byte at all)
+    // is ignored: false, and IgnoredReports() counts it.
+    bool ReceiveOutputReport(const std::string& Received);
+    std::size_t IgnoredReports() const { return FIgnored; }
     bool Plugged() const { return FPlugged; }
     // Unplugging drops the queued input reports, releases the claim (a device plugged back is a
     // new arrival) and calls OnUnplug. Unplugged, writes and reads fail ("device unplugged").
@@ -115,6 +125,7 @@ private:
     bool FPlugged = true;
     bool FClaimed = false;
     std::vector<std::string> FWritten;
+    std::size_t FIgnored = 0;
     std::vector<TQueued> FInput;
     std::uint32_t FLastRead = 0;
     std::string FLastError;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // A machine whose one HID device, /dev/hidraw-sim0, is the simulated station: the hidapi
-// controller's own device objects, claims and report handling run over it, as over hidraw. The
+// controller's own device objects, claims and report handling run over it, as over hidraw, and
+// the station receives what the wire would carry. The
 // station is unplugged from Out to Back on the station's clock: enumeration leaves it out, and a
 // node opened before fails every read and write from then on (ENODEV), as hidraw's does; after
 // Back it is listed again and opens anew.
@@ -60,14 +61,20 @@ private:
     public:
         THandle(TStationHidSystem& System, int Generation)
             : FSystem(System), FGeneration(Generation) {}
+        // hidraw sends the buffer as given, leaving byte 0 off only when it is 0. The station
+        // (no report ids) takes the first L - 1 bytes that reach it as one report, the count
+        // first, and nothing of the rest: were byte 0 sent, it would be read as the count.
         int write(const std::uint8_t* data, std::size_t length) override {
             if (Gone()) {
                 return -1;
             }
-            std::uint32_t written = 0;
-            return FSystem.FStation.WriteFile(data, static_cast<std::uint32_t>(length), written)
-                       ? static_cast<int>(written)
-                       : -1;
+            const std::size_t skip = length > 0 && data[0] == 0 ? 1 : 0;
+            const std::size_t reportBytes = FSystem.FStation.Caps().OutputReportByteLength - 1u;
+            if (length - skip >= reportBytes) {
+                FSystem.FStation.ReceiveOutputReport(
+                    std::string(reinterpret_cast<const char*>(data) + skip, reportBytes));
+            }
+            return static_cast<int>(length);
         }
         // hidraw gives a report of a device without report ids without the id byte.
         int read(std::uint8_t* data, std::size_t length) override {

@@ -3,9 +3,11 @@
 // It makes a gadget with the station's USB identity under configfs, binds it to a USB device
 // controller (dummy_hcd's in the test machine) and answers what the host writes with the
 // simulated station, on the wall clock, with the faults of --sim-faults. The station's unplug
-// fault unbinds the gadget, so the host sees a real disconnect. Runs until SIGTERM or SIGINT.
+// fault unbinds the gadget, so the host sees a real disconnect. It is as strict as a real
+// firmware: an output report that is not whole, carries another report id or a count that does
+// not fit is ignored, with a line "gadget: ignored ..." on standard error. Runs until SIGTERM or
+// SIGINT.
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -36,6 +38,7 @@ void OnStopSignal(int) {
 const char* kUsage =
     "Usage: welkor-gadget-station [--sim-faults LIST] [--serial TEXT] [--udc NAME]\n"
     "                             [--unplug-on-request N[:BACK-MS]] [--gadget DIR]\n"
+    "                             [--output-report-id ID]\n"
     "  --sim-faults LIST   faults of the station, as for welkor-zidav-ctl --sim-faults\n"
     "  --serial TEXT       the USB serial number (default WZ-0001)\n"
     "  --udc NAME          the USB device controller (default: the first one)\n"
@@ -43,7 +46,11 @@ const char* kUsage =
     "                      unplug when the N-th request has come, before it is answered;\n"
     "                      plug back after BACK-MS ms (default: stay unplugged)\n"
     "  --gadget DIR        configfs folder of the gadget\n"
-    "                      (default /sys/kernel/config/usb_gadget/welkor)\n";
+    "                      (default /sys/kernel/config/usb_gadget/welkor)\n"
+    "  --output-report-id ID\n"
+    "                      declare the output report under report id ID (1 to 255, decimal\n"
+    "                      or 0x hexadecimal) and the input report under id 1; by default\n"
+    "                      the descriptor declares no report ids\n";
 
 struct TOptions {
     sim::TFaults Faults;
@@ -52,6 +59,7 @@ struct TOptions {
     std::string GadgetDir = "/sys/kernel/config/usb_gadget/welkor";
     std::size_t UnplugOnRequest = 0; // 0: never
     int UnplugBackMs = -1;           // -1: stays unplugged
+    gadget::TWireFormat Wire;
 };
 
 bool ParseNumber(const std::string& Text, long& Value) {
@@ -60,6 +68,23 @@ bool ParseNumber(const std::string& Text, long& Value) {
         return false;
     }
     Value = std::stol(Text);
+    return true;
+}
+
+// A report id, 1 to 255, in decimal or as 0x and hexadecimal digits.
+bool ParseReportId(const std::string& Text, std::uint8_t& Id) {
+    const bool hex = Text.rfind("0x", 0) == 0 || Text.rfind("0X", 0) == 0;
+    const std::string digits = hex ? Text.substr(2) : Text;
+    if (digits.empty() || digits.size() > 3 ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") !=
+            std::string::npos) {
+        return false;
+    }
+    const int value = std::stoi(digits, nullptr, hex ? 16 : 10);
+    if (value < 1 || value > 255) {
+        return false;
+    }
+    Id = static_cast<std::uint8_t>(value);
     return true;
 }
 
@@ -86,6 +111,14 @@ std::optional<TOptions> Parse(int argc, char* argv[]) {
             o.Udc = value;
         } else if (arg == "--gadget") {
             o.GadgetDir = value;
+        } else if (arg == "--output-report-id") {
+            std::uint8_t id = 0;
+            if (!ParseReportId(value, id)) {
+                std::cerr << "welkor-gadget-station: --output-report-id: not 1 to 255: " << value
+                          << "\n";
+                return std::nullopt;
+            }
+            o.Wire = gadget::TWireFormat::WithOutputReportId(id);
         } else if (arg == "--unplug-on-request") {
             const auto colon = value.find(':');
             long n = 0;
@@ -132,9 +165,8 @@ std::string GadgetNode(const std::string& GadgetDir) {
 // Moves reports between the gadget node and the station while the gadget is bound.
 class TPump {
 public:
-    TPump(sim::TSimStation& Station, std::size_t ReportBytes)
-        : FStation(Station), FReportBytes(ReportBytes),
-          FJoiner(Station.Caps().OutputReportByteLength) {}
+    TPump(sim::TSimStation& Station, const gadget::TWireFormat& Wire)
+        : FStation(Station), FWire(Wire), FEndpoint(Station, Wire) {}
     ~TPump() { Close(); }
     TPump(const TPump&) = delete;
     TPump& operator=(const TPump&) = delete;
@@ -150,7 +182,7 @@ public:
             ::close(FFd);
         }
         FFd = -1;
-        FJoiner.Clear();
+        FEndpoint.Clear();
         FOut.clear();
     }
 
@@ -169,21 +201,17 @@ public:
     }
 
 private:
+    // One read gives one packet of the output endpoint; 0 bytes are a zero-length packet.
     void TakeFromHost() {
         std::uint8_t buffer[1024];
         const ssize_t got = ::read(FFd, buffer, sizeof buffer);
-        if (got <= 0) {
+        if (got < 0) {
             return;
         }
         const std::string piece(reinterpret_cast<const char*>(buffer),
                                 static_cast<std::size_t>(got));
-        for (const std::string& report : FJoiner.Push(piece)) {
-            std::uint32_t written = 0;
-            if (!FStation.WriteFile(reinterpret_cast<const std::uint8_t*>(report.data()),
-                                    static_cast<std::uint32_t>(report.size()), written)) {
-                std::cerr << "gadget: the station refused a report: " << FStation.LastError()
-                          << "\n";
-            }
+        for (const std::string& line : FEndpoint.Take(piece)) {
+            std::cerr << "gadget: " << line << std::endl;
         }
         LogRequests();
     }
@@ -213,7 +241,7 @@ private:
                 break;
             }
             FOut.push_back(gadget::GadgetInputReport(
-                std::string(reinterpret_cast<const char*>(buffer.data()), got), FReportBytes));
+                std::string(reinterpret_cast<const char*>(buffer.data()), got), FWire));
         }
     }
 
@@ -234,8 +262,8 @@ private:
     }
 
     sim::TSimStation& FStation;
-    std::size_t FReportBytes;
-    gadget::TReportJoiner FJoiner;
+    gadget::TWireFormat FWire;
+    gadget::TOutputEndpoint FEndpoint;
     std::deque<std::string> FOut;
     int FFd = -1;
     std::size_t FLogged = 0; // requests logged so far
@@ -256,20 +284,17 @@ int main(int argc, char* argv[]) {
     sim::TSimStation& station =
         bus.AddStation(std::wstring(options->Serial.begin(), options->Serial.end()));
     station.SetFaults(options->Faults);
+    // The station's report lengths are the ones the host takes from the descriptor.
+    station.SetCaps(options->Wire.HostCaps());
 
-    const platform::THidCaps caps = station.Caps();
     gadget::TGadgetIdentity identity;
     identity.VendorId = station.Attributes().VendorID;
     identity.ProductId = station.Attributes().ProductID;
     identity.Manufacturer = Ascii(station.VendorName());
     identity.Product = Ascii(station.ProductName());
     identity.Serial = Ascii(station.SerialNumber());
-    // The lengths the station counts include the report-id byte, which the wire does not carry.
-    identity.ReportBytes = static_cast<std::uint16_t>(
-        std::max(caps.InputReportByteLength, caps.OutputReportByteLength) - 1);
-    identity.ReportDescriptor = gadget::StationReportDescriptor(
-        static_cast<std::uint16_t>(caps.InputReportByteLength - 1),
-        static_cast<std::uint16_t>(caps.OutputReportByteLength - 1));
+    identity.ReportBytes = options->Wire.ReportBytes;
+    identity.ReportDescriptor = gadget::StationReportDescriptor(options->Wire);
 
     const std::string udc = options->Udc.empty() ? gadget::FirstUdc() : options->Udc;
     if (udc.empty()) {
@@ -284,9 +309,14 @@ int main(int argc, char* argv[]) {
     }
     const std::string node = GadgetNode(options->GadgetDir);
     std::cerr << "gadget: station " << options->Serial << " bound to " << udc << " (" << node
-              << ")\n";
+              << "), "
+              << (options->Wire.ReportIds()
+                      ? "output report id " + std::to_string(options->Wire.OutputReportId) +
+                            ", input report id " + std::to_string(options->Wire.InputReportId)
+                      : std::string("no report ids"))
+              << "\n";
 
-    TPump pump(station, identity.ReportBytes);
+    TPump pump(station, options->Wire);
     std::optional<wlink::TClock::time_point> plugBackAt;
     bool unpluggedOnRequest = false;
     while (stopRequested == 0) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/kernel/GadgetStation.h"
 
+#include "sim/SimStation.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,8 +25,8 @@ void Item(std::vector<std::uint8_t>& D, std::uint8_t Prefix, std::uint32_t Value
 }
 
 constexpr std::uint8_t kUsagePage = 0x04, kLogicalMin = 0x14, kLogicalMax = 0x24,
-                       kReportSize = 0x74, kReportCount = 0x94, kUsage = 0x08, kCollection = 0xA0,
-                       kEndCollection = 0xC0, kInput = 0x80, kOutput = 0x90;
+                       kReportSize = 0x74, kReportId = 0x84, kReportCount = 0x94, kUsage = 0x08,
+                       kCollection = 0xA0, kEndCollection = 0xC0, kInput = 0x80, kOutput = 0x90;
 constexpr std::uint8_t kDataVariableAbsolute = 0x02;
 
 const char* kFunction = "functions/hid.usb0";
@@ -50,6 +52,12 @@ bool MakeDir(const std::string& Path, std::string& Error) {
     return true;
 }
 
+std::string Hex2(std::uint8_t Value) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", Value);
+    return text;
+}
+
 std::string Hex4(std::uint16_t Value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04x", Value);
@@ -58,8 +66,31 @@ std::string Hex4(std::uint16_t Value) {
 
 } // namespace
 
+TWireFormat TWireFormat::WithOutputReportId(std::uint8_t OutputReportId) {
+    TWireFormat format;
+    format.OutputReportId = OutputReportId;
+    format.InputReportId = 0x01;
+    return format;
+}
+
+std::uint16_t TWireFormat::InputDataBytes() const {
+    return static_cast<std::uint16_t>(ReportIds() ? ReportBytes - 1 : ReportBytes);
+}
+
+std::size_t TWireFormat::OutputReportBytes() const {
+    return std::size_t{OutputDataBytes()} + (ReportIds() ? 1 : 0);
+}
+
+platform::THidCaps TWireFormat::HostCaps() const {
+    // With or without an id on the wire, the host counts one byte for it.
+    return {static_cast<std::uint16_t>(InputDataBytes() + 1),
+            static_cast<std::uint16_t>(OutputDataBytes() + 1)};
+}
+
 std::vector<std::uint8_t> StationReportDescriptor(std::uint16_t InputBytes,
-                                                  std::uint16_t OutputBytes) {
+                                                  std::uint16_t OutputBytes,
+                                                  std::uint8_t InputReportId,
+                                                  std::uint8_t OutputReportId) {
     std::vector<std::uint8_t> d;
     Item(d, kUsagePage, 0xFF00, 2); // vendor defined
     Item(d, kUsage, 0x01, 1);
@@ -67,9 +98,15 @@ std::vector<std::uint8_t> StationReportDescriptor(std::uint16_t InputBytes,
     Item(d, kLogicalMin, 0, 1);
     Item(d, kLogicalMax, 0xFF, 2);
     Item(d, kReportSize, 8, 1);
+    if (InputReportId != 0) {
+        Item(d, kReportId, InputReportId, 1);
+    }
     Item(d, kReportCount, InputBytes, 2);
     Item(d, kUsage, 0x01, 1);
     Item(d, kInput, kDataVariableAbsolute, 1);
+    if (OutputReportId != 0) {
+        Item(d, kReportId, OutputReportId, 1);
+    }
     Item(d, kReportCount, OutputBytes, 2);
     Item(d, kUsage, 0x01, 1);
     Item(d, kOutput, kDataVariableAbsolute, 1);
@@ -77,22 +114,67 @@ std::vector<std::uint8_t> StationReportDescriptor(std::uint16_t InputBytes,
     return d;
 }
 
-std::vector<std::string> TReportJoiner::Push(const std::string& Piece) {
-    std::vector<std::string> reports;
-    if (FLength == 0) {
-        return reports;
-    }
-    FPending += Piece;
-    while (FPending.size() >= FLength) {
-        reports.push_back(FPending.substr(0, FLength));
-        FPending.erase(0, FLength);
-    }
-    return reports;
+std::vector<std::uint8_t> StationReportDescriptor(const TWireFormat& Format) {
+    return StationReportDescriptor(Format.InputDataBytes(), Format.OutputDataBytes(),
+                                   Format.InputReportId, Format.OutputReportId);
 }
 
-std::string GadgetInputReport(const std::string& StationReport, std::size_t ReportBytes) {
+std::vector<std::string> TReportJoiner::Push(const std::string& Piece) {
+    std::vector<std::string> transfers;
+    FPending += Piece;
+    if (Piece.size() < FPacketBytes || FPending.size() >= FLength) {
+        if (!FPending.empty()) {
+            transfers.push_back(std::move(FPending));
+        }
+        FPending.clear();
+    }
+    return transfers;
+}
+
+std::optional<std::string> ReceivedReport(const std::string& Transfer, const TWireFormat& Format,
+                                          std::string& Why) {
+    if (Transfer.size() != Format.OutputReportBytes()) {
+        Why = "a transfer of length " + std::to_string(Transfer.size()) +
+              ", not a whole report of " + std::to_string(Format.OutputReportBytes()) + " bytes";
+        return std::nullopt;
+    }
+    if (!Format.ReportIds()) {
+        return Transfer;
+    }
+    const auto id = static_cast<std::uint8_t>(Transfer[0]);
+    if (id != Format.OutputReportId) {
+        Why = "report id " + Hex2(id) + ", not " + Hex2(Format.OutputReportId);
+        return std::nullopt;
+    }
+    return Transfer.substr(1);
+}
+
+TOutputEndpoint::TOutputEndpoint(sim::TSimDevice& Station, const TWireFormat& Format)
+    : FStation(Station), FFormat(Format), FJoiner(Format.OutputReportBytes(), Format.ReportBytes) {}
+
+std::vector<std::string> TOutputEndpoint::Take(const std::string& Piece) {
+    std::vector<std::string> ignored;
+    for (const std::string& transfer : FJoiner.Push(Piece)) {
+        std::string why;
+        const std::optional<std::string> received = ReceivedReport(transfer, FFormat, why);
+        if (!received) {
+            ignored.push_back("ignored " + why);
+        } else if (!FStation.ReceiveOutputReport(*received)) {
+            ignored.push_back("ignored a report whose count " +
+                              std::to_string(static_cast<std::uint8_t>((*received)[0])) +
+                              " does not fit in " + std::to_string(received->size() - 1) +
+                              " bytes");
+        }
+    }
+    return ignored;
+}
+
+std::string GadgetInputReport(const std::string& StationReport, const TWireFormat& Format) {
     std::string report = StationReport.empty() ? std::string() : StationReport.substr(1);
-    report.resize(ReportBytes, '\0');
+    if (Format.ReportIds()) {
+        report.insert(report.begin(), static_cast<char>(Format.InputReportId));
+    }
+    report.resize(Format.ReportBytes, '\0');
     return report;
 }
 

@@ -38,6 +38,17 @@ check() {
   pass "$name"
 }
 
+# reads_as_plain NAME: passes when the output of the last check ($OUT) is that of the first plain
+# read of the blocks.
+reads_as_plain() {
+  if [ "$OUT" = "$plain_read" ]; then
+    pass "$1"
+  else
+    fail "$1" "they differ"
+    show "$OUT"
+  fi
+}
+
 # wait_until SECONDS COMMAND...: polls COMMAND every 0.1 s; false when it never succeeded.
 wait_until() {
   tries=$(($1 * 10))
@@ -72,6 +83,14 @@ request_sequence() {
   requests_since "$1" | sed 's/^gadget: request //' | tr '\n' ';'
   echo
 }
+# Reports the gadget's strict station ignored since MARK ("gadget: ignored ..." lines).
+ignored_since() { tail -n +$(($1 + 1)) "$LOG" | grep '^gadget: ignored'; }
+no_report_ignored_since() { ! ignored_since "$1"; }
+# The host's report descriptor of the station, in hexadecimal: "06 00 ff 09 01 ...".
+station_descriptor() {
+  n=$(station_node) && od -An -tx1 "/sys/class/hidraw/${n#/dev/}/device/report_descriptor" |
+    tr -s ' \n' '  '
+}
 # Runs a command as "user", who is not root.
 as_user() { su -s /bin/sh user -c "$*"; }
 
@@ -96,8 +115,9 @@ stop_gadget() {
 
 say "kernel $(uname -r); modules: $(cut -d' ' -f1 /proc/modules | tr '\n' ' ')"
 
-# ---- The station answering as it should ----
+# ---- The station answering as it should (no report ids: 64-byte reports, the count first) ----
 start_gadget
+started=$(mark)
 check "list marks the station" 0 \
   '^\* /dev/hidraw[0-9]+ +16D0:0E57 +WZ-0001 +Korvant s\.r\.o\. / Welkor Zidav RS$' $CTL list
 check "info" 0 '^Welkor Zidav RS, fw 2\.14$' $CTL info
@@ -170,6 +190,54 @@ else
   show "$(cat /tmp/window.log)"
 fi
 wait "$window" 2>/dev/null
+check "the station ignored no report of the programs" 0 '' no_report_ignored_since "$started"
+
+# What Linux sent before the wire took Windows's form: byte 0 (0x40) as data, 65 bytes on the
+# wire. The strict station reads 0x40 as the count and ignores the report, then the 1-byte rest.
+tx=$($CTL --trace info 2>&1 | sed -n 's/^Tx:\([0-9A-F ]*\)$/\1/p' | head -n 1)
+{
+  count=0
+  escapes=''
+  for h in $tx; do
+    escapes="$escapes\\$(printf '%03o' $((0x$h)))"
+    count=$((count + 1))
+  done
+  printf "\\100\\$(printf '%03o' "$count")$escapes"
+  head -c $((63 - count)) /dev/zero
+} >/tmp/byte0-sent
+m=$(mark)
+both_ignored() { [ "$(ignored_since "$m" | wc -l)" -ge 2 ]; }
+if [ "$(wc -c </tmp/byte0-sent)" = 65 ] && dd if=/tmp/byte0-sent of="$node" bs=65 count=1 2>/dev/null &&
+  wait_until 10 both_ignored; then
+  lines='^gadget: ignored a report whose count 64 does not fit in 63 bytes;'
+  lines="${lines}gadget: ignored a transfer of length 1, not a whole report of 64 bytes;\$"
+  check "byte 0 sent as data: the report and its 1-byte rest are ignored" 0 "$lines" \
+    sh -c "tail -n +$((m + 1)) $LOG | grep '^gadget: ' | tr '\n' ';'"
+else
+  fail "byte 0 sent as data is ignored" "request ($tx) not written or not ignored"
+  show "$(tail -n +$((m + 1)) "$LOG")"
+fi
+stop_gadget
+
+# ---- The output report under report id 0x40, the input report under id 1 ----
+start_gadget --output-report-id 0x40
+started=$(mark)
+check "id 0x40: the host sees the ids in the descriptor" 0 \
+  ' 85 01 .* 85 40 ' station_descriptor
+check "id 0x40: list marks the station" 0 \
+  '^\* /dev/hidraw[0-9]+ +16D0:0E57 +WZ-0001 +Korvant s\.r\.o\. / Welkor Zidav RS$' $CTL list
+check "id 0x40: info" 0 '^Welkor Zidav RS, fw 2\.14$' $CTL info
+check "id 0x40: sn" 0 '^1234/567$' $CTL sn
+check "id 0x40: read" 0 '^  name +"Wind"$' $CTL read &&
+  reads_as_plain "id 0x40: the blocks read as without ids"
+m=$(mark)
+check "id 0x40: write with read-back" 0 \
+  '^comm: written, read back and verified \(address 10 -> 17\)$' $CTL write --address 17
+check "id 0x40: the station got the block, then the read-back" 0 \
+  'E7 data 11 06 00 01 0A 04;F7 data;$' request_sequence "$m"
+check "id 0x40: the written address reads back" 0 '^  address +17$' $CTL read comm
+check "id 0x40: values" 0 '^  C  Wind speed +[0-9]+\.[0-9]+ m/s$' $CTL values
+check "id 0x40: the station ignored no report" 0 '' no_report_ignored_since "$started"
 stop_gadget
 
 # ---- Faults of the station, on the real path ----
@@ -183,12 +251,7 @@ stop_gadget
 
 start_gadget --sim-faults split:5
 check "replies split into reports of 5 bytes" 0 '^  name +"Wind"$' $CTL read &&
-  if [ "$OUT" = "$plain_read" ]; then
-    pass "the split replies read as the whole ones"
-  else
-    fail "the split replies read as the whole ones" "they differ"
-    show "$OUT"
-  fi
+  reads_as_plain "the split replies read as the whole ones"
 check "values split into reports of 5 bytes" 0 '^  B  Atmospheric pressure ' $CTL values
 stop_gadget
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ const Bytes vendor64 = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08, 0x
                         0x40, 0x09, 0x01, 0x81, 0x02, 0x09, 0x01, 0x91, 0x02, 0xC0};
 const Bytes vendor64Id1 = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x85, 0x01, 0x75, 0x08,
                            0x95, 0x40, 0x09, 0x01, 0x81, 0x02, 0x09, 0x01, 0x91, 0x02, 0xC0};
+// 63 bytes in under report id 1, 64 bytes out under report id 0x40.
+const Bytes vendor64Out40 = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x75, 0x08,
+                             0x85, 0x01, 0x95, 0x3F, 0x09, 0x01, 0x81, 0x02, 0x85,
+                             0x40, 0x95, 0x40, 0x09, 0x01, 0x91, 0x02, 0xC0};
 
 // What the simulated system knows of one device node.
 struct FakeNode {
@@ -106,6 +111,22 @@ HidEntry entry(const std::string& path, const std::wstring& product = L"Welkor Z
                std::uint16_t productId = 0x0001) {
     return {path, 0x1234, productId, L"Korvant s.r.o.", product, L"SN" + product};
 }
+
+// A controller over one node, /dev/hidraw0, with the given report descriptor.
+struct OneNode {
+    explicit OneNode(std::optional<Bytes> descriptor) {
+        bus->entries = {entry("/dev/hidraw0")};
+        bus->nodes["/dev/hidraw0"].descriptor = std::move(descriptor);
+    }
+    // Lists and claims the node; none when that fails.
+    TJvHidDevice* claim() {
+        controller = std::make_unique<THidapiController>(std::make_unique<FakeSystem>(bus));
+        TJvHidDevice* device = nullptr;
+        return controller->CheckOutByIndex(device, 0) ? device : nullptr;
+    }
+    std::shared_ptr<FakeBus> bus = std::make_shared<FakeBus>();
+    std::unique_ptr<THidapiController> controller;
+};
 
 class ControllerTest : public testing::Test {
 protected:
@@ -196,6 +217,7 @@ TEST_F(ControllerTest, LengthsComeFromTheDescriptorOrFallBack) {
         EXPECT_EQ(device->Caps().InputReportByteLength, expected[i].input) << i;
         EXPECT_EQ(device->Caps().OutputReportByteLength, expected[i].output) << i;
         EXPECT_EQ(device->usesInputReportIds(), expected[i].ids) << i;
+        EXPECT_EQ(device->usesOutputReportIds(), expected[i].ids) << i;
         EXPECT_EQ(!device->lengthsNote().empty(), expected[i].note) << i;
     }
 }
@@ -249,20 +271,62 @@ TEST_F(ControllerTest, RefusedOpenLeavesTheDeviceListedAndSaysWhy) {
     }
 }
 
-TEST_F(ControllerTest, WriteSendsTheReportAsGiven) {
-    TJvHidDevice* device = claim(0);
+struct WriteCase {
+    const char* name;
+    std::optional<Bytes> descriptor;
+    std::uint8_t wireByte0; // byte 0 as handed to hidapi; the other bytes go as given
+};
+
+void PrintTo(const WriteCase& Case, std::ostream* Os) {
+    *Os << Case.name;
+}
+
+class WireLayoutTest : public testing::TestWithParam<WriteCase> {};
+
+// The wire carries what Windows sends: without an output report id, byte 0 goes to hidapi as 0,
+// which hidraw leaves off the wire, so the station receives the count byte first; with one,
+// byte 0 is the id and goes out.
+TEST_P(WireLayoutTest, ByteZeroIsZeroUnlessTheOutputReportCarriesAnId) {
+    const WriteCase& c = GetParam();
+    OneNode node(c.descriptor);
+    TJvHidDevice* device = node.claim();
     ASSERT_NE(device, nullptr);
-    Bytes report(65, 0);
-    report[0] = 64; // the transport's first byte, which hidraw would drop were it 0
+    const auto length = device->Caps().OutputReportByteLength;
+    ASSERT_EQ(length, 65);
+
+    // The transport's report: L - 1, the count, the payload, zeros.
+    Bytes report(length, 0);
+    report[0] = 0x40;
     report[1] = 3;
     report[2] = 0x2A;
-    std::uint32_t written = 0;
-    EXPECT_TRUE(device->WriteFile(report.data(), 65, written));
-    EXPECT_EQ(written, 65U);
-    ASSERT_EQ(bus->nodes["/dev/hidraw0"].written.size(), 1U);
-    EXPECT_EQ(bus->nodes["/dev/hidraw0"].written[0], report);
+    report[3] = 0xFE;
+    report[4] = 0x0D;
+    report[64] = 0x77; // the last byte goes out too
+    const Bytes given = report;
+    for (int i = 0; i < 2; ++i) { // the same on a second write
+        std::uint32_t written = 0;
+        EXPECT_TRUE(device->WriteFile(report.data(), length, written));
+        EXPECT_EQ(written, length);
+    }
+    EXPECT_EQ(report, given); // the caller's buffer is left alone
+    Bytes wire = given;
+    wire[0] = c.wireByte0;
+    ASSERT_EQ(node.bus->nodes["/dev/hidraw0"].written.size(), 2U);
+    EXPECT_EQ(node.bus->nodes["/dev/hidraw0"].written[0], wire);
+    EXPECT_EQ(node.bus->nodes["/dev/hidraw0"].written[1], wire);
     EXPECT_EQ(device->LastError(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, WireLayoutTest,
+    testing::Values(
+        WriteCase{"NoIds", vendor64, 0x00},
+        WriteCase{"UnreadableDescriptorTakenAsNoIds", std::nullopt, 0x00},
+        WriteCase{"OutputReportId40", vendor64Out40, 0x40},
+        // Ids are told per kind of report: an id on the input report leaves the output without.
+        WriteCase{"IdOnTheInputOnly",
+                  Bytes{0x75, 0x08, 0x95, 0x40, 0x91, 0x02, 0x85, 0x01, 0x81, 0x02}, 0x00}),
+    [](const testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
 
 struct ReadCase {
     const char* name;
@@ -281,13 +345,10 @@ class ReadLayoutTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadLayoutTest, CallerSeesReportIdThenCountByte) {
     const ReadCase& c = GetParam();
-    auto bus = std::make_shared<FakeBus>();
-    bus->entries = {entry("/dev/hidraw0")};
-    bus->nodes["/dev/hidraw0"].descriptor = c.descriptor;
-    bus->nodes["/dev/hidraw0"].inputs = {c.fromDevice};
-    THidapiController controller(std::make_unique<FakeSystem>(bus));
-    TJvHidDevice* device = nullptr;
-    ASSERT_TRUE(controller.CheckOutByIndex(device, 0));
+    OneNode node(c.descriptor);
+    node.bus->nodes["/dev/hidraw0"].inputs = {c.fromDevice};
+    TJvHidDevice* device = node.claim();
+    ASSERT_NE(device, nullptr);
 
     Bytes buffer(c.toRead, 0xEE);
     ASSERT_TRUE(device->ReadFileEx(buffer.data(), c.toRead, [] {}));

@@ -43,10 +43,22 @@ const Bytes twoIds = {
     0xC0,
 };
 
+// Which kinds of report a descriptor declares under a report id.
+enum Ids { None, In, Out, Both };
+
+// One 63-byte input report with id 1 and one 64-byte output report with id 0x40.
+const Bytes outputId40 = {
+    0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01,       //
+    0x75, 0x08,                                     // Report Size 8
+    0x85, 0x01, 0x95, 0x3F, 0x09, 0x01, 0x81, 0x02, // Report ID 1: 63 bytes in
+    0x85, 0x40, 0x95, 0x40, 0x09, 0x01, 0x91, 0x02, // Report ID 0x40: 64 bytes out
+    0xC0,
+};
+
 struct LayoutCase {
     const char* name;
     Bytes descriptor;
-    bool usesIds;
+    Ids ids; // which kinds of report carry an id byte
     std::uint16_t input;
     std::uint16_t output;
 };
@@ -60,7 +72,8 @@ class ReportLayoutTest : public testing::TestWithParam<LayoutCase> {};
 TEST_P(ReportLayoutTest, LengthsCountTheIdByte) {
     const LayoutCase& c = GetParam();
     const ReportLayout layout = parseReportDescriptor(c.descriptor);
-    EXPECT_EQ(layout.usesReportIds, c.usesIds);
+    EXPECT_EQ(layout.inputReportIds, c.ids == In || c.ids == Both);
+    EXPECT_EQ(layout.outputReportIds, c.ids == Out || c.ids == Both);
     EXPECT_EQ(layout.inputReportByteLength, c.input);
     EXPECT_EQ(layout.outputReportByteLength, c.output);
 }
@@ -68,63 +81,77 @@ TEST_P(ReportLayoutTest, LengthsCountTheIdByte) {
 INSTANTIATE_TEST_SUITE_P(
     Descriptors, ReportLayoutTest,
     testing::Values(
-        LayoutCase{"Vendor64NoIds", vendor64, false, 65, 65},
-        LayoutCase{"TwoIdsTakeTheLargest", twoIds, true, 64, 33},
-        LayoutCase{"Empty", {}, false, 0, 0},
+        LayoutCase{"Vendor64NoIds", vendor64, None, 65, 65},
+        LayoutCase{"TwoIdsTakeTheLargest", twoIds, Both, 64, 33},
+        LayoutCase{"Empty", {}, None, 0, 0},
+        // A station whose output report has id 0x40: 63 bytes in under id 1, 64 out under 0x40.
+        LayoutCase{"OutputId40", outputId40, Both, 64, 65},
+        // Ids belong to the reports declared after a Report ID item: here the output only.
+        LayoutCase{"IdOnTheOutputOnly",
+                   {0x75, 0x08, 0x95, 0x40, 0x81, 0x02, 0x85, 0x40, 0x91, 0x02},
+                   Out,
+                   65,
+                   65},
+        // Pop brings back the state before the Report ID item: the input carries no id.
+        LayoutCase{"PopRestoresNoId",
+                   {0x75, 0x08, 0x95, 0x40, 0xA4, 0x85, 0x40, 0x91, 0x02, 0xB4, 0x81, 0x02},
+                   Out,
+                   65,
+                   65},
         // 3 x 1 bit + 2 x 8 bits = 19 bits: 3 bytes.
         LayoutCase{"BitsRoundUp",
                    {0x75, 0x01, 0x95, 0x03, 0x81, 0x02, 0x75, 0x08, 0x95, 0x02, 0x81, 0x02},
-                   false,
+                   None,
                    4,
                    0},
         // Size 8, count 64 saved; 1 x 8 bits in; restored 64 x 8 bits in: 65 bytes.
         LayoutCase{
             "PushPopRestoresSizeAndCount",
             {0x75, 0x08, 0x95, 0x40, 0xA4, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0xB4, 0x81, 0x02},
-            false,
+            None,
             66,
             0},
         // Report 1 saved; 60 bytes in for report 2; restored report 1 gets 10 + 10 bytes.
         LayoutCase{"PushPopRestoresReportId",
                    {0x85, 0x01, 0x75, 0x08, 0x95, 0x0A, 0x81, 0x02, 0xA4, 0x85, 0x02, 0x95, 0x3C,
                     0x81, 0x02, 0xB4, 0x81, 0x02},
-                   true,
+                   In,
                    61,
                    0},
         LayoutCase{"PopWithoutPushIsIgnored",
                    {0xB4, 0x75, 0x08, 0x95, 0x10, 0xB4, 0x91, 0x02},
-                   false,
+                   None,
                    0,
                    17},
         // A long item whose data would read as Report Count 255 if it were not skipped.
         LayoutCase{"LongItemSkipped",
                    {0x75, 0x08, 0x95, 0x10, 0xFE, 0x02, 0x10, 0x95, 0xFF, 0x81, 0x02},
-                   false,
+                   None,
                    17,
                    0},
         // 4-byte size and count: the product needs 64 bits and the sum saturates.
         LayoutCase{"HugeCountsSaturate",
                    {0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF, 0x81, 0x02, 0x81,
                     0x02, 0x91, 0x02},
-                   false,
+                   None,
                    0xFFFF,
                    0xFFFF},
         // (2^32 - 1)^2 + 2^33 bits would wrap a 64-bit sum round to 1 bit.
         LayoutCase{"SumCannotWrap",
                    {0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF, 0xFF, 0xFF, 0x81,
                     0x02, 0x77, 0x00, 0x00, 0x00, 0x80, 0x95, 0x04, 0x81, 0x02},
-                   false,
+                   None,
                    0xFFFF,
                    0},
         // The last item announces 4 data bytes and has 2: the items before it count.
         LayoutCase{"TruncatedItemEndsTheWalk",
                    {0x75, 0x08, 0x95, 0x40, 0x81, 0x02, 0x97, 0xFF, 0xFF},
-                   false,
+                   None,
                    65,
                    0},
         LayoutCase{"TruncatedLongItemEndsTheWalk",
                    {0x75, 0x08, 0x95, 0x02, 0x81, 0x02, 0xFE, 0x20, 0x10, 0x00},
-                   false,
+                   None,
                    3,
                    0}),
     [](const testing::TestParamInfo<LayoutCase>& param) { return std::string(param.param.name); });

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -578,6 +579,88 @@ TEST(SimDeviceTest, RefusesReportsOfAnotherLength) {
     EXPECT_EQ(written, 0u);
     EXPECT_NE(device.LastError(), "");
     EXPECT_TRUE(device.WrittenReports().empty());
+}
+
+// ---- what the station receives of an output report ------------------------------------------
+
+// A device that keeps the payload of every output report it takes.
+class TPayloadDevice final : public sim::TSimDevice {
+public:
+    using TSimDevice::TSimDevice;
+    std::vector<std::string> Payloads;
+
+protected:
+    void OnPayload(const std::string& Payload) override { Payloads.push_back(Payload); }
+};
+
+struct ReceiveCase {
+    const char* Name;
+    std::uint8_t Byte0; // the report id's place
+    std::uint8_t Count;
+    bool Taken;
+};
+
+void PrintTo(const ReceiveCase& Case, std::ostream* Os) {
+    *Os << Case.Name;
+}
+
+class StrictReceiveTest : public testing::TestWithParam<ReceiveCase> {};
+
+// As behind the Windows HID stack: byte 0 of the 65-byte report never reaches the station, which
+// receives 64 bytes, the count first, and ignores a report whose count does not fit in 63. The
+// write succeeds either way.
+TEST_P(StrictReceiveTest, ByteZeroIsDroppedAndTheCountMustFit) {
+    const ReceiveCase& c = GetParam();
+    wlink::TManualClock clock;
+    TPayloadDevice device(clock, L"Acme", L"Gadget", L"", 1, 2, "sim:/hidraw9");
+    std::string report(65, '\0');
+    report[0] = static_cast<char>(c.Byte0);
+    report[1] = static_cast<char>(c.Count);
+    for (std::size_t i = 2; i < report.size(); ++i) {
+        report[i] = static_cast<char>('0' + i % 64);
+    }
+    std::uint32_t written = 0;
+    EXPECT_TRUE(
+        device.WriteFile(reinterpret_cast<const std::uint8_t*>(report.data()), 65, written));
+    EXPECT_EQ(written, 65u);
+    EXPECT_EQ(device.WrittenReports(), std::vector<std::string>{report});
+    if (c.Taken) {
+        EXPECT_EQ(device.Payloads, std::vector<std::string>{report.substr(2, c.Count)});
+        EXPECT_EQ(device.IgnoredReports(), 0u);
+    } else {
+        EXPECT_TRUE(device.Payloads.empty());
+        EXPECT_EQ(device.IgnoredReports(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, StrictReceiveTest,
+    testing::Values(ReceiveCase{"TransportForm", 0x40, 9, true},
+                    ReceiveCase{"ZeroIdPlace", 0x00, 9, true},
+                    ReceiveCase{"AnyIdPlace", 0xFF, 9, true},
+                    ReceiveCase{"FullReport", 0x40, 63, true},
+                    ReceiveCase{"NoPayload", 0x40, 0, true},
+                    // What a station receives when byte 0 reaches it: 0x40 read as the count.
+                    ReceiveCase{"CountOneTooMany", 0x00, 64, false},
+                    ReceiveCase{"CountFarBeyond", 0x40, 255, false}),
+    [](const testing::TestParamInfo<ReceiveCase>& Info) { return std::string(Info.param.Name); });
+
+// The request of a report that is ignored is lost: the station answers nothing of it, and takes
+// the next whole request as ever.
+TEST_F(StationTest, AReportWhoseCountDoesNotFitIsIgnored) {
+    const std::string request = Frame(0xF3);
+    std::string report = OutputReport(request);
+    report[1] = 64; // one more than the report holds
+    std::uint32_t written = 0;
+    ASSERT_TRUE(
+        Station.WriteFile(reinterpret_cast<const std::uint8_t*>(report.data()), 65, written));
+    Clock.Advance(600ms);
+    EXPECT_EQ(ReadPayload(Station), "");
+    EXPECT_TRUE(Station.Requests().empty());
+    EXPECT_EQ(Station.IgnoredReports(), 1u);
+    const auto reply = Ask(0xF3);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->Frame.DATA, Station.InfoText);
 }
 
 } // namespace
