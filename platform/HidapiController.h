@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The HID platform layer over hidapi. On Linux: the hidraw backend, report descriptors from sysfs
-// and device-change notices from a udev monitor; elsewhere hidapi's own backend, descriptors
-// from hidapi (0.14 and later) and polling. Plain C++; no thread of its own: the owner's event
-// loop watches NotificationFd() or calls CheckForChanges() every PollIntervalMs().
+// The HID platform layer over the system's HID devices. On Linux: hidapi's hidraw backend, report
+// descriptors from sysfs and device-change notices from a udev monitor; on Windows: the HID class
+// driver through SetupDi and HidD/HidP, report layouts from its capabilities, and polling;
+// elsewhere hidapi's own backend, descriptors from hidapi (0.14 and later) and polling. Plain
+// C++; no thread of its own: the owner's event loop watches NotificationFd() or calls
+// CheckForChanges() every PollIntervalMs().
 
 #include <cstddef>
 #include <cstdint>
@@ -31,14 +33,15 @@ struct HidEntry {
     std::wstring serialNumber;
 };
 
-// An open device (hid_device). Both calls return the bytes moved, or -1 on failure; read never
-// waits and returns 0 when no report is waiting.
+// An open device, with hidapi's conventions on every system. Both calls return the bytes moved,
+// or -1 on failure; read never waits and returns 0 when no report is waiting. write takes the
+// report-id byte first; read gives it first only for a device with report ids.
 class HidHandle {
 public:
     virtual ~HidHandle() = default;
     virtual int write(const std::uint8_t* data, std::size_t length) = 0;
     virtual int read(std::uint8_t* data, std::size_t length) = 0;
-    // errno and text of the last failed call.
+    // errno (Windows's errors translated to it) and text of the last failed call.
     virtual int errorNumber() const = 0;
     virtual std::string errorText() const = 0;
 };
@@ -49,7 +52,8 @@ struct HidOpenResult {
     std::string errorText;
 };
 
-// The calls the controller makes of the system: hidapi and sysfs on Linux.
+// The calls the controller makes of the system: hidapi and sysfs on Linux, SetupDi and the HID
+// class driver on Windows.
 class HidSystem {
 public:
     virtual ~HidSystem() = default;
@@ -57,21 +61,25 @@ public:
     // entry per top-level usage).
     virtual std::vector<HidEntry> enumerate() = 0;
     virtual HidOpenResult open(const std::string& path) = 0;
-    // The device's HID report descriptor; nothing when it cannot be read. Asked for a device that
-    // is being claimed only: outside Linux, hidapi opens the device to read it.
-    virtual std::optional<std::vector<std::uint8_t>> reportDescriptor(const std::string& path) = 0;
+    // The lengths of the device's reports and whether they carry ids; nothing when they cannot
+    // be had. Asked for a device that is being claimed only. Linux parses the report descriptor
+    // sysfs gives; Windows asks the HID class driver, which has the descriptor parsed already;
+    // elsewhere hidapi opens the device to read the descriptor.
+    virtual std::optional<ReportLayout> reportLayout(const std::string& path) = 0;
 };
 
-// hid_init on first use, hid_exit when the last instance goes.
-std::unique_ptr<HidSystem> makeHidapiSystem();
+// The system's own: hidapi (hid_init on first use, hid_exit when the last instance goes), or the
+// Windows backend.
+std::unique_ptr<HidSystem> makeSystemHid();
 
 // A device object of THidapiController. NumInputBuffers and NumOverlappedBuffers have no effect
-// here: hidraw queues up to 64 input reports per open node by itself.
+// here: hidraw queues up to 64 input reports per open node by itself, and the Windows backend
+// has the HID class driver queue as many.
 class THidapiDevice final : public TJvHidDevice {
 public:
     // Made from what the enumeration gives; nothing is opened or read from the device. Its
-    // report lengths come from its report descriptor, read when it is claimed; until then, and
-    // when the descriptor cannot be read, they are taken as 65/65 without report ids, the size
+    // report lengths come from its report layout, read when it is claimed; until then, and
+    // when the layout cannot be read, they are taken as 65/65 without report ids, the size
     // of most vendor-defined devices (lengthsNote() says when a claimed device's could not).
     explicit THidapiDevice(HidEntry entry);
 
@@ -106,11 +114,10 @@ public:
     bool isOpen() const { return FHandle != nullptr; }
     bool isUnplugged() const { return FUnplugged; }
 
-    // Claims the device: opens it and reads its report descriptor (from sysfs on Linux, through
-    // the opened device elsewhere); false when it is open already or cannot be opened, with
-    // LastError "permission denied (path)" or "in use by another program (path)" for the two
-    // refusals a user can fix. Until a later claim succeeds, writes and reads fail with that
-    // reason.
+    // Claims the device: opens it and reads its report layout (see HidSystem::reportLayout);
+    // false when it is open already or cannot be opened, with LastError "permission denied
+    // (path)" or "in use by another program (path)" for the two refusals a user can fix. Until a
+    // later claim succeeds, writes and reads fail with that reason.
     bool open(HidSystem& system);
     // The device is gone: closes it; every later write and read fails.
     void markUnplugged();
@@ -121,7 +128,7 @@ private:
     void failUnplugged();
     // "what (/dev/hidrawN)"
     std::string aboutDevice(const char* what) const;
-    void takeLayout(const std::optional<std::vector<std::uint8_t>>& descriptor);
+    void takeLayout(const std::optional<ReportLayout>& layout);
 
     HidEntry FEntry;
     THidCaps FCaps;
@@ -137,12 +144,14 @@ private:
     std::string FLastError;
 };
 
-// The controller over hidapi. Device objects live as long as the controller. A device that is
-// unplugged keeps its object (its I/O fails with "device unplugged"); when a device appears at a
-// path again, it gets a new object, since the kernel hands freed hidraw nodes to any device.
+// The controller over the system's HID devices. Device objects live as long as the controller. A
+// device that is unplugged keeps its object (its I/O fails with "device unplugged"); when a
+// device appears at a path again, it gets a new object, since the kernel hands freed hidraw nodes
+// to any device.
 class THidapiController final : public TJvHidDeviceController {
 public:
-    // hidapi, watched by a udev monitor; polling when no monitor can be had.
+    // The system's devices (makeSystemHid), watched by a udev monitor on Linux; polling when no
+    // monitor can be had.
     THidapiController();
     // Another system (tests); its changes are found by polling.
     explicit THidapiController(std::unique_ptr<HidSystem> system);

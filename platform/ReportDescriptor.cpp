@@ -134,6 +134,13 @@ ReportLayout parseReportDescriptor(const std::vector<std::uint8_t>& descriptor) 
     return layout;
 }
 
+std::optional<ReportLayout> layoutOf(const std::optional<std::vector<std::uint8_t>>& descriptor) {
+    if (!descriptor || descriptor->empty()) {
+        return std::nullopt;
+    }
+    return parseReportDescriptor(*descriptor);
+}
+
 std::string reportDescriptorPath(const std::string& devicePath) {
     const std::size_t slash = devicePath.rfind('/');
     const std::string node = slash == std::string::npos ? devicePath : devicePath.substr(slash + 1);

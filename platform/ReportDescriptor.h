@@ -29,6 +29,9 @@ struct ReportLayout {
 // ignored.
 ReportLayout parseReportDescriptor(const std::vector<std::uint8_t>& descriptor);
 
+// The layout of a descriptor that could be read; nothing when it could not, or is empty.
+std::optional<ReportLayout> layoutOf(const std::optional<std::vector<std::uint8_t>>& descriptor);
+
 // The sysfs file with the report descriptor of a hidraw node: "/dev/hidraw3" gives
 // "/sys/class/hidraw/hidraw3/device/report_descriptor". Empty when the path names no hidraw node.
 std::string reportDescriptorPath(const std::string& devicePath);

@@ -23,7 +23,7 @@ public:
     platform::HidOpenResult open(const std::string&) override {
         return {nullptr, FErrno, std::strerror(FErrno)};
     }
-    std::optional<std::vector<std::uint8_t>> reportDescriptor(const std::string&) override {
+    std::optional<platform::ReportLayout> reportLayout(const std::string&) override {
         return std::nullopt;
     }
 

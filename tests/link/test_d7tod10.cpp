@@ -6,6 +6,11 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "link/uD7toD10.h"
 
@@ -118,6 +123,20 @@ TEST(CodePageForLocale, FollowsTheLanguageOfTheLocale) {
 }
 
 namespace {
+// Sets the variable, or removes it when Value is null.
+void SetEnv(const char* Name, const char* Value) {
+#if defined(_WIN32)
+    // An empty value removes it.
+    _putenv_s(Name, Value != nullptr ? Value : "");
+#else
+    if (Value != nullptr) {
+        setenv(Name, Value, 1);
+    } else {
+        unsetenv(Name);
+    }
+#endif
+}
+
 // Sets or removes an environment variable for one test and puts it back afterwards.
 class TEnvVar {
 public:
@@ -125,24 +144,25 @@ public:
         if (const char* old = std::getenv(Name)) {
             FOld = old;
         }
-        if (Value != nullptr) {
-            setenv(Name, Value, 1);
-        } else {
-            unsetenv(Name);
-        }
+        SetEnv(Name, Value);
     }
-    ~TEnvVar() {
-        if (FOld) {
-            setenv(FName, FOld->c_str(), 1);
-        } else {
-            unsetenv(FName);
-        }
-    }
+    ~TEnvVar() { SetEnv(FName, FOld ? FOld->c_str() : nullptr); }
 
 private:
     const char* FName;
     std::optional<std::string> FOld;
 };
+
+// The page chosen without the override: the locale's, or on Windows, which takes no locale from
+// the environment, the system's ANSI code page (1252 for one without a table here).
+int PageWithoutOverride([[maybe_unused]] int LocalePage) {
+#if defined(_WIN32)
+    const int ansi = static_cast<int>(GetACP());
+    return ansi == 1250 || ansi == 1251 || ansi == 1252 ? ansi : 1252;
+#else
+    return LocalePage;
+#endif
+}
 } // namespace
 
 TEST_F(CodePageTest, EnvironmentOverridesTheLocale) {
@@ -158,19 +178,21 @@ TEST_F(CodePageTest, EnvironmentOverridesTheLocale) {
         // A page we do not know is ignored, and said so once on standard error, however often
         // the page is chosen again: LC_CTYPE decides, before LANG.
         const TEnvVar forced("WELKOR_CODEPAGE", "437");
+        const int used = PageWithoutOverride(1251);
         testing::internal::CaptureStderr();
         SetAnsiCodePage(0);
-        EXPECT_EQ(AnsiCodePage(), 1251);
+        EXPECT_EQ(AnsiCodePage(), used);
         SetAnsiCodePage(0);
-        EXPECT_EQ(AnsiCodePage(), 1251);
+        EXPECT_EQ(AnsiCodePage(), used);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said, "WELKOR_CODEPAGE=437 is not a code page of this program (1250, 1251 or "
-                        "1252) and is ignored; code page 1251 is used\n");
+                        "1252) and is ignored; code page " +
+                            std::to_string(used) + " is used\n");
     }
     {
         const TEnvVar forced("WELKOR_CODEPAGE", nullptr);
         const TEnvVar all("LC_ALL", "pl_PL");
         SetAnsiCodePage(0);
-        EXPECT_EQ(AnsiCodePage(), 1250);
+        EXPECT_EQ(AnsiCodePage(), PageWithoutOverride(1250));
     }
 }

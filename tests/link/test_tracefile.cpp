@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "link/TraceFile.h"
 
@@ -157,8 +159,11 @@ TEST(TraceFile, WriterWritesTheHeaderTheDeviceAndStampedLines) {
         writer.Add("Tx:2A ");
         EXPECT_TRUE(writer.Good());
     }
-    std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    std::string text;
+    {
+        std::ifstream file(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), {});
+    } // closed first: Windows deletes no open file
     std::filesystem::remove(path);
     wlink::SetProgramClock(nullptr);
 
@@ -175,8 +180,15 @@ TEST(TraceFile, WriterWritesTheHeaderTheDeviceAndStampedLines) {
 
 TEST(TraceFile, ReadRefusesWhatIsNoRegularFile) {
     std::string error;
-    EXPECT_FALSE(wlink::ReadTraceFile("/dev/zero", error));
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    // A folder everywhere, and a device that never ends where there is one.
+    std::vector<std::string> notRegular = {testing::TempDir()};
+#if !defined(_WIN32)
+    notRegular.push_back("/dev/zero");
+#endif
+    for (const std::string& name : notRegular) {
+        EXPECT_FALSE(wlink::ReadTraceFile(name, error)) << name;
+        EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    }
     EXPECT_FALSE(wlink::ReadTraceFile("/nonexistent/x.trace", error));
     EXPECT_NE(error.find("no such file"), std::string::npos) << error;
     wlink::TTraceWriter writer;

@@ -98,9 +98,9 @@ public:
         }
         return {std::make_unique<FakeHandle>(FBus, path), 0, {}};
     }
-    std::optional<Bytes> reportDescriptor(const std::string& path) override {
+    std::optional<platform::ReportLayout> reportLayout(const std::string& path) override {
         ++FBus->nodes[path].descriptorReads;
-        return FBus->nodes[path].descriptor;
+        return platform::layoutOf(FBus->nodes[path].descriptor);
     }
 
 private:
@@ -195,15 +195,17 @@ TEST_F(ControllerTest, ListingOpensNothing) {
 }
 
 TEST_F(ControllerTest, LengthsComeFromTheDescriptorOrFallBack) {
-    bus->entries = {entry("/dev/hidraw0"), entry("/dev/hidraw1"), entry("/dev/hidraw2")};
+    bus->entries = {entry("/dev/hidraw0"), entry("/dev/hidraw1"), entry("/dev/hidraw2"),
+                    entry("/dev/hidraw3")};
     bus->nodes["/dev/hidraw1"].descriptor =
         Bytes{0x85, 0x01, 0x75, 0x08, 0x95, 0x08, 0x81, 0x02, 0x95, 0x10, 0x91, 0x02};
     bus->nodes["/dev/hidraw2"].descriptor = std::nullopt;
+    bus->nodes["/dev/hidraw3"].descriptor = Bytes{};
     make();
     const auto devices = listed();
-    ASSERT_EQ(devices.size(), 3U);
+    ASSERT_EQ(devices.size(), 4U);
     // The lengths are read when the device is claimed.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ASSERT_NE(claim(i), nullptr) << i;
     }
     struct Expected {
@@ -211,8 +213,8 @@ TEST_F(ControllerTest, LengthsComeFromTheDescriptorOrFallBack) {
         bool ids, note;
     };
     const Expected expected[] = {
-        {65, 65, false, false}, {9, 17, true, false}, {65, 65, false, true}};
-    for (std::size_t i = 0; i < 3; ++i) {
+        {65, 65, false, false}, {9, 17, true, false}, {65, 65, false, true}, {65, 65, false, true}};
+    for (std::size_t i = 0; i < 4; ++i) {
         auto* device = static_cast<THidapiDevice*>(devices[i]);
         EXPECT_EQ(device->Caps().InputReportByteLength, expected[i].input) << i;
         EXPECT_EQ(device->Caps().OutputReportByteLength, expected[i].output) << i;
@@ -521,7 +523,7 @@ TEST_F(ControllerTest, InjectedSystemIsPolled) {
     EXPECT_GT(controller->PollIntervalMs(), 0);
 }
 
-// The real backend on this machine: whatever hidraw nodes there are, only listed, never claimed.
+// The real backend on this machine: whatever HID devices there are, only listed, never claimed.
 TEST(HidapiControllerSystem, EnumeratesWhatIsThere) {
     THidapiController controller;
     // Either a udev monitor to watch or an interval to poll at, never neither or both.
@@ -536,14 +538,26 @@ TEST(HidapiControllerSystem, EnumeratesWhatIsThere) {
     };
     controller.Enumerate();
     if (devices.empty()) {
-        GTEST_SKIP() << "no hidraw devices on this machine";
+        GTEST_SKIP() << "no HID devices on this machine";
     }
     EXPECT_EQ(changes, 1);
     for (TJvHidDevice* device : devices) {
+#if defined(__linux__)
         EXPECT_FALSE(platform::reportDescriptorPath(device->DevicePath()).empty())
             << device->DevicePath();
+#else
+        EXPECT_FALSE(device->DevicePath().empty());
+#endif
         EXPECT_GT(device->Caps().InputReportByteLength + device->Caps().OutputReportByteLength, 0)
             << device->DevicePath();
+    }
+    // The layout is had without claiming: from sysfs on Linux, from the HID class driver through
+    // a handle without access rights on Windows.
+    const std::unique_ptr<platform::HidSystem> system = platform::makeSystemHid();
+    for (const platform::HidEntry& entry : system->enumerate()) {
+        const std::optional<platform::ReportLayout> layout = system->reportLayout(entry.path);
+        ASSERT_TRUE(layout.has_value()) << entry.path;
+        EXPECT_GT(layout->inputReportByteLength + layout->outputReportByteLength, 0) << entry.path;
     }
 }
 
