@@ -7,9 +7,10 @@
 #                      virtio disk and ext4, and the Windows programs (in /wine)
 #   OUT_DIR/wine.img   an ext4 image (the test machine's virtio disk, mounted read-only): wine's
 #                      DLLs and data, some 650 MB, which stay on the disk rather than in memory
-# The prefix is made here on the host once per wine version and kept in CACHE_DIR: in the test
-# machine a new prefix takes minutes, most of them copying every DLL into system32. Its copies of
-# wine's own DLLs become symbolic links to them, which keeps it at about 13 MB.
+# The prefix is made here on the host (about 30 s) once per wine version and kept in CACHE_DIR:
+# wineboot copies all 650 MB of DLLs into system32, and in the test machine a new prefix had not
+# come up after eight minutes, where the first start with this one takes three (both on a busy
+# host). Its copies of wine's own DLLs become symbolic links to them, which keeps it at 13 MB.
 #   make-wine-image.sh KERNEL_VERSION CACHE_DIR OUT_DIR PROGRAM.exe...
 set -euo pipefail
 kver=$1
@@ -28,9 +29,8 @@ for f in "$wine" "$wineserver" "$dlls/x86_64-unix/ntdll.so" "$data/wine.inf"; do
   }
 done
 
-# The prefix, made once per wine version. winebus takes its devices from hidraw through udev
-# only with its SDL backend switched off; otherwise it leaves hidraw devices to SDL, which finds
-# none that is not a game controller.
+# The prefix, made once per wine version. winebus lists hidraw devices (through libudev, which
+# reads sysfs; no udev daemon runs in the test machine) when its SDL backend is switched off.
 version=$(dpkg-query -W -f='${Version}' libwine 2>/dev/null || "$wine" --version)
 prefix=$cache/prefix-$version
 if [ ! -f "$prefix/.welkor-ready" ]; then

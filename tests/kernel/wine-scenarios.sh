@@ -10,6 +10,9 @@
 # /wine, and the virtio disk with wine's DLLs); otherwise it says why it was skipped.
 WELKOR_GUEST_HELPERS_ONLY=1 . /scenarios.sh
 
+# The station behind the gadget declares no report ids (64-byte reports, the count first) and is
+# strict: a report of another form is ignored, and the gadget logs it.
+
 # The block the checks write: block 0 with the device address 17 (0x11) instead of 10.
 WRITE_BLOCK=110600010A04
 # What the station behind the gadget holds, as welkor-wire-check prints it.
@@ -48,6 +51,7 @@ wire_checks() {
   check "$label: values of channel 3" 0 '^ok   values 3: 91 bytes \|.*Wind speed.*m/s' saw
   check "$label: the station got each request once, in order" 0 "^$REQUESTS\$" \
     request_sequence "$m"
+  check "$label: the station ignored no report" 0 '' no_report_ignored_since "$m"
 }
 
 say "wire checks: the platform layer and the link alone, no report ids"
@@ -77,9 +81,9 @@ if ! mount -t ext4 -o ro /dev/vda /wine-disk ||
 fi
 cp /wine/*.exe /tmp/
 export WINEPREFIX=/wine/prefix WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=-all
-# wine's first start in this machine: the server, the services, the device drivers (winebus
-# finds the station's hidraw node now: nothing tells it of nodes that come later, as no udev
-# daemon runs here), then the program.
+# wine's first start in this machine: the server, the services, the device drivers, then the
+# program. winebus lists the hidraw nodes there are now, through libudev reading sysfs; no udev
+# daemon runs here to announce later ones, so the gadget came first.
 say "wine $(/usr/lib/wine/wine64 --version) ready to start ($(since "$t0") s for modules and disk)"
 t1=$(now)
 wire_checks "wine" /usr/lib/wine/wine64 /tmp/welkor-wire-check.exe
