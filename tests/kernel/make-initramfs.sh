@@ -22,20 +22,9 @@ for applet in $(busybox --list); do
   [ -e "$work/bin/$applet" ] || ln -s busybox "$work/bin/$applet"
 done
 
-# The modules and those they need, in the order modprobe would load them. configfs, usbcore,
-# hid and the others come first; each is loaded once.
-: >"$work/etc/modules.order"
-for module in dummy_hcd libcomposite usb_f_hid usbhid hid-generic; do
-  modprobe --show-depends -S "$kver" "$module" | awk '$1 == "insmod" { print $2 }'
-done | awk '!seen[$0]++' | while read -r path; do
-  name=$(basename "$path")
-  case "$name" in
-  *.ko.xz) xz -dc "$path" >"$work/lib/modules/${name%.xz}" && name=${name%.xz} ;;
-  *.ko.zst) zstd -qdc "$path" >"$work/lib/modules/${name%.zst}" && name=${name%.zst} ;;
-  *) cp "$path" "$work/lib/modules/$name" ;;
-  esac
-  echo "$name" >>"$work/etc/modules.order"
-done
+# The modules of the USB HID gadget and host stack, in load order.
+bash "$here/copy-modules.sh" "$kver" "$work" etc/modules.order \
+  dummy_hcd libcomposite usb_f_hid usbhid hid-generic
 
 # The programs (without their debug information, which the test does not need) and every shared
 # library they and the offscreen plugin load, at the paths the loader looks in.

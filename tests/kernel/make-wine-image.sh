@@ -58,7 +58,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root
-mkdir -p "$root"/{usr/lib/wine,wine,"$dlls","$data",lib/modules,etc}
+mkdir -p "$root"/{usr/lib/wine,wine,"$dlls","$data"}
 cp -a "$prefix" "$root/wine/prefix"
 rm -f "$root/wine/prefix/.welkor-ready"
 cp "$wine" "$wineserver" "$root/usr/lib/wine/"
@@ -76,18 +76,8 @@ done | sort -u | while read -r lib; do
 done
 
 # The modules of the virtio disk and of ext4, in load order; wine-scenarios.sh loads them.
-: >"$root/etc/wine-modules.order"
-for module in virtio_pci virtio_blk ext4; do
-  modprobe --show-depends -S "$kver" "$module" | awk '$1 == "insmod" { print $2 }'
-done | awk '!seen[$0]++' | while read -r path; do
-  name=$(basename "$path")
-  case "$name" in
-  *.ko.xz) xz -dc "$path" >"$root/lib/modules/${name%.xz}" && name=${name%.xz} ;;
-  *.ko.zst) zstd -qdc "$path" >"$root/lib/modules/${name%.zst}" && name=${name%.zst} ;;
-  *) cp "$path" "$root/lib/modules/$name" ;;
-  esac
-  echo "$name" >>"$root/etc/wine-modules.order"
-done
+bash "$(dirname "$0")/copy-modules.sh" "$kver" "$root" etc/wine-modules.order \
+  virtio_pci virtio_blk ext4
 
 (cd "$root" && find . -print0 | cpio --null -o -H newc -R 0:0 --quiet) >"$out/wine.cpio"
 
