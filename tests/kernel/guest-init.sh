@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # /init of the test machine: mounts what the HID stack needs, loads the modules in order, runs
-# the scenarios and the wire checks (under wine too, where the host put it in) and reports their result on the console, where scripts/test-kernel.sh reads it.
+# the scenarios and then the wire checks (wine-scenarios.sh), and reports their result on the
+# console, where scripts/test-kernel.sh reads it.
 export PATH=/usr/bin:/bin
 export HOME=/root
 mount -t proc proc /proc
