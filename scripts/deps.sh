@@ -7,8 +7,8 @@
 #                 Debian package and the desktop files
 #   --fuzz        also what the fuzz targets need (scripts/fuzz.sh): clang and its libFuzzer
 #   --bench       also what the start-up benchmark needs (bench/startup.sh): xdotool
-#   --wine        instead, what the wine leg of the real-kernel test needs: wine64 (Debian's wine
-#                 8), mingw-w64 to build for Windows, and e2fsprogs for the test machine's disk
+#   --windows     instead, what the Windows build of the Qt-free layers and its run under wine need
+#                 (scripts/test-windows.sh): mingw-w64, wine64 and GoogleTest's sources
 set -euo pipefail
 
 packages=(
@@ -30,8 +30,8 @@ if [ "${1:-}" = "--kernel" ]; then
     [ ! -e /etc/kernel/postinst.d/zz-update-grub ]; then
     apt_env+=(INITRD=No)
   fi
-elif [ "${1:-}" = "--wine" ]; then
-  packages=(wine64 g++-mingw-w64-x86-64-posix e2fsprogs)
+elif [ "${1:-}" = "--windows" ]; then
+  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest)
 elif [ "${1:-}" = "--packaging" ]; then
   packages+=(
     clang
@@ -51,6 +51,9 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" env "${apt_env[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Another installation may hold dpkg's lock for a while: wait for it rather than fail.
+  apt_lock=(-o DPkg::Lock::Timeout=900)
+  "${sudo_cmd[@]}" apt-get "${apt_lock[@]}" update -qq
+  "${sudo_cmd[@]}" env "${apt_env[@]}" apt-get "${apt_lock[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"
 fi

@@ -46,18 +46,22 @@ bash "$root/tests/kernel/make-initramfs.sh" "$build" "$kver" "$work/initramfs.cp
 
 # The wine leg: the wire check built for Windows, wine and its prefix for the test machine.
 wine_leg() {
-  bash "$root/scripts/deps.sh" --wine >&2 || {
-    echo "the packages cannot be installed (wine64, g++-mingw-w64-x86-64-posix, e2fsprogs)"
+  bash "$root/scripts/deps.sh" --windows >&2 || {
+    echo "the packages cannot be installed (scripts/deps.sh --windows: mingw-w64, wine64)"
     return 1
   }
-  [ -x /usr/lib/wine/wine64 ] || {
-    echo "no /usr/lib/wine/wine64 after installing wine64"
-    return 1
-  }
+  local tool
+  for tool in /usr/lib/wine/wine64 "$(command -v mke2fs || echo mke2fs)"; do
+    [ -x "$tool" ] || {
+      echo "no $tool (packages wine64, e2fsprogs)"
+      return 1
+    }
+  done
+  # The configuration of scripts/test-windows.sh, which builds there too.
   if [ ! -f "$windows_build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DWELKOR_QT_FREE_ONLY=ON \
-      -DWELKOR_WERROR=ON -DWELKOR_TESTS=ON -DWELKOR_GTEST_SOURCE_DIR=/usr/src/googletest \
+    cmake -S "$root" -B "$windows_build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+      -DWELKOR_WERROR=ON -DWELKOR_QT_FREE_ONLY=ON -DWELKOR_GTEST_SOURCE_DIR=/usr/src/googletest \
       >/dev/null || {
       echo "the Windows build cannot be configured"
       return 1
