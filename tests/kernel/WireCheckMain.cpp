@@ -38,12 +38,14 @@ constexpr std::uint16_t kStationProductId = 0x0E57;
 constexpr int kSettingsBlocks = 4; // block 0 (communication) and the channels' blocks 1..3
 constexpr int kChannels = 3;       // measured values of channels 1..3
 
-const char* kUsage = "Usage: welkor-wire-check [--write ID:HEX] [--trace]\n"
+const char* kUsage = "Usage: welkor-wire-check [--wait SECONDS] [--write ID:HEX] [--trace]\n"
+                     "  --wait SECONDS  how long the station may take to be listed (default 0)\n"
                      "  --write ID:HEX  write settings block ID (0..3) with these bytes (hex),\n"
                      "                  read it back, then write the block as it was\n"
                      "  --trace         the exchanges' Tx:/Rx: lines on standard error\n";
 
 struct TOptions {
+    int WaitSeconds = 0;
     std::optional<int> WriteId;
     std::string WriteBytes;
     bool Trace = false;
@@ -77,6 +79,15 @@ std::optional<TOptions> Parse(int argc, char* argv[]) {
         const std::string arg = argv[i];
         if (arg == "--trace") {
             o.Trace = true;
+        } else if (arg == "--wait" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (value.empty() || value.size() > 4 ||
+                value.find_first_not_of("0123456789") != std::string::npos) {
+                std::cerr << "welkor-wire-check: --wait: not a number of seconds: " << value
+                          << "\n";
+                return std::nullopt;
+            }
+            o.WaitSeconds = std::stoi(value);
         } else if (arg == "--write" && i + 1 < argc) {
             const std::string value = argv[++i];
             const auto colon = value.find(':');
@@ -156,13 +167,13 @@ void WriteAndReadBack(TChecks& Checks, const wlink::TDevicePtr& Device, int Id,
                       const std::string& Block, const std::string& What) {
     const std::string name = What + " block " + std::to_string(Id);
     std::string reply;
-    if (!Checks.Answered(name, wlink::WelkorWriteBulkSet(Id, Device, Block, reply),
-                         Hex(Block) + " (reply " + Hex(reply) + ")")) {
+    const bool written = wlink::WelkorWriteBulkSet(Id, Device, Block, reply);
+    if (!Checks.Answered(name, written, Hex(Block) + " (reply " + Hex(reply) + ")")) {
         return;
     }
     std::string back;
-    if (Checks.Answered(name + " read back", wlink::WelkorReadBulkSet(Id, Device, back),
-                        Hex(back))) {
+    const bool read = wlink::WelkorReadBulkSet(Id, Device, back);
+    if (Checks.Answered(name + " read back", read, Hex(back))) {
         Checks.Check(name + " reads back as written", back == Block,
                      back == Block ? "equal" : "differs from " + Hex(Block));
     }
@@ -190,24 +201,44 @@ int main(int argc, char* argv[]) {
     TChecks checks;
     platform::THidapiController controller;
     int stationIndex = -1;
-    int devices = 0;
+    std::vector<std::string> listed; // a line per device
     controller.OnEnumerate = [&](platform::TJvHidDevice& Device, int Index) {
         const platform::THidAttributes a = Device.Attributes();
-        std::cout << "     device " << Index << ": " << IdText(a.VendorID, a.ProductID) << " \""
-                  << platform::Utf8(Device.VendorName()) << "\" / \""
-                  << platform::Utf8(Device.ProductName()) << "\" S/N \""
-                  << platform::Utf8(Device.SerialNumber()) << "\" " << Device.DevicePath()
-                  << std::endl;
+        listed.push_back("     device " + std::to_string(Index) + ": " +
+                         IdText(a.VendorID, a.ProductID) + " \"" +
+                         platform::Utf8(Device.VendorName()) + "\" / \"" +
+                         platform::Utf8(Device.ProductName()) + "\" S/N \"" +
+                         platform::Utf8(Device.SerialNumber()) + "\" " + Device.DevicePath());
         if (stationIndex < 0 && a.VendorID == kStationVendorId &&
             a.ProductID == kStationProductId) {
             stationIndex = Index;
         }
-        ++devices;
         return true;
     };
-    controller.Enumerate();
+    const auto list = [&] {
+        listed.clear();
+        stationIndex = -1;
+        controller.Enumerate();
+    };
+    list();
+    // Under wine the drivers list the devices while wine starts, a while after the program may
+    // have: the list is brought up to date, as the configurator does, until the station is in it.
+    const auto waitEnd = clock.Now() + std::chrono::seconds(options->WaitSeconds);
+    const auto pollStep = std::chrono::milliseconds(
+        controller.PollIntervalMs() > 0 ? controller.PollIntervalMs() : 100);
+    while (stationIndex < 0 && clock.Now() < waitEnd) {
+        clock.SleepFor(pollStep);
+        controller.CheckForChanges();
+        list();
+    }
+    for (const std::string& line : listed) {
+        std::cout << line << std::endl;
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.Now() - start).count();
     if (!checks.Check("list", stationIndex >= 0,
-                      std::to_string(devices) + " HID device(s), the station " +
+                      std::to_string(listed.size()) + " HID device(s) after " +
+                          std::to_string(waited) + " ms, the station " +
                           IdText(kStationVendorId, kStationProductId) +
                           (stationIndex >= 0 ? " is device " + std::to_string(stationIndex)
                                              : " is not among them"))) {
@@ -227,13 +258,16 @@ int main(int argc, char* argv[]) {
     device->SetCore(core);
 
     std::string reply;
-    checks.Answered("info", wlink::WelkorReadInfo(device, reply), "\"" + Printable(reply) + "\"");
-    checks.Answered("sn", wlink::WelkorReadSN(device, reply), Hex(reply));
+    // Each command runs before its check line is made of the reply it gave.
+    bool answered = wlink::WelkorReadInfo(device, reply);
+    checks.Answered("info", answered, "\"" + Printable(reply) + "\"");
+    answered = wlink::WelkorReadSN(device, reply);
+    checks.Answered("sn", answered, Hex(reply));
     std::vector<std::string> blocks(kSettingsBlocks);
     for (int id = 0; id < kSettingsBlocks; ++id) {
         std::string& block = blocks[static_cast<std::size_t>(id)];
-        checks.Answered("block " + std::to_string(id), wlink::WelkorReadBulkSet(id, device, block),
-                        Hex(block));
+        answered = wlink::WelkorReadBulkSet(id, device, block);
+        checks.Answered("block " + std::to_string(id), answered, Hex(block));
     }
     if (options->WriteId) {
         const int id = *options->WriteId;
@@ -244,8 +278,8 @@ int main(int argc, char* argv[]) {
         }
     }
     for (int channel = 1; channel <= kChannels; ++channel) {
-        checks.Answered("values " + std::to_string(channel),
-                        wlink::WelkorReadMeasure(device, channel, reply),
+        answered = wlink::WelkorReadMeasure(device, channel, reply);
+        checks.Answered("values " + std::to_string(channel), answered,
                         std::to_string(reply.size()) + " bytes |" + Printable(reply) + "|");
     }
     device->SetCore(nullptr);

@@ -48,7 +48,13 @@ wire_checks() {
     '^ok   block 2: 02 07 01 01 01 05 01 42 61 72 6F 6D 65 74 65 72( 00)+$' saw
   check "$label: block 3, Wind" 0 '^ok   block 3: 03 06 01 00 00 05 01 57 69 6E 64( 00)+$' saw
   check "$label: the written block reads back" 0 '^ok   write block 0 reads back as written: equal$' saw
-  check "$label: values of channel 3" 0 '^ok   values 3: 91 bytes \|.*Wind speed.*m/s' saw
+  # Measured values: the units and numbers of each channel's records, as printable text.
+  check "$label: values of channel 1, % and a number" 0 \
+    '^ok   values 1: 91 bytes \|.* %.* -?[0-9]+\.[0-9]+' saw
+  check "$label: values of channel 2, hPa and a number" 0 \
+    '^ok   values 2: 91 bytes \|.* hPa.* [0-9]+\.[0-9]+' saw
+  check "$label: values of channel 3, m/s and a number" 0 \
+    '^ok   values 3: 91 bytes \|.* m/s.* [0-9]+\.[0-9]+' saw
   check "$label: the station got each request once, in order" 0 "^$REQUESTS\$" \
     request_sequence "$m"
   check "$label: the station ignored no report" 0 '' no_report_ignored_since "$m"
@@ -86,7 +92,7 @@ export WINEPREFIX=/wine/prefix WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=-
 # daemon runs here to announce later ones, so the gadget came first.
 say "wine $(/usr/lib/wine/wine64 --version) ready to start ($(since "$t0") s for modules and disk)"
 t1=$(now)
-wire_checks "wine" /usr/lib/wine/wine64 /tmp/welkor-wire-check.exe
+wire_checks "wine" /usr/lib/wine/wine64 /tmp/welkor-wire-check.exe --wait 120
 say "wine: its first start and the checks took $(since "$t1") s"
 "$WINESERVER" -k 2>/dev/null
 stop_gadget
