@@ -31,8 +31,9 @@ done
 
 # The prefix, made once per wine version. winebus lists hidraw devices (through libudev, which
 # reads sysfs; no udev daemon runs in the test machine) when its SDL backend is switched off.
+# Made anew for another wine or another version of this script.
 version=$(dpkg-query -W -f='${Version}' libwine 2>/dev/null || "$wine" --version)
-prefix=$cache/prefix-$version
+prefix=$cache/prefix-$version-$(sha256sum "$0" | cut -c1-12)
 if [ ! -f "$prefix/.welkor-ready" ]; then
   rm -rf "$prefix"
   mkdir -p "$cache"
@@ -41,6 +42,10 @@ if [ ! -f "$prefix/.welkor-ready" ]; then
     "$wine" wineboot --init >/dev/null 2>&1
     services='HKLM\System\CurrentControlSet\Services'
     "$wine" reg add "$services\winebus" /v 'Enable SDL' /t REG_DWORD /d 0 /f >/dev/null
+    # services.exe gives a service 30 s to start, then gives up on it and crashes; under TCG on
+    # a busy host plugplay (which registers the HID devices) can take longer.
+    "$wine" reg add 'HKLM\System\CurrentControlSet\Control' /v ServicesPipeTimeout \
+      /t REG_DWORD /d 600000 /f >/dev/null
     # wineboot makes start-menu entries at every start, a process the test machine can spare.
     "$wine" reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' \
       /f >/dev/null

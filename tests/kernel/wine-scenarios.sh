@@ -89,11 +89,21 @@ cp /wine/*.exe /tmp/
 export WINEPREFIX=/wine/prefix WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=-all
 # wine's first start in this machine: the server, the services, the device drivers, then the
 # program. winebus lists the hidraw nodes there are now, through libudev reading sysfs; no udev
-# daemon runs here to announce later ones, so the gadget came first.
+# daemon runs here to announce later ones, so the gadget came first. The server stays up between
+# the two runs. The first run waits for the station to be listed and reads it; wine's first
+# exchanges with a device can take longer than the station's 600 ms under TCG, so only the second
+# run's exchanges are judged.
 say "wine $(/usr/lib/wine/wine64 --version) ready to start ($(since "$t0") s for modules and disk)"
 t1=$(now)
-wire_checks "wine" /usr/lib/wine/wine64 /tmp/welkor-wire-check.exe --wait 120
-say "wine: its first start and the checks took $(since "$t1") s"
+"$WINESERVER" -p
+check "wine: the station is listed once wine has started" any \
+  '^ok   list: .* the station 16D0:0E57 is device [0-9]+$' \
+  /usr/lib/wine/wine64 /tmp/welkor-wire-check.exe --wait 300
+show "$OUT"
+say "wine: its first start took $(since "$t1") s"
+t2=$(now)
+wire_checks "wine" /usr/lib/wine/wine64 /tmp/welkor-wire-check.exe
+say "wine: the checks took $(since "$t2") s"
 "$WINESERVER" -k 2>/dev/null
 stop_gadget
 exit "$failures"
