@@ -7,10 +7,10 @@
 #                      virtio disk and ext4, and the Windows programs (in /wine)
 #   OUT_DIR/wine.img   an ext4 image (the test machine's virtio disk, mounted read-only): wine's
 #                      DLLs and data, some 650 MB, which stay on the disk rather than in memory
-# The prefix is made here on the host (about 30 s) once per wine version and kept in CACHE_DIR:
-# wineboot copies all 650 MB of DLLs into system32, and in the test machine a new prefix had not
-# come up after eight minutes, where the first start with this one takes three (both on a busy
-# host). Its copies of wine's own DLLs become symbolic links to them, which keeps it at 13 MB.
+# The prefix is made here on the host (about 30 s) and kept in CACHE_DIR: wineboot copies all
+# 650 MB of DLLs into system32, and in the test machine a new prefix had not come up after eight
+# minutes, where the first start with this one takes three (both on a busy host). Its copies of
+# wine's own DLLs become symbolic links to them, which keeps it at 13 MB.
 #   make-wine-image.sh KERNEL_VERSION CACHE_DIR OUT_DIR PROGRAM.exe...
 set -euo pipefail
 kver=$1
@@ -29,9 +29,9 @@ for f in "$wine" "$wineserver" "$dlls/x86_64-unix/ntdll.so" "$data/wine.inf"; do
   }
 done
 
-# The prefix, made once per wine version. winebus lists hidraw devices (through libudev, which
-# reads sysfs; no udev daemon runs in the test machine) when its SDL backend is switched off.
-# Made anew for another wine or another version of this script.
+# The prefix, made anew for another wine or another version of this script. winebus lists hidraw
+# devices (through libudev, which reads sysfs; no udev daemon runs in the test machine) when its
+# SDL backend is switched off.
 version=$(dpkg-query -W -f='${Version}' libwine 2>/dev/null || "$wine" --version)
 prefix=$cache/prefix-$version-$(sha256sum "$0" | cut -c1-12)
 if [ ! -f "$prefix/.welkor-ready" ]; then
@@ -95,4 +95,4 @@ for d in "$dlls" "$data"; do
 done
 size=$(du -sLm "$dlls" "$data" | awk '{ s += $1 } END { print int(s * 1.1) + 64 }')
 rm -f "$out/wine.img"
-mke2fs -q -t ext4 -O ^has_journal -E root_owner=0:0 -d "$disk" "$out/wine.img" "${size}M"
+mke2fs -q -t ext4 -O ^has_journal -E root_owner=0:0 -d "$disk" "$out/wine.img" "${size}M" >/dev/null
