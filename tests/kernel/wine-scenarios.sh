@@ -87,6 +87,14 @@ if ! mount -t ext4 -o ro /dev/vda /wine-disk ||
 fi
 cp /wine/*.exe /tmp/
 export WINEPREFIX=/wine/prefix WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=-all
+# wine_run ARGUMENT...: runs wine64 with them. Its output goes through a file: the services it
+# starts stay up with the server and would hold a pipe open, so that check would wait for ever.
+wine_run() {
+  /usr/lib/wine/wine64 "$@" >/tmp/wine-run.out 2>&1
+  status=$?
+  cat /tmp/wine-run.out
+  return "$status"
+}
 # wine's first start in this machine: the server, the services, the device drivers, then the
 # program. winebus lists the hidraw nodes there are now, through libudev reading sysfs; no udev
 # daemon runs here to announce later ones, so the gadget came first. The server stays up between
@@ -98,11 +106,11 @@ t1=$(now)
 "$WINESERVER" -p
 check "wine: the station is listed once wine has started" any \
   '^ok   list: .* the station 16D0:0E57 is device [0-9]+$' \
-  /usr/lib/wine/wine64 /tmp/welkor-wire-check.exe --wait 300
+  wine_run /tmp/welkor-wire-check.exe --wait 300
 show "$OUT"
 say "wine: its first start took $(since "$t1") s"
 t2=$(now)
-wire_checks "wine" /usr/lib/wine/wine64 /tmp/welkor-wire-check.exe
+wire_checks "wine" wine_run /tmp/welkor-wire-check.exe
 say "wine: the checks took $(since "$t2") s"
 "$WINESERVER" -k 2>/dev/null
 stop_gadget
