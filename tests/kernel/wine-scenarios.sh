@@ -89,10 +89,11 @@ cp /wine/*.exe /tmp/
 export WINEPREFIX=/wine/prefix WINESERVER=/usr/lib/wine/wineserver64 WINEDEBUG=-all
 # wine_run ARGUMENT...: runs wine64 with them. Its output goes through a file: the services it
 # starts stay up with the server and would hold a pipe open, so that check would wait for ever.
+# A Windows program ends its lines with CR LF; the CRs are left out.
 wine_run() {
   /usr/lib/wine/wine64 "$@" >/tmp/wine-run.out 2>&1
   status=$?
-  cat /tmp/wine-run.out
+  tr -d '\r' </tmp/wine-run.out
   return "$status"
 }
 # wine's first start in this machine: the server, the services, the device drivers, then the
