@@ -27,6 +27,9 @@ now() { cut -d' ' -f1 /proc/uptime; }
 # Seconds from $1 to now, with one decimal.
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
+# The output of the last run of the check program.
+saw() { printf '%s\n' "$run"; }
+
 # wire_checks LABEL COMMAND...: runs the check program and checks what it saw and what the
 # station got. The gadget must be running.
 wire_checks() {
@@ -37,7 +40,6 @@ wire_checks() {
     '^welkor-wire-check: all [0-9]+ checks passed' "$@" --write "0:$WRITE_BLOCK"
   run=$OUT
   show "$run"
-  saw() { printf '%s\n' "$run"; }
   check "$label: the station is listed by its USB ids" 0 \
     '^ok   list: .* the station 16D0:0E57 is device [0-9]+$' saw
   check "$label: info" 0 '^ok   info: "Welkor Zidav RS, fw 2\.14"$' saw
