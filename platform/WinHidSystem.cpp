@@ -157,8 +157,8 @@ std::optional<ReportLayout> driverLayout(HANDLE device) {
         layout = ReportLayout{};
         layout->inputReportByteLength = caps.InputReportByteLength;
         layout->outputReportByteLength = caps.OutputReportByteLength;
-        layout->inputReportIds = usesReportIds(data, HidP_Input, caps.NumberInputButtonCaps,
-                                               caps.NumberInputValueCaps);
+        layout->inputReportIds =
+            usesReportIds(data, HidP_Input, caps.NumberInputButtonCaps, caps.NumberInputValueCaps);
         layout->outputReportIds = usesReportIds(data, HidP_Output, caps.NumberOutputButtonCaps,
                                                 caps.NumberOutputValueCaps);
     }

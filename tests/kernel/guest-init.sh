@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # /init of the test machine: mounts what the HID stack needs, loads the modules in order, runs
-# the scenarios and reports their result on the console, where scripts/test-kernel.sh reads it.
+# the scenarios and then the wire checks (wine-scenarios.sh), and reports their result on the
+# console, where scripts/test-kernel.sh reads it.
 export PATH=/usr/bin:/bin
 export HOME=/root
 mount -t proc proc /proc
@@ -17,5 +18,7 @@ mount -t configfs configfs /sys/kernel/config
 
 sh /scenarios.sh
 result=$?
+sh /wine-scenarios.sh
+result=$((result + $?))
 echo "welkor-kernel-test: result $result (machine up $(cut -d' ' -f1 /proc/uptime) s)"
 poweroff -f

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Makes the test machine's root file system as an (uncompressed) initramfs: busybox, the kernel
 # modules of the USB HID gadget and host stack in load order, the programs under test with their
-# shared libraries and Qt's offscreen platform plugin, and the guest scripts.
+# shared libraries and Qt's offscreen platform plugin, and the guest scripts. make-wine-image.sh
+# makes what wine needs, appended when the host has wine.
 #   make-initramfs.sh BUILD_DIR KERNEL_VERSION OUTPUT
 set -euo pipefail
 build=$1
@@ -21,25 +22,14 @@ for applet in $(busybox --list); do
   [ -e "$work/bin/$applet" ] || ln -s busybox "$work/bin/$applet"
 done
 
-# The modules and those they need, in the order modprobe would load them. configfs, usbcore,
-# hid and the others come first; each is loaded once.
-: >"$work/etc/modules.order"
-for module in dummy_hcd libcomposite usb_f_hid usbhid hid-generic; do
-  modprobe --show-depends -S "$kver" "$module" | awk '$1 == "insmod" { print $2 }'
-done | awk '!seen[$0]++' | while read -r path; do
-  name=$(basename "$path")
-  case "$name" in
-  *.ko.xz) xz -dc "$path" >"$work/lib/modules/${name%.xz}" && name=${name%.xz} ;;
-  *.ko.zst) zstd -qdc "$path" >"$work/lib/modules/${name%.zst}" && name=${name%.zst} ;;
-  *) cp "$path" "$work/lib/modules/$name" ;;
-  esac
-  echo "$name" >>"$work/etc/modules.order"
-done
+# The modules of the USB HID gadget and host stack, in load order.
+bash "$here/copy-modules.sh" "$kver" "$work" etc/modules.order \
+  dummy_hcd libcomposite usb_f_hid usbhid hid-generic
 
 # The programs (without their debug information, which the test does not need) and every shared
 # library they and the offscreen plugin load, at the paths the loader looks in.
 programs=("$build/ctl/welkor-zidav-ctl" "$build/app/welkor-zidav-rs"
-  "$build/tests/kernel/welkor-gadget-station")
+  "$build/tests/kernel/welkor-gadget-station" "$build/tests/kernel/welkor-wire-check")
 for p in "${programs[@]}"; do
   strip --strip-debug -o "$work/usr/bin/$(basename "$p")" "$p"
 done
@@ -72,6 +62,7 @@ printf 'root:x:0:\nuser:x:1000:\n' >"$work/etc/group"
 
 install -m 0755 "$here/guest-init.sh" "$work/init"
 install -m 0755 "$here/scenarios.sh" "$work/scenarios.sh"
+install -m 0755 "$here/wine-scenarios.sh" "$work/wine-scenarios.sh"
 
 # Everything belongs to root, whoever builds it.
 (cd "$work" && find . -print0 | cpio --null -o -H newc -R 0:0 --quiet) >"$out"

@@ -110,6 +110,9 @@ stop_gadget() {
   wait_until 30 node_absent || fail "the gadget goes away" "its node is still there"
 }
 
+# wine-scenarios.sh takes the helpers above and runs checks of its own.
+[ -z "${WELKOR_GUEST_HELPERS_ONLY:-}" ] || return 0
+
 say "kernel $(uname -r); modules: $(cut -d' ' -f1 /proc/modules | tr '\n' ' ')"
 
 # ---- The station answering as it should (no report ids: 64-byte reports, the count first) ----
