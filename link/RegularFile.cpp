@@ -104,9 +104,20 @@ bool TRegularFile::Open(const std::string& Name, TFileUse Use, std::string& Erro
     flags |= Use == TFileUse::Read     ? _O_RDONLY
              : Use == TFileUse::Append ? _O_RDWR | _O_APPEND | _O_CREAT
                                        : _O_WRONLY | _O_TRUNC | _O_CREAT;
-    FFd = _wopen(WideName(Name).c_str(), flags, _S_IREAD | _S_IWRITE);
+    // The device namespace (\\.\pipe\..., \\.\COM1) holds no files on a disk: not even opened.
+    if (Name.rfind("\\\\.\\", 0) == 0 || Name.rfind("//./", 0) == 0) {
+        return fail(kNotRegular);
+    }
+    const std::wstring wide = WideName(Name);
+    FFd = _wopen(wide.c_str(), flags, _S_IREAD | _S_IWRITE);
     if (FFd < 0) {
-        return fail(SystemError(errno));
+        const int openErrno = errno;
+        // A directory refuses to open as a file ("permission denied"): say what it is instead.
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return fail(kNotRegular);
+        }
+        return fail(SystemError(openErrno));
     }
     // A named pipe or a device is no file on a disk; a directory does not open at all.
     if (!IsDiskFile(FFd)) {

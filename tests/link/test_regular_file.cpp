@@ -73,6 +73,7 @@ class TNamedPipe {
 public:
     explicit TNamedPipe(const std::string& FifoPath) {
 #if defined(_WIN32)
+        (void)FifoPath; // a Windows pipe lives in the pipe namespace, not in a folder
         Name = "\\\\.\\pipe\\welkor-test-" + std::to_string(GetCurrentProcessId());
         FHandle = CreateNamedPipeA(Name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4, 4096, 4096,
                                    0, nullptr);
@@ -100,10 +101,8 @@ private:
 
 #if defined(_WIN32)
 constexpr const char* kDevice = "NUL";
-constexpr const char* kFolderSays = "permission denied"; // a folder does not open at all
 #else
 constexpr const char* kDevice = "/dev/null";
-constexpr const char* kFolderSays = "not a regular file";
 #endif
 
 TEST_F(RegularFile, OnlyRegularOrNewFilesOpenAndNothingWaits) {
@@ -130,8 +129,8 @@ TEST_F(RegularFile, OnlyRegularOrNewFilesOpenAndNothingWaits) {
         {pipe.Name, wlink::TFileUse::Replace, false, "not a regular file"},
         {kDevice, wlink::TFileUse::Read, false, "not a regular file"},
         {kDevice, wlink::TFileUse::Replace, false, "not a regular file"},
-        {Dir.string(), wlink::TFileUse::Read, false, kFolderSays},
-        {Dir.string(), wlink::TFileUse::Append, false, kFolderSays},
+        {Dir.string(), wlink::TFileUse::Read, false, "not a regular file"},
+        {Dir.string(), wlink::TFileUse::Append, false, "not a regular file"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name + " use " + std::to_string(static_cast<int>(c.Use)));
@@ -190,6 +189,9 @@ TEST_F(RegularFile, AFileDeletedWhileOpenIsToldApart) {
 #endif
 }
 
+#if !defined(_WIN32)
+// A full disk of its own is a small tmpfs in a private mount namespace, which only Linux gives a
+// test; the write path these two check is the same on Windows but for the error number's source.
 TEST_F(RegularFile, WritesToAFullDiskSayWhy) {
     if (const std::string why = MountFullDisk(); !why.empty()) {
         GTEST_SKIP() << why;
@@ -236,6 +238,7 @@ TEST_F(RegularFile, ATraceFileThatFillsTheDiskSaysSoAndEndsWithAWholeLine) {
     EXPECT_EQ(text.find(line.substr(0, 100)), std::string::npos);
     EXPECT_EQ(text.find("Rx:"), std::string::npos);
 }
+#endif
 
 TEST_F(RegularFile, TheTraceFileNeverWaitsForTheOtherEndOfAPipe) {
     TNamedPipe pipe(Path("trace.fifo"));
