@@ -2,6 +2,7 @@
 #include "ui/CsvRecorder.h"
 
 #include <QFile>
+#include <utility>
 
 namespace {
 
@@ -20,33 +21,34 @@ bool TCsvRecorder::Open(const QString& FileName, TRecordFault& Fault) {
         Fault = {FFile.NotRegular() ? TRecordError::NotRegular : TRecordError::System, Local(why)};
         return false;
     }
-    const QByteArray header = station::ValuesCsvHeader();
-    const std::int64_t size = FFile.Size();
-    if (size != 0) {
-        // Rows go only under our own header, and only after a whole last line.
-        std::string first;
-        std::string last;
-        if (!FFile.ReadAt(0, static_cast<std::size_t>(header.size()), first, why) ||
-            !FFile.ReadAt(size - 1, 1, last, why)) {
-            Fault = {TRecordError::System, Local(why)};
-            FFile.Close();
-            return false;
-        }
-        if (first != header.toStdString()) {
-            Fault = {TRecordError::NotOurs, {}};
-            FFile.Close();
-            return false;
-        }
-        if (last != "\n") {
-            Fault = {TRecordError::CutLine, {}};
-            FFile.Close();
-            return false;
-        }
-    } else if (!Write(header, Fault)) {
+    const auto refuse = [&](TRecordFault Why) {
+        Fault = std::move(Why);
         FFile.Close();
         return false;
+    };
+    const QByteArray header = station::ValuesCsvHeader();
+    const std::int64_t size = FFile.Size();
+    if (size == 0) {
+        if (!Write(header, Fault)) {
+            FFile.Close();
+            return false;
+        }
+        FRows = 0; // the header is no row
+        return true;
     }
-    FRows = 0;
+    // Rows go only under our own header, and only after a whole last line.
+    std::string first;
+    std::string last;
+    if (!FFile.ReadAt(0, static_cast<std::size_t>(header.size()), first, why) ||
+        !FFile.ReadAt(size - 1, 1, last, why)) {
+        return refuse({TRecordError::System, Local(why)});
+    }
+    if (first != header.toStdString()) {
+        return refuse({TRecordError::NotOurs, {}});
+    }
+    if (last != "\n") {
+        return refuse({TRecordError::CutLine, {}});
+    }
     return true;
 }
 
