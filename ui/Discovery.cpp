@@ -37,18 +37,6 @@ platform::TJvHidDevice* RowCore(const QTableWidget* Grid, int Row) {
     return reinterpret_cast<platform::TJvHidDevice*>(cell->data(Qt::UserRole).value<quintptr>());
 }
 
-// Index of the list entry that wraps Core, -1 when the list holds none. The list is in the
-// controller's order, so this is also the device's index with the controller.
-int IndexOfCore(const std::vector<wlink::TDevicePtr>& List, const platform::TJvHidDevice* Core) {
-    if (Core == nullptr) {
-        return -1;
-    }
-    const auto found = std::find_if(List.begin(), List.end(), [Core](const wlink::TDevicePtr& D) {
-        return D && D->GetCore() == Core;
-    });
-    return found == List.end() ? -1 : static_cast<int>(found - List.begin());
-}
-
 // Tooltip of a device row whose node this program could not claim for a reason the user can fix:
 // the reason and the fix; empty otherwise.
 QString AccessHint(const platform::TJvHidDevice& Device) {
@@ -68,12 +56,6 @@ QString AccessHint(const platform::TJvHidDevice& Device) {
     return {};
 }
 
-// The maker's name in the vendor string, both words of the station's name in the product string.
-// The strings are taken from the device object at each test.
-bool PassesStationTest(const platform::TJvHidDevice& Device) {
-    return station::IsStationStrings(Device.VendorName(), Device.ProductName());
-}
-
 void SetStatus(TWelkorZidavRS& W, int Message, const QColor& Color) {
     W.lbl5_lng = Message;
     SetStatusColour(W.lbl5, Color);
@@ -81,49 +63,18 @@ void SetStatus(TWelkorZidavRS& W, int Message, const QColor& Color) {
 
 } // namespace
 
-bool TWelkorZidavRS::HidCtlEnumerate(platform::TJvHidDevice& HidDev, int Idx) {
-    HidDev.NumInputBuffers = 128;
-    HidDev.NumOverlappedBuffers = 128;
-    auto wrapper = std::make_shared<wlink::THidDevice>();
-    wrapper->SetCore(&HidDev);
-    HidDevArr.push_back(std::move(wrapper));
-    // The strings come from the enumeration; only a station is opened and locked here (another
-    // device when the user selects it). A keyboard's node is never opened: reading it would see
-    // its key presses. A station claimed by an earlier enumeration is refused here and listed
-    // all the same.
-    if (WelHidTestFunc(static_cast<int>(HidDevArr.size()) - 1)) {
-        Claim(Idx);
-    }
-    return true;
-}
-
-void TWelkorZidavRS::Claim(int Idx) {
-    platform::TJvHidDevice* claimed = nullptr;
-    if (HidCtl) {
-        HidCtl->CheckOutByIndex(claimed, Idx);
-    }
-}
-
-void TWelkorZidavRS::HidCtlDeviceChange() {
-    // The grid stays as the last scan filled it. A wrapper that an exchange still holds stays
-    // alive with it.
-    const std::vector<const platform::TJvHidDevice*> before = Cores(HidDevArr);
-    HidDevArr.clear();
-    if (HidCtl) {
-        HidCtl->Enumerate();
-    }
-    if (FSelection.Follow(HidDevArr) && SelectionGone()) {
-        SelectedDeviceGone();
-    }
-    // A station plugged in while no device is selected is looked for and read as Refresh does,
-    // once the start-up has made its own scan. Behind a running exchange it waits its turn.
-    if (!FScanned || FSelection.In(HidDevArr) != nullptr) {
+void TWelkorZidavRS::HidCtlDeviceChange(const std::vector<const platform::TJvHidDevice*>& Before) {
+    // The grid stays as the last scan filled it. A station plugged in while no device is
+    // selected is looked for and read as Refresh does, once the start-up has made its own scan.
+    // Behind a running exchange it waits its turn.
+    if (!FScanned || FSession.Chosen() != nullptr) {
         return;
     }
-    const std::vector<int> arrived = Arrivals(before, HidDevArr);
-    if (std::any_of(arrived.begin(), arrived.end(), [this](int I) { return WelHidTestFunc(I); })) {
+    const std::vector<int> arrived = Arrivals(Before, FSession.Devices());
+    if (std::any_of(arrived.begin(), arrived.end(),
+                    [this](int I) { return FSession.IsStation(I); })) {
         RunWhenDeviceFree([this] {
-            if (FSelection.In(HidDevArr) == nullptr) {
+            if (FSession.Chosen() == nullptr) {
                 btnScanClick();
             }
         });
@@ -156,24 +107,16 @@ void TWelkorZidavRS::MarkShownCurrent(bool Current) {
 }
 
 bool TWelkorZidavRS::SelectionGone() const {
-    // A device of another kind that the user chose and that went fails its commands as an
-    // absent device's do; the window's state is the station's.
-    const platform::TJvHidDevice* chosen = FSelection.Chosen();
-    return FSelection.Gone() && chosen != nullptr && PassesStationTest(*chosen);
+    return FSession.ChosenStationGone();
 }
 
 bool TWelkorZidavRS::WelHidTestFunc(int I) {
-    if (I < 0 || I >= static_cast<int>(HidDevArr.size())) {
-        return false;
-    }
-    const wlink::TDevicePtr& device = HidDevArr[static_cast<std::size_t>(I)];
-    const platform::TJvHidDevice* core = device ? device->GetCore() : nullptr;
-    return core != nullptr && PassesStationTest(*core);
+    return FSession.IsStation(I);
 }
 
 bool TWelkorZidavRS::SelWelHidTest(int ARow) {
     // The device the row shows, wherever the list holds it now; none when it is gone.
-    const int index = IndexOfCore(HidDevArr, RowCore(SG1, ARow));
+    const int index = FSession.IndexOf(RowCore(SG1, ARow));
     const bool result = WelHidTestFunc(index);
     // The status never contradicts the row: what the device is, by its strings, or by the row's
     // texts when it went. A device of the maker that is no station (its programmer) is from the
@@ -181,7 +124,8 @@ bool TWelkorZidavRS::SelWelHidTest(int ARow) {
     std::wstring vendor;
     std::wstring product;
     if (index >= 0) {
-        const platform::TJvHidDevice* core = HidDevArr[static_cast<std::size_t>(index)]->GetCore();
+        const platform::TJvHidDevice* core =
+            FSession.Devices()[static_cast<std::size_t>(index)]->GetCore();
         vendor = core->VendorName();
         product = core->ProductName();
     } else if (ARow >= 1 && ARow < SG1->rowCount() && SG1->item(ARow, 0) != nullptr &&
@@ -203,20 +147,17 @@ bool TWelkorZidavRS::SelWelHidTest(int ARow) {
 }
 
 bool TWelkorZidavRS::BtnScanFunc() {
-    HidDevArr.clear();
-    if (HidCtl) {
-        HidCtl->Enumerate();
-    }
     // The selected device may have gone before its notice came.
-    const bool gone = FSelection.Follow(HidDevArr) && SelectionGone();
-    const int n = static_cast<int>(HidDevArr.size());
+    const bool gone = FSession.Enumerate() && SelectionGone();
+    const std::vector<wlink::TDevicePtr>& devices = FSession.Devices();
+    const int n = static_cast<int>(devices.size());
     int station = -1;
     {
         // Refilling moves the grid's current cell; that is no selection by the user.
         const QSignalBlocker quiet(SG1);
         SG1->setRowCount(n + 1);
         for (int i = 0; i < n; ++i) {
-            const platform::TJvHidDevice* core = HidDevArr[static_cast<std::size_t>(i)]->GetCore();
+            const platform::TJvHidDevice* core = devices[static_cast<std::size_t>(i)]->GetCore();
             const platform::THidAttributes ids = core->Attributes();
             const QString texts[4] = {FromWide(core->VendorName()), FromWide(core->ProductName()),
                                       QStringLiteral("%1/%2")
@@ -258,7 +199,7 @@ bool TWelkorZidavRS::BtnScanFunc() {
         SetStatus(*this, 11, kGreen);
         SG1->setFocus();
         SRowNo = station + 1;
-        FSelection.Choose(HidDevArr[static_cast<std::size_t>(station)]->GetCore(), HidDevArr);
+        FSession.Choose(devices[static_cast<std::size_t>(station)]->GetCore());
         MarkShownCurrent(true); // the identity labels follow with their next reads
     } else {
         SetStatus(*this, 12, kRed);
@@ -302,11 +243,11 @@ void TWelkorZidavRS::SG1SelectCell(int ACol, int ARow, bool& CanSelect) {
     CanSelect = true;
     SRowNo = ARow;
     const platform::TJvHidDevice* core = RowCore(SG1, ARow);
-    FSelection.Choose(core, HidDevArr);
+    FSession.Choose(core);
     // The device the user chose is opened and locked, station or not.
-    const int index = IndexOfCore(HidDevArr, core);
+    const int index = FSession.IndexOf(core);
     if (index >= 0) {
-        Claim(index);
+        FSession.Claim(index);
     }
 }
 
@@ -320,8 +261,9 @@ wlink::TDevicePtr TWelkorZidavRS::SelectedDevice() const {
     }
     // The grid row must still show the device that was selected (a scan refills the rows), and
     // the list, rebuilt on every device change, must still hold it, wherever it stands there now.
-    if (FSelection.Chosen() == nullptr || RowCore(SG1, SRowNo) != FSelection.Chosen()) {
+    const platform::TJvHidDevice* chosen = FSession.Selection().Chosen();
+    if (chosen == nullptr || RowCore(SG1, SRowNo) != chosen) {
         return nullptr;
     }
-    return FSelection.In(HidDevArr);
+    return FSession.Chosen();
 }

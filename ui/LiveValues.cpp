@@ -43,13 +43,6 @@ constexpr int kLabelX = 10;
 constexpr int kLabelY = 8;
 constexpr int kIconZone = 30;
 
-// Into the session trace: the debug window and the trace file.
-void Trace(const QString& Line) {
-    if (const auto& trace = wlink::ExchangeHooks().Trace) {
-        trace(Line.toStdString());
-    }
-}
-
 // Draws Text with its top-left corner at (X, Y), the way the grid places its texts.
 void TextOut(QPainter& Canvas, int X, int Y, const QString& Text) {
     Canvas.drawText(QPoint(X, Y + Canvas.fontMetrics().ascent()), Text);
@@ -63,13 +56,13 @@ QString ShownValue(const TValRec& E) {
 } // namespace
 
 void TWelkorZidavRS::BtnMeasureFunc() {
-    MeasureRun = true;
+    FSession.SetPolling(true);
     struct TPollEnd {
         TWelkorZidavRS* Window;
         bool Answered = false;  // some channel answered
         bool AnyValues = false; // some channel's values were taken
         ~TPollEnd() {
-            Window->MeasureRun = false;
+            Window->Session().SetPolling(false);
             Window->DG1->update(); // whatever the outcome
             Window->DG1->AnnounceChanges();
             Window->ShowPollOutcome(Answered, AnyValues);
@@ -92,7 +85,7 @@ void TWelkorZidavRS::BtnMeasureFunc() {
             break;
         }
         pollEnd.AnyValues = true;
-        Trace("Senzor:" + QString::number(static_cast<unsigned char>(reply.Payload[0])));
+        FSession.Trace("Senzor:" + QString::number(static_cast<unsigned char>(reply.Payload[0])));
         for (std::size_t k = 0; k < values->size(); ++k) {
             const station::TMeasuredValue& v = (*values)[k];
             TValRec& rec = MeVal[k][static_cast<std::size_t>(y)];
@@ -100,8 +93,8 @@ void TWelkorZidavRS::BtnMeasureFunc() {
             rec.Status = v.Status;
             rec.Unita = v.Unit;
             rec.ValASCII = v.Value;
-            Trace("Typ:" + QString::number(rec.Typ) + "   Unita:|" + v.UnitAsSent +
-                  "|   ValueASCII:|" + rec.ValASCII + "|");
+            FSession.Trace("Typ:" + QString::number(rec.Typ) + "   Unita:|" + v.UnitAsSent +
+                           "|   ValueASCII:|" + rec.ValASCII + "|");
         }
     }
 }
@@ -116,7 +109,7 @@ void TWelkorZidavRS::tmr1Timer() {
         MeasureFuncTime = NeverTime; // polling stops until it is armed again
         return;
     }
-    if (!DeviceFree() || !FHeldBack.empty()) {
+    if (!FSession.Idle()) {
         // A poll or another exchange holds the station, or user commands wait their turn: the
         // poll stays due and starts at the first tick after they are done.
         return;
@@ -148,11 +141,11 @@ void TWelkorZidavRS::pgc1Change() {
         }
         if (ScanFuncRes) {
             SetLabelText(lbl12, lng[13]); // "Read values"
-            if (DeviceFree() && FHeldBack.empty()) {
+            if (FSession.Idle()) {
                 SetLabelText(lbl12, BtnReadFunc());
             } else {
                 enableTabs.Armed = false;
-                FHeldBack.push_back([this] {
+                FSession.RunWhenFree([this] {
                     TEnableTabs again{pgc1};
                     // The tab bar stayed disabled, so the page shown is still the one changed to.
                     if (ScanFuncRes) {
@@ -160,7 +153,6 @@ void TWelkorZidavRS::pgc1Change() {
                     }
                     btnReadWriteEnabled();
                 });
-                FHeldBackTimer->start();
                 return;
             }
         }
@@ -168,41 +160,6 @@ void TWelkorZidavRS::pgc1Change() {
         MeasureFuncTime = NowDateTime(); // the next tick polls
     }
     btnReadWriteEnabled();
-}
-
-bool TWelkorZidavRS::DeviceFree() const {
-    if (MeasureRun) {
-        return false;
-    }
-    // The device chosen last, also when it is gone: its exchange may still be waiting.
-    const platform::TJvHidDevice* chosen = FSelection.Chosen();
-    return chosen == nullptr || !wlink::ExchangeBusy(chosen);
-}
-
-void TWelkorZidavRS::RunWhenDeviceFree(std::function<void()> Command) {
-    if (FHeldBack.empty() && DeviceFree()) {
-        Command();
-        return;
-    }
-    FHeldBack.push_back(std::move(Command));
-    FHeldBackTimer->start();
-}
-
-void TWelkorZidavRS::RunHeldBack() {
-    // Runs inside the waits of the exchange that holds the station too; it then finds the
-    // station busy and leaves the commands for a later turn.
-    while (!FHeldBack.empty() && DeviceFree()) {
-        const std::function<void()> command = std::move(FHeldBack.front());
-        FHeldBack.pop_front();
-        try {
-            command();
-        } catch (const std::exception& e) {
-            Trace("Held-back command: " + QString::fromLocal8Bit(e.what()));
-        }
-    }
-    if (FHeldBack.empty()) {
-        FHeldBackTimer->stop();
-    }
 }
 
 void TWelkorZidavRS::DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect) {

@@ -46,35 +46,35 @@ void TWelkorZidavRS::FormShow() {
 
 void TWelkorZidavRS::Init() {
     QString err;
+    std::unique_ptr<platform::TJvHidDeviceController> controller;
     try {
-        HidCtl = FControllerFactory();
-        if (!HidCtl) {
+        controller = FControllerFactory();
+        if (!controller) {
             throw std::runtime_error("no HID device controller");
         }
     } catch (const std::exception& e) {
         err += "e1:" + Reason(e);
     }
     const auto needController = [this] {
-        if (!HidCtl) {
+        if (FSession.Controller() == nullptr) {
             throw std::runtime_error("no HID device controller");
         }
     };
     try {
-        needController();
-        HidCtl->OnEnumerate = [this](platform::TJvHidDevice& HidDev, int Idx) {
-            return HidCtlEnumerate(HidDev, Idx);
-        };
+        if (!controller) {
+            throw std::runtime_error("no HID device controller");
+        }
+        // Fills the device list at once when devices are present.
+        FSession.SetController(std::move(controller));
     } catch (const std::exception& e) {
         err += "e2:" + Reason(e);
     }
     try {
         needController();
-        // Fills the device list at once when devices are present.
-        HidCtl->SetOnDeviceChange([this] { HidCtlDeviceChange(); });
     } catch (const std::exception& e) {
         err += "e3:" + Reason(e);
     }
-    WatchDeviceChanges();
+    FSession.WatchDeviceChanges();
     try {
         pgc1->setCurrentIndex(0);
         cbb7->setCurrentIndex(0); // no change handler: that runs only on the user's choice

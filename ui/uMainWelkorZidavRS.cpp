@@ -125,13 +125,9 @@ TWelkorZidavRS::TWelkorZidavRS(TControllerFactory ControllerFactory, QWidget* Pa
 TWelkorZidavRS::~TWelkorZidavRS() {
     tmr1->stop();
     Recorder.reset();
-    // The exchange hooks point into this window; no trace or event pumping after it is gone.
-    wlink::SetExchangeHooks({});
     // The image lists are plain objects, not children of the window.
     delete il1;
     delete il2;
-    // The wrappers detach from device objects that the controller owns: release them first.
-    HidDevArr.clear();
     if (WelkorZidavRS == this) {
         WelkorZidavRS = nullptr;
     }
@@ -450,7 +446,7 @@ void TWelkorZidavRS::ShowTraceFileState() {
 void TWelkorZidavRS::ConnectHandlers() {
     // The link traces into the session trace, which the debug window shows and the trace file
     // keeps, and runs our pending events while it waits.
-    FTrace = std::make_unique<wlink::TTraceRecorder>([this](const std::string& Line) {
+    FSession.SetTraceSink([this](const std::string& Line) {
         if (fDebug != nullptr) {
             fDebug->Add(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
         }
@@ -459,7 +455,7 @@ void TWelkorZidavRS::ConnectHandlers() {
             ShowTraceFileState();
         }
     });
-    FTrace->OnIdentity = [this](const wlink::TTraceIdentity& Identity) {
+    FSession.OnIdentity = [this](const wlink::TTraceIdentity& Identity) {
         // A saved trace is replayed as the station its header names: the header keeps the station
         // talked to last, also after the user chose another device of the maker and talked to it.
         // Before any station, the device talked to stands there.
@@ -475,8 +471,11 @@ void TWelkorZidavRS::ConnectHandlers() {
             ShowTraceFileState();
         }
     };
-    wlink::SetExchangeHooks({[this](const std::string& Line) { FTrace->Line(Line); },
-                             [] { QCoreApplication::processEvents(); }});
+    FSession.SetProcessEvents([] { QCoreApplication::processEvents(); });
+    FSession.OnDevicesChanged = [this](const std::vector<const platform::TJvHidDevice*>& Before) {
+        HidCtlDeviceChange(Before);
+    };
+    FSession.OnChosenGone = [this] { SelectedDeviceGone(); };
 
     // Program start and window: any mouse button, Enter or Space on the opener.
     pnl4->OnClick = [this] { pnl4MouseUp(); };
@@ -530,15 +529,13 @@ void TWelkorZidavRS::ConnectHandlers() {
     connect(btn4, &QPushButton::clicked, this, [this] { btn4Click(); });
 
     // Live values. Nothing may leave an event handler; the trace keeps the reason.
-    const auto guarded = [](const char* Name, auto Handler) {
-        return [Name, Handler] {
+    const auto guarded = [this](const char* Name, auto Handler) {
+        return [this, Name, Handler] {
             try {
                 Handler();
             } catch (const std::exception& e) {
-                if (const auto& trace = wlink::ExchangeHooks().Trace) {
-                    trace(std::string(Name) + ": " +
-                          QString::fromLocal8Bit(e.what()).toStdString());
-                }
+                FSession.Trace(std::string(Name) + ": " +
+                               QString::fromLocal8Bit(e.what()).toStdString());
             }
         };
     };
@@ -554,32 +551,7 @@ void TWelkorZidavRS::ConnectHandlers() {
     DG1->OnCellText = [this](int ACol, int ARow) { return DG1CellText(ACol, ARow); };
     DG1->AnnounceChanges(); // the texts before the first poll, to compare the polls with
     DG1->ShowHint = true;   // tooltips enabled; the text stays empty until an icon is pointed at
-    FHeldBackTimer = Named(new QTimer(this), "HeldBackTimer");
-    FHeldBackTimer->setInterval(0);
-    connect(FHeldBackTimer, &QTimer::timeout, this, [this] { RunHeldBack(); });
 
     // Languages. Only the user's choice switches; Init sets the item without this handler.
     connect(cbb7, &QComboBox::activated, this, [this] { cbb7Change(); });
-}
-
-void TWelkorZidavRS::WatchDeviceChanges() {
-    delete FDeviceWatch;
-    FDeviceWatch = nullptr;
-    if (!HidCtl) {
-        return;
-    }
-    // Device-change notices reach us through the event loop: a readable descriptor where the
-    // controller has one (udev), else a timer.
-    const int fd = HidCtl->NotificationFd();
-    if (fd >= 0) {
-        auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this] { HidCtl->CheckForChanges(); });
-        FDeviceWatch = notifier;
-    } else if (HidCtl->PollIntervalMs() > 0) {
-        auto* timer = new QTimer(this);
-        timer->setInterval(HidCtl->PollIntervalMs());
-        connect(timer, &QTimer::timeout, this, [this] { HidCtl->CheckForChanges(); });
-        timer->start();
-        FDeviceWatch = timer;
-    }
 }

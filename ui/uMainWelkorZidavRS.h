@@ -28,9 +28,10 @@
 #include "link/TraceFile.h"
 #include "link/uWelkorCommands.h"
 #include "platform/HidPlatform.h"
+#include "station/DeviceSelection.h"
 #include "station/SettingsBlocks.h"
 #include "station/StationIo.h"
-#include "ui/DeviceSelection.h"
+#include "station/StationSession.h"
 #include "ui/TClickPanel.h"
 #include "ui/TDrawGrid.h"
 #include "ui/TImageList.h"
@@ -83,8 +84,8 @@ public:
     void btnScanClick();
 
     // --- Device discovery and selection ---
-    bool HidCtlEnumerate(platform::TJvHidDevice& HidDev, int Idx);
-    void HidCtlDeviceChange();
+    // The device list was rebuilt on a device change; Before: the devices listed until then.
+    void HidCtlDeviceChange(const std::vector<const platform::TJvHidDevice*>& Before);
     bool WelHidTestFunc(int I);   // station test on list entry I
     bool SelWelHidTest(int ARow); // station test on grid row ARow, with status
     bool BtnScanFunc();           // enumerate, fill the grid, select the station
@@ -95,7 +96,10 @@ public:
     // The selected station was unplugged: commands are refused with "not connected" until a scan
     // or the user selects a device again.
     bool SelectionGone() const;
-    const TDeviceSelection& Selection() const { return FSelection; }
+    const TDeviceSelection& Selection() const { return FSession.Selection(); }
+    // The conversation with the station: device list, chosen device, one exchange at a time,
+    // the session trace.
+    station::TStationSession& Session() { return FSession; }
 
     // --- Identity ---
     bool BtnInfoFunc();
@@ -145,9 +149,10 @@ public:
     // Waiting in place is impossible: the exchange that holds the station sits below us on the
     // stack and can only finish once we return. Timer ticks do not queue: a poll that cannot
     // start stays due and starts at the first tick after the station is free.
-    bool DeviceFree() const; // no poll running, no exchange waiting on the selected station
-    void RunWhenDeviceFree(std::function<void()> Command);
-    bool MeasureRun = false; // a poll is running, also between its exchanges
+    bool DeviceFree() const { return FSession.Free(); }
+    void RunWhenDeviceFree(std::function<void()> Command) {
+        FSession.RunWhenFree(std::move(Command));
+    }
 
     // --- History: trend chart and recording (controls in pnl5) ---
     // Takes the poll that just ended into the chart's history and the recording. Complete: the
@@ -194,9 +199,8 @@ public:
     void cbb7Change();
 
     // --- Shared state (one window's worth; GUI thread only) ---
-    std::vector<wlink::TDevicePtr> HidDevArr; // the device list, in enumeration order
-    int SRowNo = -1;                          // selected grid row; device HidDevArr[SRowNo - 1]
-    bool ScanFuncRes = false;                 // the last scan found and selected a station
+    int SRowNo = -1;            // selected grid row
+    bool ScanFuncRes = false;   // the last scan found and selected a station
     int lbl5_lng = 0;           // message number shown in lbl5 (9..12, 15..17), 0 = none
     bool btnReadRun = false;    // a Read-button read is running
     bool btnWriteRun = false;   // a Write-button write is running
@@ -213,7 +217,6 @@ public:
     QString DG1HintText1;
     QString DG1HintText2;
 
-    std::unique_ptr<platform::TJvHidDeviceController> HidCtl; // created by Init
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     wlink::TTraceWriter* TraceFile = nullptr;
 
@@ -329,31 +332,21 @@ private:
     void ShowTitle();
     TStationSource FSource = TStationSource::Devices;
     QString FReplayFile;
-    QString FBaseTitle;        // the caption with the version, as FormShow made it
-    void WatchDeviceChanges(); // hooks the controller's notices into the event loop
+    QString FBaseTitle; // the caption with the version, as FormShow made it
 
     TControllerFactory FControllerFactory;
     QLabel* FLanguageCaption = nullptr; // hidden caption that names cbb7
     // The first write to the trace file that failed is said at once; later ones are not.
     void ShowTraceFileState();
     bool FTraceFileFailed = false;
-    // Turns the link's lines and the reports read into the session trace.
-    std::unique_ptr<wlink::TTraceRecorder> FTrace;
-    // Commands held back by RunWhenDeviceFree, oldest first, and the zero-interval timer that
-    // runs them once the station is free (active only while some are waiting).
-    std::deque<std::function<void()>> FHeldBack;
-    QTimer* FHeldBackTimer = nullptr;
-    void RunHeldBack();
     bool FShown = false;
-    QObject* FDeviceWatch = nullptr;
 
-    // The device of the row the user (or the last good scan) selected. Used only while the
-    // rebuilt device list still holds it: a command never reaches another device.
-    TDeviceSelection FSelection;
+    // The device of the row the user (or the last good scan) selected is the session's chosen
+    // device. Used only while the rebuilt device list still holds it: a command never reaches
+    // another device.
+    station::TStationSession FSession;
     bool FScanned = false;  // a scan has run (the start-up's own, at least)
     int FStationStatus = 0; // lbl5's station state (9 or 11) while it shows a failing poll
-    // Opens and locks list entry Idx (its index with the controller) for this program.
-    void Claim(int Idx);
     // The selected station was unplugged: status, buttons, polling and what is shown follow.
     void SelectedDeviceGone();
     // Greys (false) or restores what the window shows of the station: info, serial number and

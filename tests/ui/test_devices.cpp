@@ -251,7 +251,7 @@ TEST_F(Devices, TheSelectedStationStaysUsableWhenOthersGo) {
     ASSERT_EQ(w.SRowNo, 3);
     BusPtr->Unplug(keyboard);
     BusPtr->Unplug(programmer);
-    ASSERT_EQ(w.HidDevArr.size(), 1u);
+    ASSERT_EQ(w.Session().Devices().size(), 1u);
     station.ClearRequests();
     w.lbl2->setText("---");
     w.btnInfo->click();

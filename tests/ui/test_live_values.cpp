@@ -590,7 +590,7 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
         Clock.Advance(300ms);
         bool actedDuringPoll = false;
         DuringNextExchange([&] {
-            actedDuringPoll = Window->MeasureRun;
+            actedDuringPoll = Window->Session().Polling();
             c.Act(*Window);
         });
         Window->tmr1Timer();

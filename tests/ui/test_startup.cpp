@@ -233,7 +233,7 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
 
     // The list shrinks; the programmer now stands where the station stood.
     BusPtr->Unplug(other);
-    EXPECT_EQ(w.HidDevArr.size(), 3u);
+    EXPECT_EQ(w.Session().Devices().size(), 3u);
     EXPECT_EQ(w.SG1->rowCount(), 5); // the grid keeps the last scan
     EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
     w.btnInfo->click();
@@ -244,8 +244,8 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
     // The selected station goes: it is absent, its commands are refused, and none reaches the
     // device that now stands at its row's place in the list.
     BusPtr->Unplug(station);
-    ASSERT_EQ(w.HidDevArr.size(), 2u);
-    EXPECT_EQ(w.HidDevArr[1]->GetCore(), &pad);
+    ASSERT_EQ(w.Session().Devices().size(), 2u);
+    EXPECT_EQ(w.Session().Devices()[1]->GetCore(), &pad);
     EXPECT_EQ(w.lbl5->text(), "Welkor Zidav not connected!");
     EXPECT_FALSE(w.btn3->isEnabled());
     EXPECT_FALSE(w.BtnSNFunc());

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/DeviceSelection.h"
+#include "station/DeviceSelection.h"
 
 #include <algorithm>
 

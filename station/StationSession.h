@@ -1,0 +1,140 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// One conversation with one station: the device list and the device chosen in it, one exchange
+// at a time, the session trace and the watch on devices plugged in and out. The window and the
+// command-line tool each own one; nothing of it is shared between sessions. Qt Core at most;
+// user-interface thread only.
+//
+// One exchange at a time: a command that talks to the station on the user's behalf is handed to
+// RunWhenFree. It runs at once when the station is free, otherwise it is held back and runs, in
+// the order given, as soon as the waiting exchange or the running poll has ended. Waiting in
+// place is impossible: the exchange that holds the station sits below on the stack (its wait runs
+// the pending events) and can only finish once the caller returns. Timer ticks do not queue: a
+// poll asks Idle() and, when the station is not idle, stays due for the next tick.
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/TraceFile.h"
+#include "link/uWelkorCommands.h"
+#include "platform/HidPlatform.h"
+#include "station/DeviceSelection.h"
+#include "station/StationIo.h"
+
+class QObject;
+class QTimer;
+
+namespace station {
+
+class TStationSession {
+public:
+    TStationSession();
+    ~TStationSession();
+    TStationSession(const TStationSession&) = delete;
+    TStationSession& operator=(const TStationSession&) = delete;
+
+    // --- The controller: owned, or borrowed from the caller (who keeps it alive) ---
+    void SetController(std::unique_ptr<platform::TJvHidDeviceController> Controller);
+    void UseController(platform::TJvHidDeviceController* Controller);
+    platform::TJvHidDeviceController* Controller() const { return FController; }
+
+    // --- The device list, in the controller's order ---
+    const std::vector<wlink::TDevicePtr>& Devices() const { return FDevices; }
+    // Rebuilds the list from the controller: every device is wrapped, and a station is opened
+    // and locked for this program (another device only when the user chooses it). Follows the
+    // chosen device: true when that found it gone just now.
+    bool Enumerate();
+    // Index in the list of the entry that wraps Core; -1 when none does.
+    int IndexOf(const platform::TJvHidDevice* Core) const;
+    // List entry I passes the station test (the maker's name and both words of the station's).
+    bool IsStation(int I) const;
+    // Opens and locks list entry I for this program.
+    void Claim(int I);
+
+    // --- The chosen device ---
+    // Chooses Core (the scan's station, or the device of the row the user picked); null chooses
+    // nothing. A device that the list lacks is chosen gone.
+    void Choose(const platform::TJvHidDevice* Core);
+    const TDeviceSelection& Selection() const { return FSelection; }
+    // The chosen device's entry in the list; null when nothing is chosen or it is gone.
+    wlink::TDevicePtr Chosen() const { return FSelection.In(FDevices); }
+    // The chosen device was a station and it was unplugged: commands fail as "not connected"
+    // until a new choice.
+    bool ChosenStationGone() const;
+
+    // --- Device changes ---
+    // Starts following the controller's notices through the event loop (a readable descriptor
+    // where the controller has one, else a timer) and rebuilds the list on each change.
+    void WatchDeviceChanges();
+    // After the list was rebuilt on a device change. Before: the devices listed until then.
+    std::function<void(const std::vector<const platform::TJvHidDevice*>& Before)> OnDevicesChanged;
+    // The chosen station was found unplugged (by a device change or by Enumerate).
+    std::function<void()> OnChosenGone;
+
+    // --- One exchange at a time ---
+    // No poll holds the station and no exchange waits on the chosen device.
+    bool Free() const;
+    // Free, and nothing held back waits its turn.
+    bool Idle() const { return Free() && FHeldBack.empty(); }
+    // Runs Command now when the station is idle, else holds it back; true when it ran now.
+    bool RunWhenFree(std::function<void()> Command);
+    // A poll holds the station from its first exchange to its last, also between them.
+    void SetPolling(bool Polling) { FPolling = Polling; }
+    bool Polling() const { return FPolling; }
+    // Held-back commands waiting their turn.
+    std::size_t HeldBack() const { return FHeldBack.size(); }
+
+    // --- The session trace and the exchanges' waits ---
+    // Where the trace lines go (the debug window, the trace file); set before the first exchange.
+    void SetTraceSink(std::function<void(const std::string& Line)> Sink);
+    // Called when the device talked to becomes known or changes.
+    std::function<void(const wlink::TTraceIdentity&)> OnIdentity;
+    // A line into the session trace (nothing when no sink is set).
+    void Trace(const std::string& Line) const;
+    void Trace(const QString& Line) const { Trace(Line.toStdString()); }
+    // Runs the pending events during an exchange's waits.
+    void SetProcessEvents(std::function<void()> ProcessEvents);
+    // Quick exchanges: an exchange ends as soon as the whole reply that fits its request has
+    // arrived, and never later than the fixed wait. Off: every exchange waits its full time.
+    void SetQuick(bool Quick);
+    bool Quick() const { return FQuick; }
+
+    // --- The commands, on the chosen device ---
+    TReply ReadInfo() { return station::ReadInfo(Chosen()); }
+    TReply ReadSerial() { return station::ReadSerial(Chosen()); }
+    TReply ReadBlock(int Id) { return station::ReadBlock(Chosen(), Id); }
+    TReply ReadMeasure(int Channel) { return station::ReadMeasure(Chosen(), Channel); }
+    TReply WriteBlock(int Id, const std::string& Payload) {
+        return station::WriteBlock(Chosen(), Id, Payload);
+    }
+    TWriteResult WriteVerified(int Id, const std::string& Payload,
+                               const std::function<void()>& BeforeReadBack = {}) {
+        return station::WriteVerified(Chosen(), Id, Payload, BeforeReadBack);
+    }
+
+private:
+    void DeviceChange();
+    void RunHeldBack();
+    void ApplyHooks();
+
+    std::unique_ptr<platform::TJvHidDeviceController> FOwned;
+    platform::TJvHidDeviceController* FController = nullptr;
+    std::vector<wlink::TDevicePtr> FDevices;
+    TDeviceSelection FSelection;
+    std::unique_ptr<QObject> FWatch;
+
+    bool FPolling = false;
+    std::deque<std::function<void()>> FHeldBack;
+    std::unique_ptr<QTimer> FHeldBackTimer; // zero interval; runs only while some wait
+
+    std::function<void(const std::string&)> FTraceSink;
+    std::unique_ptr<wlink::TTraceRecorder> FTrace;
+    std::function<void()> FProcessEvents;
+    bool FQuick = false;
+};
+
+} // namespace station
