@@ -89,7 +89,7 @@ void TWelkorZidavRS::SelectedDeviceGone() {
     for (QPushButton* button : {btnInfo, btn3, btn1, btn2}) {
         button->setEnabled(false);
     }
-    ScanFuncRes = false;
+    FContext.StationReady = false;
     MeasureFuncTime = NeverTime; // polling stops
     MarkShownCurrent(false);
     FormCreate();
@@ -208,7 +208,7 @@ bool TWelkorZidavRS::BtnScanFunc() {
     for (QPushButton* button : {btnInfo, btn3, btn1, btn2}) {
         button->setEnabled(result);
     }
-    ScanFuncRes = result;
+    FContext.StationReady = result;
     FScanned = true;
     btnReadWriteEnabled();
     if (gone && !result) {

@@ -12,6 +12,7 @@
 
 #include "support/uDebug.h"
 #include "ui/UiText.h"
+#include "ui/pages/PageContext.h"
 #include "ui/uMainWelkorZidavRS.h"
 
 namespace {
@@ -57,30 +58,6 @@ constexpr std::array<TPair, 7> kValTypeNames = {{
     {u"Atmospheric pressure", u"Atmosférický tlak"},
     {u"Wind direction", u"Směr větru"},
     {u"Wind speed", u"Rychlost větru"},
-}};
-
-// Messages 1..14, then the window's own device states of lbl5 (15..17): a device of the maker
-// that is no station, and a station whose polls all fail.
-constexpr std::array<TPair, 17> kMessages = {{
-    {u"Error reading from device", u"Chyba při čtení ze zařízení"},
-    {u"Wrong setting length", u"Chybná délka nastavení"},
-    {u"Error reading array", u"Chyba při čtení pole"},
-    {u"Error writing to device", u"Chyba při zápisu do zařízení"},
-    {u"waiting for confirmation", u"čeká na potvrzení"},
-    {u"Error reading info", u"Chyba při čtení info"},
-    {u"Wrong string length", u"Chybná délka řetězce"},
-    {u"Error reading S/N", u"Chyba při čtení S/N"},
-    {u"The selected device is from Korvant s.r.o.", u"Vybrané zařízení je od firmy Korvant s.r.o."},
-    {u"The selected device is not from Korvant s.r.o.",
-     u"Vybrané zařízení není od firmy Korvant s.r.o."},
-    {u"Welkor Zidav connected and selected", u"Welkor Zidav nalezeo a vybráno"},
-    {u"Welkor Zidav not connected!", u"Welkor Zidav nebylo nalezeno!"},
-    {u"Read values", u"Čtení hodnot"},
-    {u"Write values", u"Zápis hodnot"},
-    {u"The selected device is not a Welkor Zidav station",
-     u"Vybrané zařízení není stanice Welkor Zidav"},
-    {u"Welkor Zidav does not answer", u"Welkor Zidav neodpovídá"},
-    {u"Welkor Zidav sends no values", u"Welkor Zidav neposílá hodnoty"},
 }};
 
 // After the title: where the stations come from when they are not the real devices. %1: the
@@ -150,6 +127,7 @@ template <std::size_t N> QStringList Texts(const std::array<TPair, N>& Table, in
 void TWelkorZidavRS::SetLang() {
     const int lang = cbb7->currentIndex();
     if (lang == 0 || lang == 1) {
+        FContext.Lang = lang;
         for (int c = 0; c < static_cast<int>(kGridTitles.size()); ++c) {
             if (QTableWidgetItem* cell = SG1->item(0, c)) {
                 cell->setText(Text(kGridTitles[static_cast<std::size_t>(c)], lang));
@@ -185,8 +163,8 @@ void TWelkorZidavRS::SetLang() {
         }
         btnRead->setText(lang == 0 ? QStringLiteral("&Read") : QString::fromUtf16(u"&Načíst"));
         btnWrite->setText(lang == 0 ? QStringLiteral("&Write") : QStringLiteral("&Zapsat"));
-        for (std::size_t i = 0; i < kMessages.size(); ++i) {
-            lng[i + 1] = Text(kMessages[i], lang);
+        for (std::size_t i = 1; i < lng.size(); ++i) {
+            lng[i] = ui::MessageText(static_cast<ui::TMessage>(i - 1), lang);
         }
         SetAccessibleTexts(lang);
         if (fDebug != nullptr) {

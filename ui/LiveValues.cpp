@@ -139,7 +139,7 @@ void TWelkorZidavRS::pgc1Change() {
         if (!Recorder) {
             MeasureFuncTime = NeverTime;
         }
-        if (ScanFuncRes) {
+        if (FContext.StationReady) {
             SetLabelText(lbl12, lng[13]); // "Read values"
             if (FSession.Idle()) {
                 SetLabelText(lbl12, BtnReadFunc());
@@ -148,7 +148,7 @@ void TWelkorZidavRS::pgc1Change() {
                 FSession.RunWhenFree([this] {
                     TEnableTabs again{pgc1};
                     // The tab bar stayed disabled, so the page shown is still the one changed to.
-                    if (ScanFuncRes) {
+                    if (FContext.StationReady) {
                         SetLabelText(lbl12, BtnReadFunc());
                     }
                     btnReadWriteEnabled();
@@ -156,7 +156,7 @@ void TWelkorZidavRS::pgc1Change() {
                 return;
             }
         }
-    } else if (page == kValuesPage && ScanFuncRes) {
+    } else if (page == kValuesPage && FContext.StationReady) {
         MeasureFuncTime = NowDateTime(); // the next tick polls
     }
     btnReadWriteEnabled();

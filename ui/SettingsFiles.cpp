@@ -179,7 +179,7 @@ bool TWelkorZidavRS::SaveSettingsTo(const QString& FileName) {
         ShowFileResult(Ok, Message);
         return Ok;
     };
-    if (!ScanFuncRes) {
+    if (!FContext.StationReady) {
         return done(false, Text(kNoStation, FLang));
     }
     if (btnReadRun || btnWriteRun || AutoDetectRun || AutoCalibrRun) {
@@ -235,7 +235,7 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
         return done(false, Text(kBadFields, FLang).arg(FileName, errors.join(u'\n')));
     }
 
-    if (!ScanFuncRes) {
+    if (!FContext.StationReady) {
         return done(false, Text(kNoStation, FLang));
     }
     if (btnReadRun || btnWriteRun || AutoDetectRun || AutoCalibrRun) {

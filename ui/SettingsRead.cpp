@@ -137,7 +137,7 @@ void TWelkorZidavRS::edt12KeyUp() {
 }
 
 void TWelkorZidavRS::btnReadWriteEnabled() {
-    const bool usable = !AutoDetectRun && !AutoCalibrRun && ScanFuncRes &&
+    const bool usable = !AutoDetectRun && !AutoCalibrRun && FContext.StationReady &&
                         settings::BlockOfPage(pgc1->currentIndex()) >= 0;
     btnWrite->setEnabled(usable);
     btnRead->setEnabled(usable);

@@ -209,7 +209,7 @@ void TWelkorZidavRS::btn2Click() {
 void TWelkorZidavRS::btn4Click() {
     // The button stays enabled without a station (unlike the detection buttons); say so at once
     // instead of running a job that cannot reach one.
-    if (!ScanFuncRes || SelectedDevice() == nullptr) {
+    if (!FContext.StationReady || SelectedDevice() == nullptr) {
         SetLabelText(lbl12, SelectionGone() ? lng[12] : lng[4]);
         return;
     }

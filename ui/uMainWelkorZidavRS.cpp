@@ -215,6 +215,7 @@ void TWelkorZidavRS::BuildWindow() {
     btnWrite = MakeButton(pnl1, "btnWrite", "&Write", {90, 6, 75, 28});
     btnWrite->setIcon(il1->Icon(4));
     lbl12 = MakeLabel(pnl1, "lbl12", "---", 200, 13);
+    FContext.StatusLine = lbl12;
     pnl4 = Named(new TClickPanel("*", pnl1), "pnl4");
     pnl4->setGeometry(kClientWidth - 17, 1, 17, 39);
     pnl4->setAlignment(Qt::AlignCenter);

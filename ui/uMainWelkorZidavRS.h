@@ -37,6 +37,7 @@
 #include "ui/TImageList.h"
 #include "ui/TStringGrid.h"
 #include "ui/TrendHistory.h"
+#include "ui/pages/PageContext.h"
 
 class QAction;
 class QComboBox;
@@ -100,6 +101,8 @@ public:
     // The conversation with the station: device list, chosen device, one exchange at a time,
     // the session trace.
     station::TStationSession& Session() { return FSession; }
+    // What the pages share: status line, language, activity, whether a station is ready.
+    ui::TPageContext& Context() { return FContext; }
 
     // --- Identity ---
     bool BtnInfoFunc();
@@ -200,7 +203,6 @@ public:
 
     // --- Shared state (one window's worth; GUI thread only) ---
     int SRowNo = -1;            // selected grid row
-    bool ScanFuncRes = false;   // the last scan found and selected a station
     int lbl5_lng = 0;           // message number shown in lbl5 (9..12, 15..17), 0 = none
     bool btnReadRun = false;    // a Read-button read is running
     bool btnWriteRun = false;   // a Write-button write is running
@@ -345,6 +347,7 @@ private:
     // device. Used only while the rebuilt device list still holds it: a command never reaches
     // another device.
     station::TStationSession FSession;
+    ui::TPageContext FContext{FSession};
     bool FScanned = false;  // a scan has run (the start-up's own, at least)
     int FStationStatus = 0; // lbl5's station state (9 or 11) while it shows a failing poll
     // The selected station was unplugged: status, buttons, polling and what is shown follow.

@@ -252,7 +252,7 @@ TEST_F(WindowFixture, CalibrationWithoutAStationSendsNothing) {
     sim::TSimDevice& other = Bus->AddDevice(L"Other Vendor", L"Keyboard", L"K1", 0x046D, 0xC31C);
     MakeWindow();
     Window->Init();
-    ASSERT_FALSE(Window->ScanFuncRes);
+    ASSERT_FALSE(Window->Context().StationReady);
     Window->pgc1->setCurrentIndex(3);
     const auto start = Clock.Now();
     Window->btn4->click();

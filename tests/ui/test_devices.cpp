@@ -192,7 +192,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         }
         EXPECT_EQ(w.lbl5->text(), kNotConnected);
         EXPECT_EQ(TextColor(w.lbl5), StatusRed());
-        EXPECT_FALSE(w.ScanFuncRes);
+        EXPECT_FALSE(w.Context().StationReady);
         EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
         for (QPushButton* b : CommandButtons()) {
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -558,7 +558,7 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
     Bus = sim::MakeReplayBus(Clock, *script, [](const std::string&) {});
     BusPtr = Bus.get();
     TWelkorZidavRS& replayed = Start();
-    EXPECT_TRUE(replayed.ScanFuncRes);
+    EXPECT_TRUE(replayed.Context().StationReady);
     EXPECT_EQ(replayed.lbl5->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(replayed.lbl15->text(), serial);
 }

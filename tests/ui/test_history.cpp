@@ -36,7 +36,7 @@ protected:
         Station = &AddStation();
         MakeWindow();
         Window->Init();
-        ASSERT_TRUE(Window->ScanFuncRes);
+        ASSERT_TRUE(Window->Context().StationReady);
         Window->pgc1->setCurrentIndex(kValuesPage);
         ASSERT_TRUE(Dir.isValid());
     }

@@ -57,7 +57,7 @@ protected:
         Station->ReplyOverride = testmeasure::MeasuredReplies(Measure, &OnMeasure);
         MakeWindow();
         Window->Init();
-        ASSERT_TRUE(Window->ScanFuncRes);
+        ASSERT_TRUE(Window->Context().StationReady);
     }
 
     // The user shows the values page; the next tick polls.
@@ -178,7 +178,7 @@ TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
 TEST_F(LiveValues, TheValuesPageWithoutAStationArmsNothing) {
     BusPtr->Unplug(*Station);
     Window->btnScanClick();
-    ASSERT_FALSE(Window->ScanFuncRes);
+    ASSERT_FALSE(Window->Context().StationReady);
     Window->pgc1->setCurrentIndex(1); // no station: nothing read, polling off
     EXPECT_EQ(Window->MeasureFuncTime, TWelkorZidavRS::NeverTime);
     Window->pgc1->setCurrentIndex(kValuesPage);

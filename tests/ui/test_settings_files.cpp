@@ -28,7 +28,7 @@ protected:
         Station = &AddStation();
         MakeWindow();
         Window->Init();
-        ASSERT_TRUE(Window->ScanFuncRes);
+        ASSERT_TRUE(Window->Context().StationReady);
         ASSERT_TRUE(Dir.isValid());
         Window->ConfirmLoad = [this](const QString& Question) {
             Questions << Question;

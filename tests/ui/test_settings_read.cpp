@@ -20,7 +20,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Station = &AddStation();
         Start();
-        ASSERT_TRUE(Window->ScanFuncRes);
+        ASSERT_TRUE(Window->Context().StationReady);
     }
     void TearDown() override {
         StartupFixture::TearDown();
@@ -300,7 +300,7 @@ TEST_F(SettingsRead, ReadAndWriteButtonsFollowPageScanAndProcedures) {
     for (const Case& c : cases) {
         w.pgc1->setCurrentIndex(c.Page);
         QCoreApplication::processEvents();
-        w.ScanFuncRes = c.Scan;
+        w.Context().StationReady = c.Scan;
         w.AutoDetectRun = c.Detect;
         w.AutoCalibrRun = c.Calibrate;
         w.lbl12->setText("status");

@@ -369,7 +369,7 @@ TEST_F(WindowFixture, ACommunicationBlockNeverReadIsRefused) {
     station.Faults().Active = {sim::TFault::NoReply};
     MakeWindow();
     Window->Init();
-    ASSERT_TRUE(Window->ScanFuncRes);
+    ASSERT_TRUE(Window->Context().StationReady);
     station.Faults().Active.clear();
     station.ClearRequests();
     ASSERT_EQ(Window->cbb1->currentIndex(), -1);

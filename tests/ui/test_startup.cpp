@@ -39,7 +39,7 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(w.SG1->item(1, 3)->text(), "WZ-0042");
     EXPECT_EQ(w.SG1->currentRow(), 1);
     EXPECT_EQ(w.SRowNo, 1);
-    EXPECT_TRUE(w.ScanFuncRes);
+    EXPECT_TRUE(w.Context().StationReady);
     EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(TextColor(w.lbl5), StatusGreen());
     EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
@@ -83,7 +83,7 @@ TEST_F(Startup, NoDeviceAtAll) {
     for (QPushButton* b : {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
-    EXPECT_FALSE(w.ScanFuncRes);
+    EXPECT_FALSE(w.Context().StationReady);
     EXPECT_EQ(w.SRowNo, -1);
     EXPECT_EQ(w.lbl2->text(), "---");
     EXPECT_EQ(w.lbl15->text(), "---");
@@ -159,7 +159,7 @@ TEST_F(Startup, StationTestAndRowHiding) {
         EXPECT_EQ(w.SG1->item(1, 1)->text().toStdWString(), c.Product) << what;
         EXPECT_EQ(w.SG1->item(1, 2)->text(), c.Ids) << what;
         EXPECT_EQ(w.SG1->item(1, 3)->text(), "S-1") << what;
-        EXPECT_EQ(w.ScanFuncRes, c.Station) << what;
+        EXPECT_EQ(w.Context().StationReady, c.Station) << what;
         EXPECT_EQ(w.SRowNo, c.Station ? 1 : -1) << what;
         EXPECT_EQ(w.SG1->rowHeight(1) > 0, c.Shown) << what;
         EXPECT_EQ(w.lbl5->text(),
@@ -271,7 +271,7 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
     EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
     EXPECT_EQ(w.lbl15->text(), "1234/567");
     EXPECT_EQ(w.SRowNo, 1); // kept, but it names another device now: nothing is sent to it
-    EXPECT_FALSE(w.ScanFuncRes);
+    EXPECT_FALSE(w.Context().StationReady);
     EXPECT_FALSE(w.btnRead->isEnabled());
     EXPECT_EQ(w.SelectedDevice(), nullptr);
     EXPECT_TRUE(BusPtr->Devices()[1]->WrittenReports().empty());
@@ -415,7 +415,7 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
     EXPECT_TRUE(boxes[0]->text().startsWith("Init Err e4:")) << boxes[0]->text().toStdString();
     // The English texts were set before the scan failed.
     EXPECT_EQ(PlainCaption(Window->btnScan->text()), "Refresh");
-    EXPECT_FALSE(Window->ScanFuncRes);
+    EXPECT_FALSE(Window->Context().StationReady);
     // Refresh without a controller finds nothing and does not fail.
     Window->btnScan->click();
     EXPECT_EQ(Window->lbl5->text(), "Welkor Zidav not connected!");
@@ -446,7 +446,7 @@ TEST_F(Startup, ATraceFileThatCannotBeWrittenIsSaidInTheWindow) {
     Window->TraceFile = &trace;
     Window->show();
     Window->Init();
-    EXPECT_TRUE(Window->ScanFuncRes);
+    EXPECT_TRUE(Window->Context().StationReady);
     // Exchanges until the page the file had is full.
     for (int i = 0; i < 200 && trace.Good(); ++i) {
         Window->btnInfoClick();

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#include "ui/pages/PageContext.h"
+
+#include <array>
+#include <cstddef>
+
+namespace ui {
+
+namespace {
+
+// In the order of TMessage: the station's messages, then the window's own device states: a
+// device of the maker that is no station, and a station whose polls all fail.
+constexpr std::array<TPair, 17> kMessages = {{
+    {u"Error reading from device", u"Chyba při čtení ze zařízení"},
+    {u"Wrong setting length", u"Chybná délka nastavení"},
+    {u"Error reading array", u"Chyba při čtení pole"},
+    {u"Error writing to device", u"Chyba při zápisu do zařízení"},
+    {u"waiting for confirmation", u"čeká na potvrzení"},
+    {u"Error reading info", u"Chyba při čtení info"},
+    {u"Wrong string length", u"Chybná délka řetězce"},
+    {u"Error reading S/N", u"Chyba při čtení S/N"},
+    {u"The selected device is from Korvant s.r.o.", u"Vybrané zařízení je od firmy Korvant s.r.o."},
+    {u"The selected device is not from Korvant s.r.o.",
+     u"Vybrané zařízení není od firmy Korvant s.r.o."},
+    {u"Welkor Zidav connected and selected", u"Welkor Zidav nalezeo a vybráno"},
+    {u"Welkor Zidav not connected!", u"Welkor Zidav nebylo nalezeno!"},
+    {u"Read values", u"Čtení hodnot"},
+    {u"Write values", u"Zápis hodnot"},
+    {u"The selected device is not a Welkor Zidav station",
+     u"Vybrané zařízení není stanice Welkor Zidav"},
+    {u"Welkor Zidav does not answer", u"Welkor Zidav neodpovídá"},
+    {u"Welkor Zidav sends no values", u"Welkor Zidav neposílá hodnoty"},
+}};
+
+static_assert(kMessages.size() == static_cast<std::size_t>(TMessage::NoValues) + 1);
+
+} // namespace
+
+QString MessageText(TMessage Message, int Lang) {
+    return Text(kMessages[static_cast<std::size_t>(Message)], Lang);
+}
+
+} // namespace ui

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// What every page of the window is given besides the station session: the status line under the
+// pages, the language in force and the window's messages, and what the window is doing on the
+// user's behalf. The window owns one and hands it to each page it builds. GUI thread only.
+
+#include <QString>
+#include <functional>
+
+#include "ui/UiText.h"
+
+class QLabel;
+
+namespace station {
+class TStationSession;
+}
+
+namespace ui {
+
+// The window's messages, in both languages (MessageText).
+enum class TMessage {
+    ReadError,           // "Error reading from device"
+    WrongSettingLength,  // "Wrong setting length"
+    ArrayReadError,      // "Error reading array"
+    WriteError,          // "Error writing to device"
+    WaitingConfirmation, // "waiting for confirmation"
+    InfoReadError,       // "Error reading info"
+    WrongStringLength,   // "Wrong string length"
+    SerialReadError,     // "Error reading S/N"
+    MakerDevice,         // "The selected device is from Korvant s.r.o."
+    NotMakerDevice,      // "The selected device is not from Korvant s.r.o."
+    StationSelected,     // "Welkor Zidav connected and selected"
+    StationNotConnected, // "Welkor Zidav not connected!"
+    ReadValues,          // "Read values"
+    WriteValues,         // "Write values"
+    NotAStation,         // "The selected device is not a Welkor Zidav station"
+    NoAnswer,            // "Welkor Zidav does not answer"
+    NoValues,            // "Welkor Zidav sends no values"
+};
+QString MessageText(TMessage Message, int Lang);
+
+// What the window is doing with the station on the user's behalf, beyond single commands: at
+// most one of these at a time.
+enum class TActivity {
+    Idle,
+    Reading,     // a Read of the page in front, or the reads of Save settings…
+    Writing,     // a Write of the page in front, or the writes of Load settings…
+    Detecting,   // sensor autodetection
+    Calibrating, // north calibration
+};
+
+struct TPageContext {
+    station::TStationSession& Session;
+    QLabel* StatusLine = nullptr; // lbl12: the outcome of the last read or write
+    int Lang = 0;                 // 0 English, 1 Czech
+    TActivity Activity = TActivity::Idle;
+    // The last scan found and chose a station, and it has not gone since.
+    bool StationReady = false;
+
+    QString Message(TMessage M) const { return MessageText(M, Lang); }
+    void SetStatus(const QString& Text) const { SetLabelText(StatusLine, Text); }
+    void SetStatus(TMessage M) const { SetStatus(Message(M)); }
+};
+
+} // namespace ui
