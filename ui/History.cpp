@@ -195,7 +195,7 @@ void TWelkorZidavRS::RecordPoll(std::int64_t TimeMs) {
             const TCsvValue value{ch, v.Typ, v.Status, v.Unita,
                                   (v.Status & station::kStatusShowText) != 0 ? v.ValASCII
                                                                              : QString()};
-            if (!Recorder->Write(ValuesCsvRow(TimeMs, StationSerial, value), fault)) {
+            if (!Recorder->Write(ValuesCsvRow(TimeMs, FDevices->StationSerial(), value), fault)) {
                 break;
             }
         }

@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <array>
 
 #include "support/uDebug.h"
@@ -16,13 +15,6 @@
 #include "ui/uMainWelkorZidavRS.h"
 
 namespace {
-
-constexpr std::array<TPair, 4> kGridTitles = {{
-    {u"Vendor Name", u"Výrobce"},
-    {u"Product Name", u"Zařízení"},
-    {u"VID / PID", u"VID / PID"},
-    {u"USB device id", u"Id USB zařízení"},
-}};
 
 // Captions of buttons and tabs carry a mnemonic ('&' before its letter, Alt+letter). No two
 // captions that can be seen together share one, in either language.
@@ -66,7 +58,6 @@ constexpr TPair kSimulatedTitle = {u"%1 – simulated station", u"%1 – simulov
 constexpr TPair kReplayTitle = {u"%1 – replay of %2", u"%1 – přehrávání záznamu %2"};
 
 // Names of controls without a caption, for screen readers; the opener's is its tooltip too.
-constexpr TPair kDeviceGridName = {u"Device list", u"Seznam zařízení"};
 constexpr TPair kLanguageName = {u"Language", u"Jazyk"};
 constexpr TPair kValuesGridName = {u"Measured values", u"Naměřené hodnoty"};
 constexpr TPair kProgressName = {u"Measurement progress", u"Průběh měření"};
@@ -128,12 +119,7 @@ void TWelkorZidavRS::SetLang() {
     const int lang = cbb7->currentIndex();
     if (lang == 0 || lang == 1) {
         FContext.Lang = lang;
-        for (int c = 0; c < static_cast<int>(kGridTitles.size()); ++c) {
-            if (QTableWidgetItem* cell = SG1->item(0, c)) {
-                cell->setText(Text(kGridTitles[static_cast<std::size_t>(c)], lang));
-            }
-        }
-        btnScan->setText(lang == 0 ? QStringLiteral("Re&fresh") : QStringLiteral("&Obnovit"));
+        FDevices->SetLang(lang);
         for (int t = 0; t < static_cast<int>(kTabTitles.size()); ++t) {
             pgc1->setTabText(t, Text(kTabTitles[static_cast<std::size_t>(t)], lang));
         }
@@ -190,7 +176,6 @@ void TWelkorZidavRS::SetLang() {
 
 void TWelkorZidavRS::SetAccessibleTexts(int Lang) {
     const auto text = [Lang](const TPair& Pair) { return Text(Pair, Lang); };
-    SG1->setAccessibleName(text(kDeviceGridName));
     cbb7->setAccessibleName(text(kLanguageName));
     FLanguageCaption->setText(text(kLanguageName));
     DG1->setAccessibleName(text(kValuesGridName));
@@ -255,14 +240,8 @@ void TWelkorZidavRS::ShowTitle() {
     }
 }
 
-void TWelkorZidavRS::SetLangStat() {
-    if (lbl5_lng >= 1 && lbl5_lng < static_cast<int>(lng.size())) {
-        SetLabelText(lbl5, lng[static_cast<std::size_t>(lbl5_lng)]);
-    }
-}
-
 void TWelkorZidavRS::cbb7Change() {
     SetLang();
-    SetLangStat();
+    FDevices->SetLangStat();
     DG1->AnnounceChanges(); // the values grid's cells read in the new language
 }

@@ -65,7 +65,7 @@ void TWelkorZidavRS::BtnMeasureFunc() {
             Window->Session().SetPolling(false);
             Window->DG1->update(); // whatever the outcome
             Window->DG1->AnnounceChanges();
-            Window->ShowPollOutcome(Answered, AnyValues);
+            Window->Devices().ShowPollOutcome(Answered, AnyValues);
             Window->HistoryAfterPoll();
         }
     } pollEnd{this};
@@ -74,7 +74,7 @@ void TWelkorZidavRS::BtnMeasureFunc() {
     pb1->setValue(0);
     for (int y = 0; y < kChannels; ++y) {
         wlink::ProgramClock().SleepFor(kChannelPause); // plain pause: no events run
-        const station::TReply reply = station::ReadMeasure(SelectedDevice(), y + 1);
+        const station::TReply reply = station::ReadMeasure(FContext.Device(), y + 1);
         if (!reply.Answered()) {
             break;
         }

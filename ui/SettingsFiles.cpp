@@ -192,7 +192,7 @@ bool TWelkorZidavRS::SaveSettingsTo(const QString& FileName) {
     // All four blocks are read before anything is written to the file.
     QStringList problems;
     station::TReadFailure failure;
-    auto read = station::ReadStationSettings(SelectedDevice(), problems, failure);
+    auto read = station::ReadStationSettings(FContext.Device(), problems, failure);
     btnReadRun = false;
     btnReadWriteEnabled();
     if (!read) {
@@ -245,7 +245,7 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
     const TClearOnExit clear(btnWriteRun);
     btnReadWriteEnabled();
 
-    const station::TReply serialReply = station::ReadSerial(SelectedDevice());
+    const station::TReply serialReply = station::ReadSerial(FContext.Device());
     if (!serialReply.Ok()) {
         return done(
             false,
@@ -254,7 +254,7 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
     const QString serial = station::SerialText(serialReply.Payload).value_or(QString());
     QStringList problems;
     station::TReadFailure failure;
-    const auto stationBlocks = station::ReadStationBlocks(SelectedDevice(), problems, failure);
+    const auto stationBlocks = station::ReadStationBlocks(FContext.Device(), problems, failure);
     if (!stationBlocks) {
         return done(false,
                     Text(kLoadReadFailed, FLang)
@@ -281,7 +281,7 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
     }
 
     const station::TRestoreResult result =
-        station::RestoreBlocks(SelectedDevice(), *checked, differing);
+        station::RestoreBlocks(FContext.Device(), *checked, differing);
     btnWriteRun = false;
     // The page in front shows what the station holds now.
     if (pgc1->currentIndex() < 4) {

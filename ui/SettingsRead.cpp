@@ -49,10 +49,10 @@ QString TWelkorZidavRS::BtnReadFunc() {
     if (settings::BlockOfPage(ApNdx) < 0) {
         return QString();
     }
-    if (SelectionGone()) {
+    if (FSession.ChosenStationGone()) {
         return lng[12];
     }
-    return ShowBlockReply(ApNdx, station::ReadBlock(SelectedDevice(), ApNdx));
+    return ShowBlockReply(ApNdx, station::ReadBlock(FContext.Device(), ApNdx));
 }
 
 QString TWelkorZidavRS::ShowBlockReply(int ApNdx, const station::TReply& Reply) {

@@ -50,10 +50,10 @@ QString TWelkorZidavRS::BtnWriteFunc() {
     if (!built.Fragments.isEmpty()) {
         return lng[3] + ' ' + built.Fragments;
     }
-    if (SelectionGone()) {
+    if (FSession.ChosenStationGone()) {
         return lng[12];
     }
-    const station::TReply reply = station::WriteBlock(SelectedDevice(), ApNdx, built.Payload);
+    const station::TReply reply = station::WriteBlock(FContext.Device(), ApNdx, built.Payload);
     if (reply.Failure == station::TFailure::Refused) {
         return RefusedText(reply.Ack);
     }
@@ -85,14 +85,14 @@ void TWelkorZidavRS::btnWriteClick() {
             SetLabelText(lbl12, lng[3] + ' ' + built.Fragments);
             return;
         }
-        if (SelectionGone()) {
+        if (FSession.ChosenStationGone()) {
             SetLabelText(lbl12, lng[12]);
             return;
         }
         // Done only when acknowledged OK and read back equal; the page then shows the station's
         // own view of the block, whatever came of the comparison.
         const station::TWriteResult w =
-            station::WriteVerified(SelectedDevice(), page, built.Payload, [this] {
+            station::WriteVerified(FContext.Device(), page, built.Payload, [this] {
                 SetLabelText(lbl12, QStringLiteral("OK"));
                 SetLabelText(lbl12, lng[13]);
             });
@@ -137,7 +137,7 @@ void RunStationJob(TWelkorZidavRS& W, bool& Flag, int Page) {
         SetLabelText(W.lbl12, W.lng[3] + ' ' + built.Fragments);
         return;
     }
-    if (W.SelectionGone()) {
+    if (W.Session().ChosenStationGone()) {
         SetLabelText(W.lbl12, W.lng[12]);
         return;
     }
@@ -153,9 +153,10 @@ void RunStationJob(TWelkorZidavRS& W, bool& Flag, int Page) {
     // can press Read again.
     hooks.ReadBackId = [&W] {
         const int now = W.pgc1->currentIndex();
-        return settings::BlockOfPage(now) < 0 || W.SelectionGone() ? -1 : now;
+        return settings::BlockOfPage(now) < 0 || W.Session().ChosenStationGone() ? -1 : now;
     };
-    const station::TJobResult job = station::RunJob(W.SelectedDevice(), Page, built.Payload, hooks);
+    const station::TJobResult job =
+        station::RunJob(W.Context().Device(), Page, built.Payload, hooks);
     switch (job.Verdict) {
     case station::TJobVerdict::Refused:
         SetLabelText(W.lbl12, W.RefusedText(job.Write.Ack));
@@ -209,8 +210,8 @@ void TWelkorZidavRS::btn2Click() {
 void TWelkorZidavRS::btn4Click() {
     // The button stays enabled without a station (unlike the detection buttons); say so at once
     // instead of running a job that cannot reach one.
-    if (!FContext.StationReady || SelectedDevice() == nullptr) {
-        SetLabelText(lbl12, SelectionGone() ? lng[12] : lng[4]);
+    if (!FContext.StationReady || FContext.Device() == nullptr) {
+        SetLabelText(lbl12, FSession.ChosenStationGone() ? lng[12] : lng[4]);
         return;
     }
     BtnAutoKalibraceProc();

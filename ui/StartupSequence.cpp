@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <stdexcept>
 
@@ -80,13 +82,7 @@ void TWelkorZidavRS::Init() {
         cbb7->setCurrentIndex(0); // no change handler: that runs only on the user's choice
         SetLang();
         needController();
-        if (BtnScanFunc()) {
-            if (BtnInfoFunc()) {
-                SetLabelText(lbl12, BtnReadFunc());
-                MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
-            }
-            BtnSNFunc();
-        }
+        FDevices->btnScanClick();
     } catch (const std::exception& e) {
         err = "e4:" + Reason(e);
     }
@@ -95,13 +91,34 @@ void TWelkorZidavRS::Init() {
     }
 }
 
-void TWelkorZidavRS::btnScanClick() {
-    if (!BtnScanFunc()) {
-        return;
+void TWelkorZidavRS::DevicesScanned(bool Found) {
+    if (Found) {
+        // What the settings pages show is current again with their next read.
+        for (QWidget* page : {ts1, ts2, ts3, ts4}) {
+            page->setEnabled(true);
+        }
     }
-    if (BtnInfoFunc()) {
-        SetLabelText(lbl12, BtnReadFunc());
-        MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
+    btn1->setEnabled(Found);
+    btn2->setEnabled(Found);
+    btnReadWriteEnabled();
+}
+
+void TWelkorZidavRS::StationAnswered() {
+    SetLabelText(lbl12, BtnReadFunc());
+    MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
+}
+
+void TWelkorZidavRS::StationGone() {
+    // The detection buttons as after a scan that found no station; the settings pages greyed,
+    // not emptied; polling stops and the values grid goes back to its empty state.
+    btn1->setEnabled(false);
+    btn2->setEnabled(false);
+    MeasureFuncTime = NeverTime;
+    for (QWidget* page : {ts1, ts2, ts3, ts4}) {
+        page->setEnabled(false);
     }
-    BtnSNFunc();
+    FormCreate();
+    pb1->setValue(0);
+    DG1->update();
+    btnReadWriteEnabled();
 }

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The main window of the configurator. Its methods are spread over files by subject:
-//   uMainWelkorZidavRS.cpp  window structure, debug-window opener, device-change watch
-//   StartupSequence.cpp     FormShow, Init, Refresh
-//   Discovery.cpp           device list, station test, grid selection
-//   Identity.cpp            info text and serial number
+//   uMainWelkorZidavRS.cpp  window structure, debug-window opener, the pages' wiring
+//   StartupSequence.cpp     FormShow, Init
 //   Languages.cpp           English and Czech texts
 //   SettingsRead.cpp        reading settings, field checks, Read/Write button state
 //   SettingsWrite.cpp       writing settings, sensor detection and north calibration
 //   LiveValues.cpp          measurement polling and the values grid
 //   History.cpp             trend chart and recording of the polls to a CSV file
 //   SettingsFiles.cpp       saving and loading the station's settings as a file
+// The device grid and the identity bar are the device panel's (ui/pages/DevicePanel.h).
 // What the station holds and the rules of talking to it are in station/; these files read the
 // controls, call it, and show the result. GUI thread only. Every exchange with the station lets
 // pending events run while it waits, so any handler below may run in the middle of another one's
@@ -28,7 +27,6 @@
 #include "link/TraceFile.h"
 #include "link/uWelkorCommands.h"
 #include "platform/HidPlatform.h"
-#include "station/DeviceSelection.h"
 #include "station/SettingsBlocks.h"
 #include "station/StationIo.h"
 #include "station/StationSession.h"
@@ -37,6 +35,7 @@
 #include "ui/TImageList.h"
 #include "ui/TStringGrid.h"
 #include "ui/TrendHistory.h"
+#include "ui/pages/DevicePanel.h"
 #include "ui/pages/PageContext.h"
 
 class QAction;
@@ -82,33 +81,16 @@ public:
     // The stations are simulated, or replayed from the trace ReplayFile: the title says which.
     void SetStationSource(TStationSource Source, const QString& ReplayFile = QString());
     void Init(); // controller, English texts, scan, identity, settings of the tab in front
-    void btnScanClick();
 
-    // --- Device discovery and selection ---
-    // The device list was rebuilt on a device change; Before: the devices listed until then.
-    void HidCtlDeviceChange(const std::vector<const platform::TJvHidDevice*>& Before);
-    bool WelHidTestFunc(int I);   // station test on list entry I
-    bool SelWelHidTest(int ARow); // station test on grid row ARow, with status
-    bool BtnScanFunc();           // enumerate, fill the grid, select the station
-    void SG1SelectCell(int ACol, int ARow, bool& CanSelect);
-    void SG1MouseUp();
-    // The device the user selected (grid row SRowNo), or null when it is absent.
-    wlink::TDevicePtr SelectedDevice() const;
-    // The selected station was unplugged: commands are refused with "not connected" until a scan
-    // or the user selects a device again.
-    bool SelectionGone() const;
-    const TDeviceSelection& Selection() const { return FSession.Selection(); }
+    // --- The pages ---
+    // The device grid, the device status and the identity bar.
+    ui::TDevicePanel& Devices() { return *FDevices; }
+    const ui::TDevicePanel& Devices() const { return *FDevices; }
     // The conversation with the station: device list, chosen device, one exchange at a time,
     // the session trace.
     station::TStationSession& Session() { return FSession; }
     // What the pages share: status line, language, activity, whether a station is ready.
     ui::TPageContext& Context() { return FContext; }
-
-    // --- Identity ---
-    bool BtnInfoFunc();
-    bool BtnSNFunc();
-    void btnInfoClick();
-    void btn3Click();
 
     // --- Settings editor ---
     QString BtnReadFunc();
@@ -136,9 +118,6 @@ public:
 
     // --- Live values ---
     void BtnMeasureFunc();
-    // Shows in lbl5 a poll that got no values from any channel (red), and the station's state
-    // again once a poll gets values. Answered: some channel answered at all.
-    void ShowPollOutcome(bool Answered, bool AnyValues);
     void tmr1Timer();
     void pgc1Change();
     void DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
@@ -168,7 +147,6 @@ public:
     bool StartRecording(const QString& FileName);
     void StopRecording();
     TTrendHistory History;    // the polls of this session
-    QString StationSerial;    // as the last S/N read gave it; empty when unknown
     TTrendChart* trendChart;  // the chart
     QComboBox* trendQuantity; // picks the value place shown
     QComboBox* trendPeriod;   // 10 minutes, 1 hour, 24 hours
@@ -198,20 +176,16 @@ public:
     QString RefusedText(std::uint8_t Ack) const;
     QString ReadBackDiffersText(const std::vector<station::TFieldDiff>& Diffs) const;
     void SetLang();
-    void SetLangStat();
     void cbb7Change();
 
     // --- Shared state (one window's worth; GUI thread only) ---
-    int SRowNo = -1;            // selected grid row
-    int lbl5_lng = 0;           // message number shown in lbl5 (9..12, 15..17), 0 = none
     bool btnReadRun = false;    // a Read-button read is running
     bool btnWriteRun = false;   // a Write-button write is running
     bool AutoDetectRun = false; // sensor autodetection running
     bool AutoCalibrRun = false; // north calibration running
     double MeasureFuncTime;     // next poll due (date-time, days); never = NeverTime
     std::array<std::array<TValRec, 3>, 3> MeVal; // [slot][channel]
-    // Messages of the current language ([0] unused): 1..14, and the device states 15..17 (see
-    // kStatusNotAStation below).
+    // Messages of the current language ([0] unused): 1..17, in the order of ui::TMessage.
     std::array<QString, 18> lng;
     std::array<QString, 8> ValTypeName; // quantity names 1..7 ([0] unused)
     bool DG1AnyChange = false;          // tooltip state of the values grid
@@ -222,31 +196,17 @@ public:
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     wlink::TTraceWriter* TraceFile = nullptr;
 
-    // Device states of lbl5 beyond the four of the scan and the selection (9..12), all in red:
-    // the user chose a device of the maker that is no station; a whole poll got no answer from
-    // the station; a whole poll was answered without values.
-    static constexpr int kStatusNotAStation = 15;
-    static constexpr int kStatusNoAnswer = 16;
-    static constexpr int kStatusNoValues = 17;
-
     // The largest date-time: 9999-12-31 23:59:59.999; "no poll due".
     static constexpr double NeverTime = 2958465.99999999;
     // The program clock's present moment as a date-time (days since 1899-12-30).
     static double NowDateTime();
 
     // --- Controls, named as the window definition names them (also their objectName) ---
-    QFrame* pnl3;           // upper panel: device grid, Refresh, device status, language
-    TStringGrid* SG1;       // device grid
-    QPushButton* btnScan;   // Refresh
-    QLabel* lbl5 = nullptr; // device status
-    QComboBox* cbb7;        // language: EN, CZ
-    QFrame* pnl2;           // identity bar
-    QPushButton* btnInfo;
-    QLabel* lbl2;      // info text
-    QPushButton* btn3; // S/N
-    QLabel* lbl15;     // serial number
-    QTabWidget* pgc1;  // settings and live values
-    QWidget* ts1;      // Communication
+    QFrame* pnl3;     // upper panel: the device panel's grid, Refresh and status; language
+    QComboBox* cbb7;  // language: EN, CZ
+    QFrame* pnl2;     // identity bar: the device panel's info and S/N; the settings-file menu
+    QTabWidget* pgc1; // settings and live values
+    QWidget* ts1;     // Communication
     QLabel* lbl6;
     QLineEdit* edt1; // device address 1..250
     QLabel* lbl17;
@@ -343,18 +303,14 @@ private:
     bool FTraceFileFailed = false;
     bool FShown = false;
 
-    // The device of the row the user (or the last good scan) selected is the session's chosen
-    // device. Used only while the rebuilt device list still holds it: a command never reaches
-    // another device.
     station::TStationSession FSession;
     ui::TPageContext FContext{FSession};
-    bool FScanned = false;  // a scan has run (the start-up's own, at least)
-    int FStationStatus = 0; // lbl5's station state (9 or 11) while it shows a failing poll
-    // The selected station was unplugged: status, buttons, polling and what is shown follow.
-    void SelectedDeviceGone();
-    // Greys (false) or restores what the window shows of the station: info, serial number and
-    // the settings pages.
-    void MarkShownCurrent(bool Current);
+    std::unique_ptr<ui::TDevicePanel> FDevices;
+    // The pages' answers to the device panel: a scan ended (Found: it chose a station), the
+    // station answered the scan's info, the chosen station went.
+    void DevicesScanned(bool Found);
+    void StationAnswered();
+    void StationGone();
 };
 
 // The one main window of the program (set by the program start; tests set their own).

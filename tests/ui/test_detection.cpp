@@ -210,7 +210,7 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
         Window->btn1->click(); // the Info exchange holds the station now
         return true;
     });
-    Window->btnInfo->click();
+    Window->Devices().btnInfo->click();
     EXPECT_TRUE(Window->AutoDetectRun); // started: Read and Write are off while it waits its turn
     EXPECT_FALSE(Window->btnWrite->isEnabled());
     QCoreApplication::processEvents(); // its turn
@@ -231,7 +231,7 @@ TEST_F(Detection, APressHeldBackIsDroppedWhenThePageChangesMeanwhile) {
         Window->pgc1->setCurrentIndex(3); // and the page changes before its turn
         return true;
     });
-    Window->btnInfo->click();
+    Window->Devices().btnInfo->click();
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(ReceivedWrites().empty());

@@ -335,7 +335,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
         Window->btnWrite->click();
         return true;
     });
-    Window->btnInfo->click();
+    Window->Devices().btnInfo->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);
@@ -350,7 +350,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
         Window->pgc1->setCurrentIndex(1);
         return true;
     });
-    Window->btnInfo->click();
+    Window->Devices().btnInfo->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(ReceivedWrites().empty());
     EXPECT_FALSE(Window->btnWriteRun);

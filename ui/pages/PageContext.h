@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+#include "link/uWelkorCommands.h"
 #include "ui/UiText.h"
 
 class QLabel;
@@ -56,6 +57,9 @@ struct TPageContext {
     TActivity Activity = TActivity::Idle;
     // The last scan found and chose a station, and it has not gone since.
     bool StationReady = false;
+    // The device the commands go to: the chosen device while the device grid's selected row
+    // still shows it; null otherwise. The device panel answers it.
+    std::function<wlink::TDevicePtr()> Device = [] { return wlink::TDevicePtr(); };
 
     QString Message(TMessage M) const { return MessageText(M, Lang); }
     void SetStatus(const QString& Text) const { SetLabelText(StatusLine, Text); }
