@@ -30,8 +30,6 @@
 #include "ui/UiText.h"
 #include "ui/pages/Controls.h"
 
-TWelkorZidavRS* WelkorZidavRS = nullptr;
-
 using ui::MakeButton;
 using ui::MakeCombo;
 using ui::MakeEdit;
@@ -71,9 +69,6 @@ TWelkorZidavRS::~TWelkorZidavRS() {
     // The image lists are plain objects, not children of the window.
     delete il1;
     delete il2;
-    if (WelkorZidavRS == this) {
-        WelkorZidavRS = nullptr;
-    }
 }
 
 void TWelkorZidavRS::BuildWindow() {

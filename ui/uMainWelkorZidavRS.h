@@ -312,6 +312,3 @@ private:
     void StationAnswered();
     void StationGone();
 };
-
-// The one main window of the program (set by the program start; tests set their own).
-extern TWelkorZidavRS* WelkorZidavRS;

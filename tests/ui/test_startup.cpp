@@ -429,6 +429,16 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
 
 namespace {
 
+// The main window the program start made; null when there is none (any more).
+TWelkorZidavRS* MainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("WelkorZidavRS")) {
+            return dynamic_cast<TWelkorZidavRS*>(widget);
+        }
+    }
+    return nullptr;
+}
+
 // The user closes the main window while the start-up still waits for the station: the program
 // ends then, without an event loop that nothing could end any more.
 // The trace file fills the disk: the window says so at once, in a message that holds nothing up
@@ -477,8 +487,8 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     sim::TSimStation& station = bus->AddStation(L"WZ-0001");
     station.ReplyOverride =
         [](const wlink::TQueltoFormat97&) -> std::optional<sim::TSimStation::TReply> {
-        if (WelkorZidavRS != nullptr) {
-            WelkorZidavRS->close();
+        if (TWelkorZidavRS* window = MainWindow()) {
+            window->close();
         }
         return std::nullopt;
     };
@@ -493,7 +503,7 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     stray.stop();
     wlink::SetProgramClock(nullptr);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(WelkorZidavRS, nullptr);
+    EXPECT_EQ(MainWindow(), nullptr);
     EXPECT_EQ(fDebug, nullptr);
 }
 
@@ -511,10 +521,10 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
             return;
         }
         user.stop();
-        WelkorZidavRS->pgc1->setCurrentIndex(4);
-        WelkorZidavRS->pnl4MouseUp();
+        MainWindow()->pgc1->setCurrentIndex(4);
+        MainWindow()->pnl4MouseUp();
         EXPECT_TRUE(fDebug->isVisible());
-        WelkorZidavRS->close();
+        MainWindow()->close();
     });
     user.start(0);
     // Still running well after the close: ended with a code of its own.
@@ -554,9 +564,9 @@ TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
         }
         user.stop();
         checked = true;
-        EXPECT_EQ(WelkorZidavRS->windowIcon().pixmap(32, 32).toImage(), image);
+        EXPECT_EQ(MainWindow()->windowIcon().pixmap(32, 32).toImage(), image);
         EXPECT_EQ(fDebug->windowIcon().pixmap(32, 32).toImage(), image);
-        WelkorZidavRS->close();
+        MainWindow()->close();
     });
     user.start(0);
     welkor::RunWindows(*qApp, [&bus] {
@@ -615,8 +625,8 @@ TEST(ProgramStart, TheWindowOfAReplaySaysSoInItsTitle) {
             return;
         }
         user.stop();
-        title = WelkorZidavRS->windowTitle();
-        WelkorZidavRS->close();
+        title = MainWindow()->windowTitle();
+        MainWindow()->close();
     });
     user.start(0);
     welkor::RunWindows(
