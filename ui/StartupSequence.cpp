@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <chrono>
 #include <stdexcept>
 
 #include "support/uVersionUtils.h"
@@ -28,7 +29,7 @@ QString Reason(const std::exception& E) {
 }
 
 // When the first poll of the values page is due after the settings were read.
-constexpr double kFirstPollDelayDays = 1000.0 / 86'400'000.0;
+constexpr std::chrono::milliseconds kFirstPollDelay{1000};
 
 } // namespace
 
@@ -105,7 +106,7 @@ void TWelkorZidavRS::DevicesScanned(bool Found) {
 
 void TWelkorZidavRS::StationAnswered() {
     SetLabelText(lbl12, BtnReadFunc());
-    MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
+    FValues->ArmPoll(kFirstPollDelay);
 }
 
 void TWelkorZidavRS::StationGone() {
@@ -113,12 +114,10 @@ void TWelkorZidavRS::StationGone() {
     // not emptied; polling stops and the values grid goes back to its empty state.
     btn1->setEnabled(false);
     btn2->setEnabled(false);
-    MeasureFuncTime = NeverTime;
+    FValues->StopPolling();
     for (QWidget* page : {ts1, ts2, ts3, ts4}) {
         page->setEnabled(false);
     }
-    FormCreate();
-    pb1->setValue(0);
-    DG1->update();
+    FValues->ShowReset();
     btnReadWriteEnabled();
 }

@@ -402,7 +402,12 @@ bool TDevicePanel::BtnInfoFunc() {
 }
 
 bool TDevicePanel::BtnSNFunc() {
-    FStationSerial.clear(); // a recording names no station that did not answer
+    const auto tellSerial = [this](const QString& Serial) {
+        if (OnSerial) {
+            OnSerial(Serial);
+        }
+    };
+    tellSerial(QString()); // unknown until the station answers
     lbl15->setEnabled(true);
     if (FSession.ChosenStationGone()) {
         SetLabelText(lbl15, FContext.Message(TMessage::StationNotConnected));
@@ -414,7 +419,7 @@ bool TDevicePanel::BtnSNFunc() {
         return false;
     }
     const std::optional<QString> serial = station::SerialText(reply.Payload);
-    FStationSerial = serial.value_or(QString());
+    tellSerial(serial.value_or(QString()));
     SetLabelText(lbl15, serial.value_or(FContext.Message(TMessage::WrongStringLength) +
                                         QStringLiteral(" (%1b)").arg(reply.Payload.size())));
     return true;

@@ -41,6 +41,9 @@ public:
     std::function<void()> OnStationAnswered;
     // The chosen station was unplugged: what is shown of it is no longer current.
     std::function<void()> OnStationGone;
+    // An S/N read ended: the serial number as it gave it; empty when unknown (a recording names
+    // no station that did not answer).
+    std::function<void(const QString& Serial)> OnSerial;
 
     // --- Discovery and selection ---
     void btnScanClick();          // scan; a station found is asked for its info and S/N
@@ -63,8 +66,6 @@ public:
     bool BtnSNFunc();
     void btnInfoClick();
     void btn3Click();
-    // As the last S/N read gave it; empty when unknown.
-    const QString& StationSerial() const { return FStationSerial; }
 
     // --- The device status ---
     // Shows in lbl5 a poll that got no values from any channel (red), and the station's state
@@ -110,7 +111,6 @@ private:
     // The station's state (selected, or of the maker) that a failing poll's message covers.
     TMessage FStationStatus = TMessage::StationSelected;
     bool FScanned = false; // a scan has run (the start-up's own, at least)
-    QString FStationSerial;
 };
 
 } // namespace ui
