@@ -32,7 +32,6 @@
 #include "station/StationSession.h"
 #include "ui/TClickPanel.h"
 #include "ui/TImageList.h"
-#include "ui/TStringGrid.h"
 #include "ui/pages/DevicePanel.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/TrendPanel.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "link/uWelkorCommands.h"
+#include "ui/TStringGrid.h"
 #include "ui/pages/PageContext.h"
 
 class QFrame;
 class QLabel;
 class QPushButton;
 class TImageList;
-class TStringGrid;
 
 namespace platform {
 class TJvHidDevice;
