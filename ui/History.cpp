@@ -337,7 +337,6 @@ void TWelkorZidavRS::ShowRecordState() {
 
 void TWelkorZidavRS::SetHistoryLang(int Lang) {
     FLang = Lang;
-    SetSettingsFilesLang(Lang);
     trendChart->SetTexts(
         {Text(kChartName, Lang),
          Text(kMin, Lang),

@@ -142,16 +142,16 @@ void TWelkorZidavRS::pgc1Change() {
         if (FContext.StationReady) {
             SetLabelText(lbl12, lng[13]); // "Read values"
             if (FSession.Idle()) {
-                SetLabelText(lbl12, BtnReadFunc());
+                SetLabelText(lbl12, FSettings->BtnReadFunc());
             } else {
                 enableTabs.Armed = false;
                 FSession.RunWhenFree([this] {
                     TEnableTabs again{pgc1};
                     // The tab bar stayed disabled, so the page shown is still the one changed to.
                     if (FContext.StationReady) {
-                        SetLabelText(lbl12, BtnReadFunc());
+                        SetLabelText(lbl12, FSettings->BtnReadFunc());
                     }
-                    btnReadWriteEnabled();
+                    FSettings->btnReadWriteEnabled();
                 });
                 return;
             }
@@ -159,7 +159,7 @@ void TWelkorZidavRS::pgc1Change() {
     } else if (page == kValuesPage && FContext.StationReady) {
         MeasureFuncTime = NowDateTime(); // the next tick polls
     }
-    btnReadWriteEnabled();
+    FSettings->btnReadWriteEnabled();
 }
 
 void TWelkorZidavRS::DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect) {

@@ -82,7 +82,7 @@ void TWelkorZidavRS::Init() {
         needController();
         if (BtnScanFunc()) {
             if (BtnInfoFunc()) {
-                SetLabelText(lbl12, BtnReadFunc());
+                SetLabelText(lbl12, FSettings->BtnReadFunc());
                 MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
             }
             BtnSNFunc();
@@ -100,7 +100,7 @@ void TWelkorZidavRS::btnScanClick() {
         return;
     }
     if (BtnInfoFunc()) {
-        SetLabelText(lbl12, BtnReadFunc());
+        SetLabelText(lbl12, FSettings->BtnReadFunc());
         MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
     }
     BtnSNFunc();

@@ -6,11 +6,10 @@
 //   Discovery.cpp           device list, station test, grid selection
 //   Identity.cpp            info text and serial number
 //   Languages.cpp           English and Czech texts
-//   SettingsRead.cpp        reading settings, field checks, Read/Write button state
-//   SettingsWrite.cpp       writing settings, sensor detection and north calibration
 //   LiveValues.cpp          measurement polling and the values grid
 //   History.cpp             trend chart and recording of the polls to a CSV file
-//   SettingsFiles.cpp       saving and loading the station's settings as a file
+// The settings pages (ui/pages/SettingsPages) and the File menu (ui/pages/SettingsFileMenu) are
+// presenters of their own.
 // What the station holds and the rules of talking to it are in station/; these files read the
 // controls, call it, and show the result. GUI thread only. Every exchange with the station lets
 // pending events run while it waits, so any handler below may run in the middle of another one's
@@ -38,15 +37,14 @@
 #include "ui/TStringGrid.h"
 #include "ui/TrendHistory.h"
 #include "ui/pages/PageContext.h"
+#include "ui/pages/SettingsFileMenu.h"
+#include "ui/pages/SettingsPages.h"
 
-class QAction;
 class QComboBox;
-class QToolButton;
 class TCsvRecorder;
 class TTrendChart;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -110,29 +108,10 @@ public:
     void btnInfoClick();
     void btn3Click();
 
-    // --- Settings editor ---
-    QString BtnReadFunc();
-    // Shows a read of block ApNdx in its page; the status text: "OK" or why not.
-    QString ShowBlockReply(int ApNdx, const station::TReply& Reply);
-    // The block the page ApNdx shows, built from its controls; Fragments name its bad fields.
-    settings::TBuilt PageBlock(int ApNdx) const;
-    void btnReadClick();
-    QString BtnWriteFunc();
-    void btnWriteClick();
-    static bool EdtTextBoxTest(const QString& S); // sensor name: <= 16 UTF-16 units, codes <= 128
-    void edt1KeyUp();
-    void edt5KeyUp();
-    void edt6KeyUp();
-    void edt2KeyUp();
-    void edt7KeyUp();
-    void edt9KeyUp();
-    void edt12KeyUp();
-    void btnReadWriteEnabled();
-    void BtnAutoDetekceProc();
-    void BtnAutoKalibraceProc();
-    void btn1Click();
-    void btn2Click();
-    void btn4Click();
+    // --- Settings editor: pages ts1..ts4 with Read and Write, and the File menu ---
+    ui::TSettingsPages& Settings() { return *FSettings; }
+    const ui::TSettingsPages& Settings() const { return *FSettings; }
+    ui::TSettingsFileMenu& FileMenu() { return *FFileMenu; }
 
     // --- Live values ---
     void BtnMeasureFunc();
@@ -176,39 +155,15 @@ public:
     QLabel* lblRecord;        // recording state: file name, rows written, or the error
     std::unique_ptr<TCsvRecorder> Recorder; // while recording
 
-    // --- Settings files (a menu at the right end of pnl2) ---
-    void SaveSettingsClick(); // asks for a file, then SaveSettingsTo
-    void LoadSettingsClick(); // asks for a file, then LoadSettingsFrom
-    // Reads all four blocks, then writes the settings file; true when it was written.
-    bool SaveSettingsTo(const QString& FileName);
-    // Checks the file, shows the difference, and after confirmation writes the blocks that
-    // differ, each verified; true when the station holds the file's settings afterwards.
-    bool LoadSettingsFrom(const QString& FileName);
-    // Asks the user a yes/no question (message box; tests answer it themselves).
-    std::function<bool(const QString& Question)> ConfirmLoad;
-    // Shows the outcome of a save or load (message box; tests look at it themselves).
-    std::function<void(bool Ok, const QString& Message)> ShowFileResult;
-    QToolButton* btnSettingsFile; // "File": the menu
-    QAction* actSaveSettings;     // "Save settings…"
-    QAction* actLoadSettings;     // "Load settings…"
-
     // --- Languages ---
-    // Status texts beyond the 14 messages, in the current language: a write the station
-    // refused, naming the acknowledge's meaning; one read back different, naming the fields.
-    QString RefusedText(std::uint8_t Ack) const;
-    QString ReadBackDiffersText(const std::vector<station::TFieldDiff>& Diffs) const;
     void SetLang();
     void SetLangStat();
     void cbb7Change();
 
     // --- Shared state (one window's worth; GUI thread only) ---
-    int SRowNo = -1;            // selected grid row
-    int lbl5_lng = 0;           // message number shown in lbl5 (9..12, 15..17), 0 = none
-    bool btnReadRun = false;    // a Read-button read is running
-    bool btnWriteRun = false;   // a Write-button write is running
-    bool AutoDetectRun = false; // sensor autodetection running
-    bool AutoCalibrRun = false; // north calibration running
-    double MeasureFuncTime;     // next poll due (date-time, days); never = NeverTime
+    int SRowNo = -1;        // selected grid row
+    int lbl5_lng = 0;       // message number shown in lbl5 (9..12, 15..17), 0 = none
+    double MeasureFuncTime; // next poll due (date-time, days); never = NeverTime
     std::array<std::array<TValRec, 3>, 3> MeVal; // [slot][channel]
     // Messages of the current language ([0] unused): 1..14, and the device states 15..17 (see
     // kStatusNotAStation below).
@@ -246,59 +201,11 @@ public:
     QPushButton* btn3; // S/N
     QLabel* lbl15;     // serial number
     QTabWidget* pgc1;  // settings and live values
-    QWidget* ts1;      // Communication
-    QLabel* lbl6;
-    QLineEdit* edt1; // device address 1..250
-    QLabel* lbl17;
-    QLabel* lbl7;
-    QComboBox* cbb1; // baud rate code 0..11
-    QLabel* lbl8;
-    QComboBox* cbb2; // communication word code 0..5
-    QLabel* lbl9;
-    QComboBox* cbb3; // protocol: item 0 Quelto (code 1), item 1 Modbus RTU (code 2)
-    QLabel* lbl10;
-    QLineEdit* edt5; // Quelto timeout 1..255 (x 10 ms)
-    QLabel* lbl25;
-    QLabel* lbl11;
-    QLineEdit* edt6; // Modbus RTU termination 4..100
-    QLabel* lbl21;
-    QWidget* ts2; // Sensor A
-    QLabel* lbl14;
-    QComboBox* cbb4; // sensor type of channel A
-    QPushButton* btn1;
-    QLabel* lbl16;
-    QLineEdit* edt7; // name of sensor A
-    QLabel* lbl26;
-    QLabel* lbl13;
-    QLineEdit* edt4; // hidden: measurement speed of A
-    QWidget* ts3;    // Sensor B
-    QLabel* lbl18;
-    QComboBox* cbb5;
-    QPushButton* btn2;
-    QLabel* lbl20;
-    QLineEdit* edt9;
-    QLabel* lbl27;
-    QLabel* lbl19;
-    QLineEdit* edt8;
-    QWidget* ts4; // Sensor C (wind)
-    QLabel* lbl22;
-    QComboBox* cbb6; // wind sensor: item 0 none, item 1 Davis
-    QLabel* lbl24;
-    QLineEdit* edt12;
-    QLabel* lbl28;
-    QLabel* lbl1;
-    QLineEdit* edt2; // north calibration, degrees 0..360
-    QLabel* lbl3;
-    QPushButton* btn4; // set current direction as north
-    QLabel* lbl23;
-    QLineEdit* edt11;
-    QWidget* ts5;   // Actual values
-    TDrawGrid* DG1; // values grid
+    QWidget* ts5;      // Actual values
+    TDrawGrid* DG1;    // values grid
     QFrame* pnl5;
     QProgressBar* pb1; // poll progress 0..3
     QFrame* pnl1;      // bottom panel
-    QPushButton* btnRead;
-    QPushButton* btnWrite;
     QLabel* lbl12;     // read/write status
     TClickPanel* pnl4; // "*": opens the debug window
     TImageList* il1;   // button images
@@ -314,8 +221,6 @@ private:
     void BuildWindow();
     void BuildPages();
     void BuildHistory(); // the controls of pnl5
-    void BuildSettingsFiles();
-    void SetSettingsFilesLang(int Lang);
     void SetHistoryLang(int Lang);
     void FillTrendQuantities();
     void ShowRecordState();
@@ -348,7 +253,9 @@ private:
     // another device.
     station::TStationSession FSession;
     ui::TPageContext FContext{FSession};
-    bool FScanned = false;  // a scan has run (the start-up's own, at least)
+    ui::TSettingsPages* FSettings = nullptr;    // owned by pgc1
+    ui::TSettingsFileMenu* FFileMenu = nullptr; // owned by pnl2
+    bool FScanned = false;                      // a scan has run (the start-up's own, at least)
     int FStationStatus = 0; // lbl5's station state (9 or 11) while it shows a failing poll
     // The selected station was unplugged: status, buttons, polling and what is shown follow.
     void SelectedDeviceGone();
