@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -29,17 +28,6 @@ constexpr std::array<TPair, 4> kGridTitles = {{
 // (The settings pages name their own tabs.)
 constexpr TPair kValuesTabTitle = {u"Actual &values", u"Aktuální &hodnoty"};
 
-// Quantity names, indexed by the value type 1..7.
-constexpr std::array<TPair, 7> kValTypeNames = {{
-    {u"Temperature", u"Teplota"},
-    {u"Humidity", u"Vlhkost"},
-    {u"Dew point", u"Rosný bod"},
-    {u"CO2 concentration", u"Koncentrace CO2"},
-    {u"Atmospheric pressure", u"Atmosférický tlak"},
-    {u"Wind direction", u"Směr větru"},
-    {u"Wind speed", u"Rychlost větru"},
-}};
-
 // After the title: where the stations come from when they are not the real devices. %1: the
 // trace file's name.
 constexpr TPair kSimulatedTitle = {u"%1 – simulated station", u"%1 – simulovaná stanice"};
@@ -48,8 +36,6 @@ constexpr TPair kReplayTitle = {u"%1 – replay of %2", u"%1 – přehrávání 
 // Names of controls without a caption, for screen readers; the opener's is its tooltip too.
 constexpr TPair kDeviceGridName = {u"Device list", u"Seznam zařízení"};
 constexpr TPair kLanguageName = {u"Language", u"Jazyk"};
-constexpr TPair kValuesGridName = {u"Measured values", u"Naměřené hodnoty"};
-constexpr TPair kProgressName = {u"Measurement progress", u"Průběh měření"};
 constexpr TPair kOpenerName = {u"Debug window", u"Ladicí okno"};
 } // namespace
 
@@ -66,9 +52,7 @@ void TWelkorZidavRS::SetLang() {
         }
         btnScan->setText(lang == 0 ? QStringLiteral("Re&fresh") : QStringLiteral("&Obnovit"));
         pgc1->setTabText(4, Text(kValuesTabTitle, lang));
-        for (std::size_t i = 0; i < kValTypeNames.size(); ++i) {
-            ValTypeName[i + 1] = Text(kValTypeNames[i], lang);
-        }
+        FValues->SetLang(lang);
         for (std::size_t i = 1; i < lng.size(); ++i) {
             lng[i] = ui::MessageText(static_cast<ui::TMessage>(i - 1), lang);
         }
@@ -76,8 +60,9 @@ void TWelkorZidavRS::SetLang() {
         if (fDebug != nullptr) {
             fDebug->SetLanguage(lang); // its menu and its save dialog
         }
+        FLang = lang;
         FFileMenu->SetLang(lang);
-        SetHistoryLang(lang); // the chart and the recording under the values grid
+        FTrend->SetLang(lang); // the chart and the recording under the values grid
         ShowTitle();
     }
 }
@@ -87,8 +72,6 @@ void TWelkorZidavRS::SetAccessibleTexts(int Lang) {
     SG1->setAccessibleName(text(kDeviceGridName));
     cbb7->setAccessibleName(text(kLanguageName));
     FLanguageCaption->setText(text(kLanguageName));
-    DG1->setAccessibleName(text(kValuesGridName));
-    pb1->setAccessibleName(text(kProgressName));
     pnl4->setAccessibleName(text(kOpenerName));
     pnl4->setToolTip(text(kOpenerName));
 }
@@ -126,5 +109,5 @@ void TWelkorZidavRS::SetLangStat() {
 void TWelkorZidavRS::cbb7Change() {
     SetLang();
     SetLangStat();
-    DG1->AnnounceChanges(); // the values grid's cells read in the new language
+    FValues->DG1->AnnounceChanges(); // the values grid's cells read in the new language
 }
