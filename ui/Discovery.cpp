@@ -86,20 +86,20 @@ void TWelkorZidavRS::SelectedDeviceGone() {
     // no longer current, and the values grid goes back to its empty state.
     SetStatus(*this, 12, kRed);
     SetLangStat();
-    for (QPushButton* button : {btnInfo, btn3, btn1, btn2}) {
+    for (QPushButton* button : {btnInfo, btn3, FSettings->btn1, FSettings->btn2}) {
         button->setEnabled(false);
     }
     FContext.StationReady = false;
     FValues->StopPolling();
     MarkShownCurrent(false);
     FValues->ShowReset();
-    btnReadWriteEnabled();
+    FSettings->btnReadWriteEnabled();
 }
 
 void TWelkorZidavRS::MarkShownCurrent(bool Current) {
     // Greyed, not emptied: the user can still read what the station said last.
-    for (QWidget* shown :
-         {static_cast<QWidget*>(lbl2), static_cast<QWidget*>(lbl15), ts1, ts2, ts3, ts4}) {
+    for (QWidget* shown : {static_cast<QWidget*>(lbl2), static_cast<QWidget*>(lbl15),
+                           FSettings->ts1, FSettings->ts2, FSettings->ts3, FSettings->ts4}) {
         shown->setEnabled(Current);
     }
 }
@@ -203,12 +203,12 @@ bool TWelkorZidavRS::BtnScanFunc() {
         SetStatus(*this, 12, kRed);
     }
     SetLangStat();
-    for (QPushButton* button : {btnInfo, btn3, btn1, btn2}) {
+    for (QPushButton* button : {btnInfo, btn3, FSettings->btn1, FSettings->btn2}) {
         button->setEnabled(result);
     }
     FContext.StationReady = result;
     FScanned = true;
-    btnReadWriteEnabled();
+    FSettings->btnReadWriteEnabled();
     if (gone && !result) {
         SelectedDeviceGone();
     }

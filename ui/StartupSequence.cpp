@@ -83,7 +83,7 @@ void TWelkorZidavRS::Init() {
         needController();
         if (BtnScanFunc()) {
             if (BtnInfoFunc()) {
-                SetLabelText(lbl12, BtnReadFunc());
+                SetLabelText(lbl12, FSettings->BtnReadFunc());
                 FValues->ArmPoll(kFirstPollDelay);
             }
             BtnSNFunc();
@@ -101,7 +101,7 @@ void TWelkorZidavRS::btnScanClick() {
         return;
     }
     if (BtnInfoFunc()) {
-        SetLabelText(lbl12, BtnReadFunc());
+        SetLabelText(lbl12, FSettings->BtnReadFunc());
         FValues->ArmPoll(kFirstPollDelay);
     }
     BtnSNFunc();

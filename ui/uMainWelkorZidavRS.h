@@ -6,11 +6,9 @@
 //   Discovery.cpp           device list, station test, grid selection
 //   Identity.cpp            info text and serial number
 //   Languages.cpp           English and Czech texts
-//   SettingsRead.cpp        reading settings, field checks, Read/Write button state
-//   SettingsWrite.cpp       writing settings, sensor detection and north calibration
-//   SettingsFiles.cpp       saving and loading the station's settings as a file
-// The pages in ui/pages/ own their controls and their state: the values page (ValuesPage: the
-// values grid and the poll) and the trend chart with the recording under it (TrendPanel).
+// The pages in ui/pages/ own their controls and their state: the settings pages (SettingsPages:
+// ts1..ts4 with Read and Write), the File menu (SettingsFileMenu), the values page (ValuesPage:
+// the values grid and the poll) and the trend chart with the recording under it (TrendPanel).
 // What the station holds and the rules of talking to it are in station/; these files read the
 // controls, call it, and show the result. GUI thread only. Every exchange with the station lets
 // pending events run while it waits, so any handler below may run in the middle of another one's
@@ -36,15 +34,14 @@
 #include "ui/TImageList.h"
 #include "ui/TStringGrid.h"
 #include "ui/pages/PageContext.h"
+#include "ui/pages/SettingsFileMenu.h"
+#include "ui/pages/SettingsPages.h"
 #include "ui/pages/TrendPanel.h"
 #include "ui/pages/ValuesPage.h"
 
-class QAction;
 class QComboBox;
-class QToolButton;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -97,29 +94,10 @@ public:
     void btnInfoClick();
     void btn3Click();
 
-    // --- Settings editor ---
-    QString BtnReadFunc();
-    // Shows a read of block ApNdx in its page; the status text: "OK" or why not.
-    QString ShowBlockReply(int ApNdx, const station::TReply& Reply);
-    // The block the page ApNdx shows, built from its controls; Fragments name its bad fields.
-    settings::TBuilt PageBlock(int ApNdx) const;
-    void btnReadClick();
-    QString BtnWriteFunc();
-    void btnWriteClick();
-    static bool EdtTextBoxTest(const QString& S); // sensor name: <= 16 UTF-16 units, codes <= 128
-    void edt1KeyUp();
-    void edt5KeyUp();
-    void edt6KeyUp();
-    void edt2KeyUp();
-    void edt7KeyUp();
-    void edt9KeyUp();
-    void edt12KeyUp();
-    void btnReadWriteEnabled();
-    void BtnAutoDetekceProc();
-    void BtnAutoKalibraceProc();
-    void btn1Click();
-    void btn2Click();
-    void btn4Click();
+    // --- Settings editor: pages ts1..ts4 with Read and Write, and the File menu ---
+    ui::TSettingsPages& Settings() { return *FSettings; }
+    const ui::TSettingsPages& Settings() const { return *FSettings; }
+    ui::TSettingsFileMenu& FileMenu() { return *FFileMenu; }
 
     // --- Live values (the values page and the trend panel under its grid) ---
     ui::TValuesPage& ValuesPage() { return *FValues; }
@@ -140,38 +118,14 @@ public:
         FSession.RunWhenFree(std::move(Command));
     }
 
-    // --- Settings files (a menu at the right end of pnl2) ---
-    void SaveSettingsClick(); // asks for a file, then SaveSettingsTo
-    void LoadSettingsClick(); // asks for a file, then LoadSettingsFrom
-    // Reads all four blocks, then writes the settings file; true when it was written.
-    bool SaveSettingsTo(const QString& FileName);
-    // Checks the file, shows the difference, and after confirmation writes the blocks that
-    // differ, each verified; true when the station holds the file's settings afterwards.
-    bool LoadSettingsFrom(const QString& FileName);
-    // Asks the user a yes/no question (message box; tests answer it themselves).
-    std::function<bool(const QString& Question)> ConfirmLoad;
-    // Shows the outcome of a save or load (message box; tests look at it themselves).
-    std::function<void(bool Ok, const QString& Message)> ShowFileResult;
-    QToolButton* btnSettingsFile; // "File": the menu
-    QAction* actSaveSettings;     // "Save settings…"
-    QAction* actLoadSettings;     // "Load settings…"
-
     // --- Languages ---
-    // Status texts beyond the 14 messages, in the current language: a write the station
-    // refused, naming the acknowledge's meaning; one read back different, naming the fields.
-    QString RefusedText(std::uint8_t Ack) const;
-    QString ReadBackDiffersText(const std::vector<station::TFieldDiff>& Diffs) const;
     void SetLang();
     void SetLangStat();
     void cbb7Change();
 
     // --- Shared state (one window's worth; GUI thread only) ---
-    int SRowNo = -1;            // selected grid row
-    int lbl5_lng = 0;           // message number shown in lbl5 (9..12, 15..17), 0 = none
-    bool btnReadRun = false;    // a Read-button read is running
-    bool btnWriteRun = false;   // a Write-button write is running
-    bool AutoDetectRun = false; // sensor autodetection running
-    bool AutoCalibrRun = false; // north calibration running
+    int SRowNo = -1;  // selected grid row
+    int lbl5_lng = 0; // message number shown in lbl5 (9..12, 15..17), 0 = none
     // Messages of the current language ([0] unused): 1..14, and the device states 15..17 (see
     // kStatusNotAStation below).
     std::array<QString, 18> lng;
@@ -198,55 +152,7 @@ public:
     QPushButton* btn3; // S/N
     QLabel* lbl15;     // serial number
     QTabWidget* pgc1;  // settings and live values
-    QWidget* ts1;      // Communication
-    QLabel* lbl6;
-    QLineEdit* edt1; // device address 1..250
-    QLabel* lbl17;
-    QLabel* lbl7;
-    QComboBox* cbb1; // baud rate code 0..11
-    QLabel* lbl8;
-    QComboBox* cbb2; // communication word code 0..5
-    QLabel* lbl9;
-    QComboBox* cbb3; // protocol: item 0 Quelto (code 1), item 1 Modbus RTU (code 2)
-    QLabel* lbl10;
-    QLineEdit* edt5; // Quelto timeout 1..255 (x 10 ms)
-    QLabel* lbl25;
-    QLabel* lbl11;
-    QLineEdit* edt6; // Modbus RTU termination 4..100
-    QLabel* lbl21;
-    QWidget* ts2; // Sensor A
-    QLabel* lbl14;
-    QComboBox* cbb4; // sensor type of channel A
-    QPushButton* btn1;
-    QLabel* lbl16;
-    QLineEdit* edt7; // name of sensor A
-    QLabel* lbl26;
-    QLabel* lbl13;
-    QLineEdit* edt4; // hidden: measurement speed of A
-    QWidget* ts3;    // Sensor B
-    QLabel* lbl18;
-    QComboBox* cbb5;
-    QPushButton* btn2;
-    QLabel* lbl20;
-    QLineEdit* edt9;
-    QLabel* lbl27;
-    QLabel* lbl19;
-    QLineEdit* edt8;
-    QWidget* ts4; // Sensor C (wind)
-    QLabel* lbl22;
-    QComboBox* cbb6; // wind sensor: item 0 none, item 1 Davis
-    QLabel* lbl24;
-    QLineEdit* edt12;
-    QLabel* lbl28;
-    QLabel* lbl1;
-    QLineEdit* edt2; // north calibration, degrees 0..360
-    QLabel* lbl3;
-    QPushButton* btn4; // set current direction as north
-    QLabel* lbl23;
-    QLineEdit* edt11;
-    QFrame* pnl1; // bottom panel
-    QPushButton* btnRead;
-    QPushButton* btnWrite;
+    QFrame* pnl1;      // bottom panel
     QLabel* lbl12;     // read/write status
     TClickPanel* pnl4; // "*": opens the debug window
     TImageList* il1;   // button images
@@ -260,8 +166,6 @@ protected:
 private:
     void BuildWindow();
     void BuildPages();
-    void BuildSettingsFiles();
-    void SetSettingsFilesLang(int Lang);
     int FLang = 0; // the language in force: 0 English, 1 Czech
     void ConnectHandlers();
     // Names and tooltips for assistive technology of controls without a caption of their own,
@@ -286,9 +190,11 @@ private:
     // another device.
     station::TStationSession FSession;
     ui::TPageContext FContext{FSession};
-    std::unique_ptr<ui::TValuesPage> FValues; // ts5: the values grid and the poll
-    std::unique_ptr<ui::TTrendPanel> FTrend;  // pnl5 of the values page
-    bool FScanned = false;                    // a scan has run (the start-up's own, at least)
+    ui::TSettingsPages* FSettings = nullptr;    // ts1..ts4, btnRead, btnWrite; owned by pgc1
+    ui::TSettingsFileMenu* FFileMenu = nullptr; // owned by pnl2
+    std::unique_ptr<ui::TValuesPage> FValues;   // ts5: the values grid and the poll
+    std::unique_ptr<ui::TTrendPanel> FTrend;    // pnl5 of the values page
+    bool FScanned = false;                      // a scan has run (the start-up's own, at least)
     int FStationStatus = 0; // lbl5's station state (9 or 11) while it shows a failing poll
     // The selected station was unplugged: status, buttons, polling and what is shown follow.
     void SelectedDeviceGone();

@@ -47,7 +47,12 @@ protected:
 
     std::vector<QPushButton*> CommandButtons() const {
         TWelkorZidavRS& w = *Window;
-        return {w.btnInfo, w.btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite};
+        return {w.btnInfo,
+                w.btn3,
+                w.Settings().btn1,
+                w.Settings().btn2,
+                w.Settings().btnRead,
+                w.Settings().btnWrite};
     }
 };
 
@@ -77,10 +82,10 @@ TEST_F(Devices, TheGridIsOneTabStop) {
     }
 
     // Round the window from Write: back at Write within the chain, the grid met once.
-    w.btnWrite->setFocus(Qt::OtherFocusReason);
+    w.Settings().btnWrite->setFocus(Qt::OtherFocusReason);
     int gridStops = 0;
     int presses = 0;
-    for (QWidget* at = nullptr; at != w.btnWrite && presses < 60; ++presses) {
+    for (QWidget* at = nullptr; at != w.Settings().btnWrite && presses < 60; ++presses) {
         at = Press(Qt::Key_Tab);
         gridStops += at == w.SG1 ? 1 : 0;
     }
@@ -182,7 +187,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
             BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
         TWelkorZidavRS& w = Start();
         ASSERT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
-        ASSERT_EQ(w.edt1->text(), "10");
+        ASSERT_EQ(w.Settings().edt1->text(), "10");
         Debug->lst1->clear();
 
         BusPtr->Unplug(station);
@@ -200,9 +205,10 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         // Kept to be read, greyed as no longer current.
         EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
         EXPECT_EQ(w.lbl15->text(), "1234/567");
-        EXPECT_EQ(w.edt1->text(), "10");
-        for (QWidget* shown : {static_cast<QWidget*>(w.lbl2), static_cast<QWidget*>(w.lbl15),
-                               static_cast<QWidget*>(w.edt1), static_cast<QWidget*>(w.cbb4)}) {
+        EXPECT_EQ(w.Settings().edt1->text(), "10");
+        for (QWidget* shown :
+             {static_cast<QWidget*>(w.lbl2), static_cast<QWidget*>(w.lbl15),
+              static_cast<QWidget*>(w.Settings().edt1), static_cast<QWidget*>(w.Settings().cbb4)}) {
             EXPECT_FALSE(shown->isEnabled()) << shown->objectName().toStdString();
         }
 
@@ -212,9 +218,9 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         EXPECT_TRUE(w.lbl2->isEnabled());
         EXPECT_FALSE(w.BtnSNFunc());
         EXPECT_EQ(w.lbl15->text(), kNotConnected);
-        EXPECT_EQ(w.BtnReadFunc(), kNotConnected);
-        EXPECT_EQ(w.BtnWriteFunc(), kNotConnected);
-        w.btn4Click();
+        EXPECT_EQ(w.Settings().BtnReadFunc(), kNotConnected);
+        EXPECT_EQ(w.Settings().BtnWriteFunc(), kNotConnected);
+        w.Settings().btn4Click();
         EXPECT_EQ(w.lbl12->text(), kNotConnected);
         EXPECT_FALSE(AnyTx());
         EXPECT_TRUE(programmer.WrittenReports().empty());
@@ -230,7 +236,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         EXPECT_EQ(w.lbl15->text(), "1234/567");
         EXPECT_EQ(w.lbl12->text(), "OK");
         for (QWidget* shown : {static_cast<QWidget*>(w.lbl2), static_cast<QWidget*>(w.lbl15),
-                               static_cast<QWidget*>(w.edt1)}) {
+                               static_cast<QWidget*>(w.Settings().edt1)}) {
             EXPECT_TRUE(shown->isEnabled()) << shown->objectName().toStdString();
         }
         for (QPushButton* b : CommandButtons()) {
@@ -313,10 +319,10 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
         QLabel* TWelkorZidavRS::*Label;
         const char* Shown;
     } cases[] = {
-        {"Read", 0xF7, [](TWelkorZidavRS& W) { W.btnRead->click(); }, &TWelkorZidavRS::lbl12,
-         "Error reading from device"},
-        {"Write", 0xE7, [](TWelkorZidavRS& W) { W.btnWrite->click(); }, &TWelkorZidavRS::lbl12,
-         "Error writing to device"},
+        {"Read", 0xF7, [](TWelkorZidavRS& W) { W.Settings().btnRead->click(); },
+         &TWelkorZidavRS::lbl12, "Error reading from device"},
+        {"Write", 0xE7, [](TWelkorZidavRS& W) { W.Settings().btnWrite->click(); },
+         &TWelkorZidavRS::lbl12, "Error writing to device"},
         {"Info", 0xF3, [](TWelkorZidavRS& W) { W.btnInfo->click(); }, &TWelkorZidavRS::lbl2,
          "Error reading info"},
     };
@@ -338,7 +344,7 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
         EXPECT_FALSE(station.Plugged());
         EXPECT_EQ((w.*c.Label)->text(), c.Shown);
         EXPECT_EQ(w.lbl5->text(), kNotConnected);
-        EXPECT_FALSE(w.btnRead->isEnabled());
+        EXPECT_FALSE(w.Settings().btnRead->isEnabled());
     }
 }
 
@@ -487,7 +493,7 @@ TEST_F(Devices, PlugInWhileNothingIsSelected) {
             EXPECT_EQ(Instructions(static_cast<sim::TSimStation&>(arriving)),
                       (std::vector<int>{0xF3, 0xF7, 0xFA}));
             EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
-            EXPECT_TRUE(w.btnRead->isEnabled());
+            EXPECT_TRUE(w.Settings().btnRead->isEnabled());
             EXPECT_TRUE(w.ValuesPage().NextPoll());
         } else {
             EXPECT_EQ(w.lbl5->text(), status);
@@ -535,7 +541,7 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = Start();
     ClickRow(2);
-    w.btnRead->click();
+    w.Settings().btnRead->click();
     ASSERT_EQ(w.lbl12->text(), "Error reading from device");
     ASSERT_FALSE(programmer.WrittenReports().empty()); // the header's device was talked to last
 
