@@ -65,8 +65,14 @@ struct TProgramOptions {
         "each request with the reply the trace recorded for it.",
         "file"};
 
+    QCommandLineOption Quick{
+        "quick",
+        "Quick exchanges for this run: each exchange ends as soon as the station's whole reply "
+        "has arrived, instead of after its fixed 600 ms. The File menu's \"Quick exchanges\" "
+        "turns them on for good."};
+
     QList<QCommandLineOption> All() const {
-        return {Help, Version, Simulate, Faults, TraceFile, Replay};
+        return {Help, Version, Simulate, Faults, TraceFile, Replay, Quick};
     }
 };
 
@@ -267,7 +273,7 @@ int RunProgram(QApplication& App) {
     }
     const int code =
         RunWindows(App, std::move(factory), parser.isSet(o.TraceFile) ? &traceFile : nullptr,
-                   source, parser.value(o.Replay));
+                   source, parser.value(o.Replay), parser.isSet(o.Quick));
     // The window said it when it happened; the exit status says it as well.
     return code == 0 && !traceFile.Good() ? 1 : code;
 }
@@ -292,13 +298,17 @@ QIcon ProgramIcon() {
 
 int RunWindows(QApplication& App,
                std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
-               wlink::TTraceWriter* TraceFile, TStationSource Source, const QString& ReplayFile) {
+               wlink::TTraceWriter* TraceFile, TStationSource Source, const QString& ReplayFile,
+               bool Quick) {
     // The desktop file name ties the windows to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("welkor-zidav-rs"));
     // Main window first (its creation resets the values), then the hidden debug window.
     auto mainWindow = std::make_unique<TWelkorZidavRS>(std::move(Factory));
     mainWindow->TraceFile = TraceFile;
     mainWindow->SetStationSource(Source, ReplayFile);
+    if (Quick) {
+        mainWindow->FileMenu().QuickForThisRun();
+    }
     auto debugWindow = std::make_unique<TfDebug>();
     fDebug = debugWindow.get();
 

@@ -44,11 +44,12 @@ TControllerFactory ReplayControllerFactory(sim::TReplayScript Script);
 // The part of RunProgram after the command line: windows, start-up, event loop. Ends at once,
 // without an event loop, when the user closed the main window while the start-up still ran.
 // TraceFile, when given, gets the session trace as it comes. Source says where the stations come
-// from (the window's title says it), ReplayFile the trace of a replay.
+// from (the window's title says it), ReplayFile the trace of a replay. Quick: quick exchanges for
+// this run (--quick), whatever the File menu remembers.
 int RunWindows(QApplication& App,
                std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
                wlink::TTraceWriter* TraceFile = nullptr,
                TStationSource Source = TStationSource::Devices,
-               const QString& ReplayFile = QString());
+               const QString& ReplayFile = QString(), bool Quick = false);
 
 } // namespace welkor

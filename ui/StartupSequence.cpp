@@ -2,7 +2,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <chrono>
@@ -95,29 +94,30 @@ void TWelkorZidavRS::Init() {
 void TWelkorZidavRS::DevicesScanned(bool Found) {
     if (Found) {
         // What the settings pages show is current again with their next read.
-        for (QWidget* page : {ts1, ts2, ts3, ts4}) {
+        for (QWidget* page : {FSettings->ts1, FSettings->ts2, FSettings->ts3, FSettings->ts4}) {
             page->setEnabled(true);
         }
     }
-    btn1->setEnabled(Found);
-    btn2->setEnabled(Found);
-    btnReadWriteEnabled();
+    FSettings->btn1->setEnabled(Found);
+    FSettings->btn2->setEnabled(Found);
+    FSettings->btnReadWriteEnabled();
 }
 
 void TWelkorZidavRS::StationAnswered() {
-    SetLabelText(lbl12, BtnReadFunc());
+    SetLabelText(lbl12, FSettings->BtnReadFunc());
     FValues->ArmPoll(kFirstPollDelay);
 }
 
 void TWelkorZidavRS::StationGone() {
     // The detection buttons as after a scan that found no station; the settings pages greyed,
-    // not emptied; polling stops and the values grid goes back to its empty state.
-    btn1->setEnabled(false);
-    btn2->setEnabled(false);
+    // not emptied (the user can still read what the station said last); polling stops and the
+    // values grid goes back to its empty state.
+    FSettings->btn1->setEnabled(false);
+    FSettings->btn2->setEnabled(false);
     FValues->StopPolling();
-    for (QWidget* page : {ts1, ts2, ts3, ts4}) {
+    for (QWidget* page : {FSettings->ts1, FSettings->ts2, FSettings->ts3, FSettings->ts4}) {
         page->setEnabled(false);
     }
     FValues->ShowReset();
-    btnReadWriteEnabled();
+    FSettings->btnReadWriteEnabled();
 }

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -25,13 +24,7 @@
 #include "ui/Contrast.h"
 #include "ui/TClickPanel.h"
 #include "ui/UiText.h"
-#include "ui/pages/Controls.h"
-
-using ui::MakeButton;
-using ui::MakeCombo;
-using ui::MakeEdit;
-using ui::MakeLabel;
-using ui::Named;
+#include "ui/pages/PageControls.h"
 
 namespace {
 
@@ -42,6 +35,11 @@ constexpr int kPnl3Height = 162;
 constexpr int kPnl2Height = 41;
 constexpr int kPgc1Height = 234;
 constexpr int kPnl1Height = 41;
+
+using ui::MakeButton;
+using ui::MakeCombo;
+using ui::MakeLabel;
+using ui::Named;
 
 constexpr TPair kTraceFileFailed = {
     u"The trace file could not be written: %1. It ends there; the debug window holds the whole "
@@ -85,7 +83,7 @@ void TWelkorZidavRS::BuildWindow() {
     column->setSpacing(0);
 
     // Upper panel: the device panel's grid, Refresh and status; the language. Identity bar: the
-    // device panel's info and S/N; the settings-file menu.
+    // device panel's info and S/N; the File menu.
     pnl3 = Named(new QFrame(central), "pnl3");
     pnl3->setFixedHeight(kPnl3Height);
     pnl2 = Named(new QFrame(central), "pnl2");
@@ -102,8 +100,8 @@ void TWelkorZidavRS::BuildWindow() {
     pnl3->installEventFilter(this);
     column->addWidget(pnl3);
 
-    BuildSettingsFiles();
-    SetSettingsFilesLang(0);
+    FFileMenu = new ui::TSettingsFileMenu(FSession, FContext, pnl2);
+    FFileMenu->SetLang(0);
     pnl2->installEventFilter(this);
     column->addWidget(pnl2);
 
@@ -117,10 +115,7 @@ void TWelkorZidavRS::BuildWindow() {
     // Bottom panel: Read, Write, status, debug-window opener.
     pnl1 = Named(new QFrame(central), "pnl1");
     pnl1->setFixedHeight(kPnl1Height);
-    btnRead = MakeButton(pnl1, "btnRead", "&Read", {9, 6, 75, 28});
-    btnRead->setIcon(il1->Icon(1));
-    btnWrite = MakeButton(pnl1, "btnWrite", "&Write", {90, 6, 75, 28});
-    btnWrite->setIcon(il1->Icon(4));
+    FSettings->BuildButtons(pnl1, *il1);
     lbl12 = MakeLabel(pnl1, "lbl12", "---", 200, 13);
     FContext.StatusLine = lbl12;
     pnl4 = Named(new TClickPanel("*", pnl1), "pnl4");
@@ -145,86 +140,13 @@ void TWelkorZidavRS::BuildWindow() {
 }
 
 void TWelkorZidavRS::BuildPages() {
-    // Communication.
-    ts1 = Named(new QWidget, "ts1");
-    lbl6 = MakeLabel(ts1, "lbl6", "Address", 16, 35);
-    edt1 = MakeEdit(ts1, "edt1", lbl6, {136, 32, 161, 21});
-    lbl17 = MakeLabel(ts1, "lbl17", "1 - 250", 320, 35);
-    lbl7 = MakeLabel(ts1, "lbl7", "Baudrate", 16, 62);
-    cbb1 = MakeCombo(ts1, "cbb1", lbl7, {136, 59, 161, 22},
-                     {"110", "300", "600", "1200", "2400", "4800", "9600", "19200", "38400",
-                      "57600", "115200", "230400"});
-    lbl8 = MakeLabel(ts1, "lbl8", "Communication word", 16, 89);
-    cbb2 = MakeCombo(ts1, "cbb2", lbl8, {136, 86, 161, 22},
-                     {"8 data bits, none, 1 stop bit", "8 data bits, even, 1 stop bit",
-                      "8 data bits, odd, 1 stop bit", "8 data bits, none, 2 stop bits",
-                      "8 data bits, even, 2 stop bits", "8 data bits, odd, 2 stop bits"});
-    // Its items need more than the designed width in most fonts; nothing stands to its right.
-    cbb2->resize(std::max(cbb2->width(), cbb2->sizeHint().width()), cbb2->height());
-    lbl9 = MakeLabel(ts1, "lbl9", "Protocol", 16, 117);
-    cbb3 = MakeCombo(ts1, "cbb3", lbl9, {136, 113, 161, 22}, {"Quelto", "Modbus RTU"});
-    lbl10 = MakeLabel(ts1, "lbl10", "Quelto timeout", 16, 143);
-    edt5 = MakeEdit(ts1, "edt5", lbl10, {136, 140, 161, 21});
-    lbl25 = MakeLabel(ts1, "lbl25", "1 - 255 (10ms - 2,55s)", 320, 143);
-    lbl11 = MakeLabel(ts1, "lbl11", "Modbus RTU termination", 16, 170);
-    edt6 = MakeEdit(ts1, "edt6", lbl11, {136, 167, 161, 21});
-    lbl21 = MakeLabel(ts1, "lbl21", "4 - 100 byte", 320, 170);
-    pgc1->addTab(ts1, "Co&mmunication");
-
-    // Sensor A and Sensor B share one layout; their texts start as the window's built-in ones.
-    const QStringList sensorItems = {"NONE",   "SHT_15", "DALLAS",   "SHT_3X",
-                                     "TMP112", "CO2",    "MPL3115A2"};
-    ts2 = Named(new QWidget, "ts2");
-    lbl14 = MakeLabel(ts2, "lbl14", "Sensor type", 16, 35);
-    cbb4 = MakeCombo(ts2, "cbb4", lbl14, {120, 31, 185, 22}, sensorItems);
-    btn1 = MakeButton(ts2, "btn1", "Auto&detection", {324, 29, 89, 25});
-    lbl16 = MakeLabel(ts2, "lbl16", "Sensor name", 16, 68);
-    edt7 = MakeEdit(ts2, "edt7", lbl16, {120, 64, 185, 21});
-    lbl26 = MakeLabel(ts2, "lbl26", "Max. 16 characters", 324, 68);
-    lbl13 = MakeLabel(ts2, "lbl13", "Measurement speed", 16, 150);
-    edt4 = MakeEdit(ts2, "edt4", lbl13, {120, 144, 101, 21});
-    lbl13->hide();
-    edt4->hide();
-    pgc1->addTab(ts2, "Sensor &A");
-
-    ts3 = Named(new QWidget, "ts3");
-    lbl18 = MakeLabel(ts3, "lbl18", "Sensor type", 16, 35);
-    cbb5 = MakeCombo(ts3, "cbb5", lbl18, {120, 31, 185, 22}, sensorItems);
-    btn2 = MakeButton(ts3, "btn2", "Auto&detection", {324, 29, 89, 25});
-    lbl20 = MakeLabel(ts3, "lbl20", "Sensor name", 16, 68);
-    edt9 = MakeEdit(ts3, "edt9", lbl20, {120, 64, 185, 21});
-    lbl27 = MakeLabel(ts3, "lbl27", "Max. 16 characters", 324, 68);
-    lbl19 = MakeLabel(ts3, "lbl19", "Measurement speed", 16, 150);
-    edt8 = MakeEdit(ts3, "edt8", lbl19, {120, 146, 101, 21});
-    lbl19->hide();
-    edt8->hide();
-    pgc1->addTab(ts3, "Sensor &B");
-
-    // Sensor C: the wind sensor.
-    ts4 = Named(new QWidget, "ts4");
-    lbl22 = MakeLabel(ts4, "lbl22", "Sensor type", 16, 35);
-    cbb6 = MakeCombo(ts4, "cbb6", lbl22, {120, 31, 161, 22}, {"NONE", "DAVIS"});
-    lbl24 = MakeLabel(ts4, "lbl24", "Sensor name", 16, 68);
-    edt12 = MakeEdit(ts4, "edt12", lbl24, {120, 64, 161, 21});
-    lbl28 = MakeLabel(ts4, "lbl28", "Max. 16 characters", 312, 68);
-    lbl1 = MakeLabel(ts4, "lbl1", "North calibration", 16, 100);
-    edt2 = MakeEdit(ts4, "edt2", lbl1, {120, 96, 161, 21});
-    lbl3 = MakeLabel(ts4, "lbl3", QString::fromUtf8("0.0°  -  360.0°"), 312, 100);
-    btn4 = MakeButton(ts4, "btn4", "Set current direction as &North", {120, 126, 161, 25});
-    lbl23 = MakeLabel(ts4, "lbl23", "Measurement speed", 16, 166);
-    edt11 = MakeEdit(ts4, "edt11", lbl23, {120, 162, 101, 21});
-    lbl23->hide();
-    edt11->hide();
-    pgc1->addTab(ts4, "Sensor &C");
+    // Communication, Sensor A, B and C.
+    FSettings = new ui::TSettingsPages(FSession, FContext, pgc1);
 
     // Actual values: the values grid, the trend chart and the recording below it, the poll
     // progress at the bottom.
     FValues = std::make_unique<ui::TValuesPage>(FSession, FContext, pgc1, il2);
     FTrend = std::make_unique<ui::TTrendPanel>(FValues->pnl5);
-
-    for (QLineEdit* edit : {edt1, edt5, edt6, edt2, edt7, edt9, edt12}) {
-        edit->installEventFilter(this);
-    }
 }
 
 void TWelkorZidavRS::pnl4MouseUp() {
@@ -240,18 +162,6 @@ void TWelkorZidavRS::pnl4MouseUp() {
 
 bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
-    if (type == QEvent::KeyRelease) {
-        const std::pair<QObject*, void (TWelkorZidavRS::*)()> checks[] = {
-            {edt1, &TWelkorZidavRS::edt1KeyUp},  {edt5, &TWelkorZidavRS::edt5KeyUp},
-            {edt6, &TWelkorZidavRS::edt6KeyUp},  {edt2, &TWelkorZidavRS::edt2KeyUp},
-            {edt7, &TWelkorZidavRS::edt7KeyUp},  {edt9, &TWelkorZidavRS::edt9KeyUp},
-            {edt12, &TWelkorZidavRS::edt12KeyUp}};
-        for (const auto& [edit, check] : checks) {
-            if (Watched == edit) {
-                (this->*check)();
-            }
-        }
-    }
     if (type == QEvent::Resize && (Watched == pnl3 || Watched == pnl2 || Watched == pnl1)) {
         // Anchored as designed, should a window manager give the window another size than the
         // one it asks for: the language bottom right, the file menu top right, the opener docked
@@ -260,7 +170,7 @@ bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
         if (Watched == pnl3) {
             cbb7->move(544 + wider, pnl3->height() - 31);
         } else if (Watched == pnl2) {
-            btnSettingsFile->move(530 + wider, 6);
+            FFileMenu->btnSettingsFile->move(530 + wider, 6);
         } else if (Watched == pnl1) {
             pnl4->move(pnl1->width() - pnl4->width(), 1);
         }
@@ -324,21 +234,21 @@ void TWelkorZidavRS::pgc1Change() {
         // A settings page: its block is read.
         FContext.SetStatus(ui::TMessage::ReadValues);
         if (FSession.Idle()) {
-            SetLabelText(lbl12, BtnReadFunc());
+            SetLabelText(lbl12, FSettings->BtnReadFunc());
         } else {
             enableTabs.Armed = false;
             FSession.RunWhenFree([this] {
                 TEnableTabs again{pgc1};
                 // The tab bar stayed disabled, so the page shown is still the one changed to.
                 if (FContext.StationReady) {
-                    SetLabelText(lbl12, BtnReadFunc());
+                    SetLabelText(lbl12, FSettings->BtnReadFunc());
                 }
-                btnReadWriteEnabled();
+                FSettings->btnReadWriteEnabled();
             });
             return;
         }
     }
-    btnReadWriteEnabled();
+    FSettings->btnReadWriteEnabled();
 }
 
 void TWelkorZidavRS::ConnectHandlers() {
@@ -371,7 +281,8 @@ void TWelkorZidavRS::ConnectHandlers() {
     };
     FSession.SetProcessEvents([] { QCoreApplication::processEvents(); });
 
-    // What the other pages do when the device panel finds, reads or loses the station.
+    // What the other pages do when the device panel finds, reads or loses the station; the
+    // serial number names the station in recordings.
     FDevices->OnScanned = [this](bool Found) { DevicesScanned(Found); };
     FDevices->OnStationAnswered = [this] { StationAnswered(); };
     FDevices->OnStationGone = [this] { StationGone(); };
@@ -380,20 +291,10 @@ void TWelkorZidavRS::ConnectHandlers() {
     // Program start and window: any mouse button, Enter or Space on the opener.
     pnl4->OnClick = [this] { pnl4MouseUp(); };
 
-    // Settings editor.
-    // A press while a Read or a Write runs is refused at once; one held back only behind another
-    // exchange runs when the station is free.
-    connect(btnRead, &QPushButton::clicked, this, [this] {
-        if (btnReadRun || btnWriteRun) {
-            return;
-        }
-        RunWhenDeviceFree([this] { btnReadClick(); });
-    });
-    // (The key releases of the seven checked edits arrive in eventFilter.)
-    connect(btnWrite, &QPushButton::clicked, this, [this] { btnWriteClick(); });
-    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
-    connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
-    connect(btn4, &QPushButton::clicked, this, [this] { btn4Click(); });
+    // Settings editor and File menu: what one asks of the other. (The device they go to is the
+    // device panel's answer in the context.)
+    FFileMenu->ShowButtonState = [this] { FSettings->btnReadWriteEnabled(); };
+    FFileMenu->ShowPageRead = [this] { FSettings->ShowPageRead(); };
 
     // Live values. Nothing may leave an event handler; the trace keeps the reason.
     // Connected after the pages were added, so only later tab changes reach the handler; a
@@ -402,7 +303,7 @@ void TWelkorZidavRS::ConnectHandlers() {
             [this] { FContext.Guarded("pgc1Change", [this] { pgc1Change(); }); });
     // A poll asks the device the user selected; its outcome goes to the device status and to
     // the chart and the recording, which keep the polls going off the values page.
-    FValues->Device = [this] { return FContext.Device(); };
+    FValues->Device = [this] { return FDevices->SelectedDevice(); };
     FValues->OnPollEnd = [this](bool Answered, bool AnyValues) {
         FDevices->ShowPollOutcome(Answered, AnyValues);
         FTrend->AfterPoll(FValues->Values());

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The main window of the configurator. Its methods are spread over files by subject:
-//   uMainWelkorZidavRS.cpp  window structure, debug-window opener, the pages' wiring
-//   StartupSequence.cpp     FormShow, Init
-//   Languages.cpp           English and Czech texts
-//   SettingsRead.cpp        reading settings, field checks, Read/Write button state
-//   SettingsWrite.cpp       writing settings, sensor detection and north calibration
-//   SettingsFiles.cpp       saving and loading the station's settings as a file
+//   uMainWelkorZidavRS.cpp  window structure, debug-window opener, the pages' wiring, tab change
+//   StartupSequence.cpp     FormShow, Init, what the pages do when the station comes or goes
+//   Languages.cpp           English and Czech texts, the title
 // The pages in ui/pages/ own their controls and their state: the device panel (DevicePanel: the
-// device grid, the device status and the identity bar), the values page (ValuesPage: the values
-// grid and the poll) and the trend chart with the recording under it (TrendPanel).
+// device grid, the device status and the identity bar), the settings pages (SettingsPages:
+// ts1..ts4 with Read and Write), the File menu (SettingsFileMenu), the values page (ValuesPage:
+// the values grid and the poll) and the trend chart with the recording under it (TrendPanel).
 // What the station holds and the rules of talking to it are in station/; these files read the
 // controls, call it, and show the result. GUI thread only. Every exchange with the station lets
 // pending events run while it waits, so any handler below may run in the middle of another one's
@@ -34,15 +32,14 @@
 #include "ui/TImageList.h"
 #include "ui/pages/DevicePanel.h"
 #include "ui/pages/PageContext.h"
+#include "ui/pages/SettingsFileMenu.h"
+#include "ui/pages/SettingsPages.h"
 #include "ui/pages/TrendPanel.h"
 #include "ui/pages/ValuesPage.h"
 
-class QAction;
 class QComboBox;
-class QToolButton;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -67,40 +64,20 @@ public:
     // The stations are simulated, or replayed from the trace ReplayFile: the title says which.
     void SetStationSource(TStationSource Source, const QString& ReplayFile = QString());
     void Init(); // controller, English texts, scan, identity, settings of the tab in front
-
-    // --- The pages ---
-    // The device grid, the device status and the identity bar.
-    ui::TDevicePanel& Devices() { return *FDevices; }
-    const ui::TDevicePanel& Devices() const { return *FDevices; }
     // The conversation with the station: device list, chosen device, one exchange at a time,
     // the session trace.
     station::TStationSession& Session() { return FSession; }
     // What the pages share: status line, language, activity, whether a station is ready.
     ui::TPageContext& Context() { return FContext; }
 
-    // --- Settings editor ---
-    QString BtnReadFunc();
-    // Shows a read of block ApNdx in its page; the status text: "OK" or why not.
-    QString ShowBlockReply(int ApNdx, const station::TReply& Reply);
-    // The block the page ApNdx shows, built from its controls; Fragments name its bad fields.
-    settings::TBuilt PageBlock(int ApNdx) const;
-    void btnReadClick();
-    QString BtnWriteFunc();
-    void btnWriteClick();
-    static bool EdtTextBoxTest(const QString& S); // sensor name: <= 16 UTF-16 units, codes <= 128
-    void edt1KeyUp();
-    void edt5KeyUp();
-    void edt6KeyUp();
-    void edt2KeyUp();
-    void edt7KeyUp();
-    void edt9KeyUp();
-    void edt12KeyUp();
-    void btnReadWriteEnabled();
-    void BtnAutoDetekceProc();
-    void BtnAutoKalibraceProc();
-    void btn1Click();
-    void btn2Click();
-    void btn4Click();
+    // --- The device grid, the device status and the identity bar ---
+    ui::TDevicePanel& Devices() { return *FDevices; }
+    const ui::TDevicePanel& Devices() const { return *FDevices; }
+
+    // --- Settings editor: pages ts1..ts4 with Read and Write, and the File menu ---
+    ui::TSettingsPages& Settings() { return *FSettings; }
+    const ui::TSettingsPages& Settings() const { return *FSettings; }
+    ui::TSettingsFileMenu& FileMenu() { return *FFileMenu; }
 
     // --- Live values (the values page and the trend panel under its grid) ---
     ui::TValuesPage& ValuesPage() { return *FValues; }
@@ -118,95 +95,19 @@ public:
         FSession.RunWhenFree(std::move(Command));
     }
 
-    // --- Settings files (a menu at the right end of pnl2) ---
-    void SaveSettingsClick(); // asks for a file, then SaveSettingsTo
-    void LoadSettingsClick(); // asks for a file, then LoadSettingsFrom
-    // Reads all four blocks, then writes the settings file; true when it was written.
-    bool SaveSettingsTo(const QString& FileName);
-    // Checks the file, shows the difference, and after confirmation writes the blocks that
-    // differ, each verified; true when the station holds the file's settings afterwards.
-    bool LoadSettingsFrom(const QString& FileName);
-    // Asks the user a yes/no question (message box; tests answer it themselves).
-    std::function<bool(const QString& Question)> ConfirmLoad;
-    // Shows the outcome of a save or load (message box; tests look at it themselves).
-    std::function<void(bool Ok, const QString& Message)> ShowFileResult;
-    QToolButton* btnSettingsFile; // "File": the menu
-    QAction* actSaveSettings;     // "Save settings…"
-    QAction* actLoadSettings;     // "Load settings…"
-
     // --- Languages ---
-    // Status texts beyond the 14 messages, in the current language: a write the station
-    // refused, naming the acknowledge's meaning; one read back different, naming the fields.
-    QString RefusedText(std::uint8_t Ack) const;
-    QString ReadBackDiffersText(const std::vector<station::TFieldDiff>& Diffs) const;
     void SetLang();
     void cbb7Change();
-
-    // --- Shared state (one window's worth; GUI thread only) ---
-    bool btnReadRun = false;    // a Read-button read is running
-    bool btnWriteRun = false;   // a Write-button write is running
-    bool AutoDetectRun = false; // sensor autodetection running
-    bool AutoCalibrRun = false; // north calibration running
-    // Messages of the current language ([0] unused): 1..17, in the order of ui::TMessage.
-    std::array<QString, 18> lng;
 
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     wlink::TTraceWriter* TraceFile = nullptr;
 
     // --- Controls, named as the window definition names them (also their objectName) ---
-    QFrame* pnl3;     // upper panel: the device panel's grid, Refresh and status; language
-    QComboBox* cbb7;  // language: EN, CZ
-    QFrame* pnl2;     // identity bar: the device panel's info and S/N; the settings-file menu
-    QTabWidget* pgc1; // settings and live values
-    QWidget* ts1;     // Communication
-    QLabel* lbl6;
-    QLineEdit* edt1; // device address 1..250
-    QLabel* lbl17;
-    QLabel* lbl7;
-    QComboBox* cbb1; // baud rate code 0..11
-    QLabel* lbl8;
-    QComboBox* cbb2; // communication word code 0..5
-    QLabel* lbl9;
-    QComboBox* cbb3; // protocol: item 0 Quelto (code 1), item 1 Modbus RTU (code 2)
-    QLabel* lbl10;
-    QLineEdit* edt5; // Quelto timeout 1..255 (x 10 ms)
-    QLabel* lbl25;
-    QLabel* lbl11;
-    QLineEdit* edt6; // Modbus RTU termination 4..100
-    QLabel* lbl21;
-    QWidget* ts2; // Sensor A
-    QLabel* lbl14;
-    QComboBox* cbb4; // sensor type of channel A
-    QPushButton* btn1;
-    QLabel* lbl16;
-    QLineEdit* edt7; // name of sensor A
-    QLabel* lbl26;
-    QLabel* lbl13;
-    QLineEdit* edt4; // hidden: measurement speed of A
-    QWidget* ts3;    // Sensor B
-    QLabel* lbl18;
-    QComboBox* cbb5;
-    QPushButton* btn2;
-    QLabel* lbl20;
-    QLineEdit* edt9;
-    QLabel* lbl27;
-    QLabel* lbl19;
-    QLineEdit* edt8;
-    QWidget* ts4; // Sensor C (wind)
-    QLabel* lbl22;
-    QComboBox* cbb6; // wind sensor: item 0 none, item 1 Davis
-    QLabel* lbl24;
-    QLineEdit* edt12;
-    QLabel* lbl28;
-    QLabel* lbl1;
-    QLineEdit* edt2; // north calibration, degrees 0..360
-    QLabel* lbl3;
-    QPushButton* btn4; // set current direction as north
-    QLabel* lbl23;
-    QLineEdit* edt11;
-    QFrame* pnl1; // bottom panel
-    QPushButton* btnRead;
-    QPushButton* btnWrite;
+    QFrame* pnl3;      // upper panel: the device panel's grid, Refresh and status; language
+    QComboBox* cbb7;   // language: EN, CZ
+    QFrame* pnl2;      // identity bar: the device panel's info and S/N; the File menu
+    QTabWidget* pgc1;  // settings and live values
+    QFrame* pnl1;      // bottom panel
     QLabel* lbl12;     // read/write status
     TClickPanel* pnl4; // "*": opens the debug window
     TImageList* il1;   // button images
@@ -220,8 +121,6 @@ protected:
 private:
     void BuildWindow();
     void BuildPages();
-    void BuildSettingsFiles();
-    void SetSettingsFilesLang(int Lang);
     int FLang = 0; // the language in force: 0 English, 1 Czech
     void ConnectHandlers();
     // Names and tooltips for assistive technology of controls without a caption of their own,
@@ -243,9 +142,11 @@ private:
 
     station::TStationSession FSession;
     ui::TPageContext FContext{FSession};
-    std::unique_ptr<ui::TDevicePanel> FDevices;
-    std::unique_ptr<ui::TValuesPage> FValues; // ts5: the values grid and the poll
-    std::unique_ptr<ui::TTrendPanel> FTrend;  // pnl5 of the values page
+    std::unique_ptr<ui::TDevicePanel> FDevices; // the device grid and the identity bar
+    ui::TSettingsPages* FSettings = nullptr;    // ts1..ts4, btnRead, btnWrite; owned by pgc1
+    ui::TSettingsFileMenu* FFileMenu = nullptr; // owned by pnl2
+    std::unique_ptr<ui::TValuesPage> FValues;   // ts5: the values grid and the poll
+    std::unique_ptr<ui::TTrendPanel> FTrend;    // pnl5 of the values page
     // The pages' answers to the device panel: a scan ended (Found: it chose a station), the
     // station answered the scan's info, the chosen station went.
     void DevicesScanned(bool Found);

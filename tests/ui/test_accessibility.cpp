@@ -326,9 +326,9 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
     EXPECT_TRUE(opener->state().focusable);
 
     // Tab from the Write button reaches the opener.
-    Window->btnWrite->setEnabled(true);
-    QWidget* next = Window->btnWrite->nextInFocusChain();
-    while (next != Window->pnl4 && next != Window->btnWrite &&
+    Window->Settings().btnWrite->setEnabled(true);
+    QWidget* next = Window->Settings().btnWrite->nextInFocusChain();
+    while (next != Window->pnl4 && next != Window->Settings().btnWrite &&
            (next->focusPolicy() & Qt::TabFocus) == 0) {
         next = next->nextInFocusChain();
     }
@@ -426,8 +426,8 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
 // the buttons of that page.
 std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& W, int Page) {
     std::vector<std::pair<QString, QString>> captions;
-    for (QPushButton* b :
-         {W.Devices().btnScan, W.Devices().btnInfo, W.Devices().btn3, W.btnRead, W.btnWrite}) {
+    for (QPushButton* b : {W.Devices().btnScan, W.Devices().btnInfo, W.Devices().btn3,
+                           W.Settings().btnRead, W.Settings().btnWrite}) {
         captions.emplace_back(b->objectName(), b->text());
     }
     for (int t = 0; t < W.pgc1->count(); ++t) {

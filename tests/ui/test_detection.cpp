@@ -60,16 +60,16 @@ TEST_F(Detection, DetectionSendsTheDetectCodeAndShowsTheSensorFound) {
         EXPECT_EQ(combo->currentIndex(), row.ShownItem);
         // The write's exchange, twelve pauses of 500 ms, the read-back's exchange.
         EXPECT_EQ(Clock.Now() - start, 600ms + 6000ms + 600ms);
-        EXPECT_FALSE(Window->AutoDetectRun);
-        EXPECT_TRUE(Window->btnRead->isEnabled());
-        EXPECT_TRUE(Window->btnWrite->isEnabled());
+        EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+        EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
     }
 }
 
 TEST_F(Detection, CalibrationSendsFFFFAndShowsTheNewNorth) {
     ShowPage(3);
-    Window->edt2->setText("12.5"); // whatever the edit holds
-    Window->btn4->click();
+    Window->Settings().edt2->setText("12.5"); // whatever the edit holds
+    Window->Settings().btn4->click();
 
     ASSERT_EQ(Received().size(), 2U);
     std::string payload = SensorPayload(3, 6, 5, "Wind");
@@ -84,10 +84,10 @@ TEST_F(Detection, CalibrationSendsFFFFAndShowsTheNewNorth) {
         static_cast<std::uint8_t>(stored[3]) * 256 + static_cast<std::uint8_t>(stored[4]);
     ASSERT_LT(north, 3600);
     bool ok = false;
-    const double shown = QLocale().toDouble(Window->edt2->text(), &ok);
-    ASSERT_TRUE(ok) << Window->edt2->text().toStdString();
+    const double shown = QLocale().toDouble(Window->Settings().edt2->text(), &ok);
+    ASSERT_TRUE(ok) << Window->Settings().edt2->text().toStdString();
     EXPECT_EQ(static_cast<int>(std::lround(shown * 10)), north);
-    EXPECT_FALSE(Window->AutoCalibrRun);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
 }
 
 TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
@@ -99,24 +99,25 @@ TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
             return turnsWaiting > 0; // done once the wait is over
         }
         ++turnsWaiting;
-        readOrWriteEnabled |= Window->btnRead->isEnabled() || Window->btnWrite->isEnabled();
+        readOrWriteEnabled |=
+            Window->Settings().btnRead->isEnabled() || Window->Settings().btnWrite->isEnabled();
         // Second presses: none may start a run inside this one.
-        Window->btn1->click();
-        Window->btn2->click();
-        Window->btn4->click();
-        Window->btnWrite->click();
+        Window->Settings().btn1->click();
+        Window->Settings().btn2->click();
+        Window->Settings().btn4->click();
+        Window->Settings().btnWrite->click();
         return false;
     });
-    Window->btn1->click();
+    Window->Settings().btn1->click();
 
     EXPECT_GE(turnsWaiting, 12);
     EXPECT_FALSE(readOrWriteEnabled);
     EXPECT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(Received().size(), 2U);
     EXPECT_EQ(Window->lbl12->text(), kDone);
-    EXPECT_FALSE(Window->AutoDetectRun);
-    EXPECT_FALSE(Window->AutoCalibrRun);
-    EXPECT_TRUE(Window->btnRead->isEnabled());
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
+    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
 }
 
 TEST_F(Detection, APageNeverReadIsRefusedWithoutWaiting) {
@@ -140,9 +141,9 @@ TEST_F(Detection, APageNeverReadIsRefusedWithoutWaiting) {
         EXPECT_EQ(Window->lbl12->text(), row.Status);
         EXPECT_TRUE(Received().empty());
         EXPECT_EQ(Clock.Now(), start);
-        EXPECT_FALSE(Window->AutoDetectRun);
-        EXPECT_FALSE(Window->AutoCalibrRun);
-        EXPECT_TRUE(Window->btnWrite->isEnabled());
+        EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+        EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
+        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
     }
 }
 
@@ -150,12 +151,12 @@ TEST_F(Detection, NoReplyToTheWriteStopsAtOnce) {
     ShowPage(2);
     Station->Faults().Active = {sim::TFault::NoReply};
     const auto start = Clock.Now();
-    Window->btn2->click();
+    Window->Settings().btn2->click();
     EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
     EXPECT_EQ(Clock.Now() - start, 600ms); // the write's exchange, no pause
     EXPECT_EQ(Received().size(), 1U);
-    EXPECT_FALSE(Window->AutoDetectRun);
-    EXPECT_TRUE(Window->btnRead->isEnabled());
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
 }
 
 TEST_F(Detection, AFailedReadBackShowsItsError) {
@@ -168,7 +169,7 @@ TEST_F(Detection, AFailedReadBackShowsItsError) {
         }
         return std::nullopt;
     };
-    Window->btn1->click();
+    Window->Settings().btn1->click();
     EXPECT_EQ(Window->lbl12->text(), kWaiting + " , Wrong setting length (5b)");
     // Read once only.
     EXPECT_EQ(Received().size(), 2U);
@@ -185,7 +186,7 @@ TEST_F(Detection, ATabChangeDuringTheWaitReadsTheNewPage) {
         Window->pgc1->setCurrentIndex(2);
         return true;
     });
-    Window->btn1->click();
+    Window->Settings().btn1->click();
 
     ASSERT_TRUE(changed);
     // The write of block 1, the page change's read of block 2, the read-back of the page in
@@ -196,10 +197,10 @@ TEST_F(Detection, ATabChangeDuringTheWaitReadsTheNewPage) {
     EXPECT_EQ(Received()[2], ReadFrame(2));
     // The page change emptied the label while Read and Write were off; the read-back appended.
     EXPECT_EQ(Window->lbl12->text(), " , OK");
-    EXPECT_FALSE(Window->AutoDetectRun);
-    EXPECT_TRUE(Window->btnRead->isEnabled());
-    EXPECT_TRUE(Window->btnWrite->isEnabled());
-    EXPECT_EQ(Window->cbb5->currentIndex(), 6);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+    EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+    EXPECT_EQ(Window->Settings().cbb5->currentIndex(), 6);
 }
 
 TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
@@ -207,12 +208,13 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
     bool pressed = false;
     EveryTurnUntil([&] {
         pressed = true;
-        Window->btn1->click(); // the Info exchange holds the station now
+        Window->Settings().btn1->click(); // the Info exchange holds the station now
         return true;
     });
     Window->Devices().btnInfo->click();
-    EXPECT_TRUE(Window->AutoDetectRun); // started: Read and Write are off while it waits its turn
-    EXPECT_FALSE(Window->btnWrite->isEnabled());
+    EXPECT_EQ(Window->Context().Activity,
+              ui::TActivity::Detecting); // started: Read and Write are off while it waits its turn
+    EXPECT_FALSE(Window->Settings().btnWrite->isEnabled());
     QCoreApplication::processEvents(); // its turn
 
     ASSERT_TRUE(pressed);
@@ -223,11 +225,48 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
     EXPECT_EQ(Window->lbl12->text(), kDone);
 }
 
+// A Read held back behind another exchange, and a detection pressed after it: the Read runs
+// first, while the detection waits its turn and keeps Read and Write off; the detection follows,
+// with its request in the block.
+TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn) {
+    ShowPage(1);
+    ui::TActivity duringRead = ui::TActivity::Idle;
+    bool readEnabled = true;
+    bool readSeen = false;
+    EveryTurnUntil([&] {
+        Window->Settings().btnRead->click(); // held back behind the Info exchange
+        Window->Settings().btn1->click();    // and the detection behind it
+        Station->ReplyOverride = [&](const wlink::TQueltoFormat97& Request) {
+            if (Request.INST_ACK == 0x30 && !readSeen) {
+                readSeen = true;
+                duringRead = Window->Context().Activity;
+                readEnabled = Window->Settings().btnRead->isEnabled();
+            }
+            return std::optional<sim::TSimStation::TReply>();
+        };
+        return true;
+    });
+    Window->Devices().btnInfo->click();
+    QCoreApplication::processEvents(); // their turns
+
+    EXPECT_EQ(duringRead, ui::TActivity::Detecting);
+    EXPECT_FALSE(readEnabled);
+    ASSERT_EQ(Received().size(), 4U);
+    EXPECT_EQ(Received()[0], RequestFrame(0xF3, ""));
+    EXPECT_EQ(Received()[1], ReadFrame(1));
+    ASSERT_EQ(ReceivedWrites().size(), 1U);
+    EXPECT_EQ(ReceivedWrites()[0].DATA.substr(0, 2), std::string("\x01\xFE"));
+    EXPECT_EQ(Received()[3], ReadFrame(1));
+    EXPECT_EQ(Window->lbl12->text(), kDone);
+    EXPECT_EQ(Window->Context().Activity, ui::TActivity::Idle);
+    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+}
+
 TEST_F(Detection, APressHeldBackIsDroppedWhenThePageChangesMeanwhile) {
     ShowPage(3); // read, so that a write of it would pass its field tests
     ShowPage(1);
     EveryTurnUntil([&] {
-        Window->btn1->click();            // held back behind the Info exchange
+        Window->Settings().btn1->click(); // held back behind the Info exchange
         Window->pgc1->setCurrentIndex(3); // and the page changes before its turn
         return true;
     });
@@ -235,14 +274,14 @@ TEST_F(Detection, APressHeldBackIsDroppedWhenThePageChangesMeanwhile) {
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(ReceivedWrites().empty());
-    EXPECT_FALSE(Window->AutoDetectRun);
-    EXPECT_TRUE(Window->btnWrite->isEnabled());
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+    EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
 }
 
 TEST_F(Detection, CzechWaitingNote) {
     ChooseCzech();
     ShowPage(1);
-    Window->btn1->click();
+    Window->Settings().btn1->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("OK , čeká na potvrzení  , OK"));
 }
 
@@ -255,11 +294,11 @@ TEST_F(WindowFixture, CalibrationWithoutAStationSendsNothing) {
     ASSERT_FALSE(Window->Context().StationReady);
     Window->pgc1->setCurrentIndex(3);
     const auto start = Clock.Now();
-    Window->btn4->click();
+    Window->Settings().btn4->click();
     EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
     EXPECT_TRUE(other.WrittenReports().empty());
     EXPECT_EQ(Clock.Now(), start);
-    EXPECT_FALSE(Window->AutoCalibrRun);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
 }
 
 } // namespace

@@ -47,7 +47,8 @@ protected:
 
     std::vector<QPushButton*> CommandButtons() const {
         TWelkorZidavRS& w = *Window;
-        return {w.Devices().btnInfo, w.Devices().btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite};
+        return {w.Devices().btnInfo, w.Devices().btn3,     w.Settings().btn1,
+                w.Settings().btn2,   w.Settings().btnRead, w.Settings().btnWrite};
     }
 };
 
@@ -78,10 +79,10 @@ TEST_F(Devices, TheGridIsOneTabStop) {
     }
 
     // Round the window from Write: back at Write within the chain, the grid met once.
-    w.btnWrite->setFocus(Qt::OtherFocusReason);
+    w.Settings().btnWrite->setFocus(Qt::OtherFocusReason);
     int gridStops = 0;
     int presses = 0;
-    for (QWidget* at = nullptr; at != w.btnWrite && presses < 60; ++presses) {
+    for (QWidget* at = nullptr; at != w.Settings().btnWrite && presses < 60; ++presses) {
         at = Press(Qt::Key_Tab);
         gridStops += at == w.Devices().SG1 ? 1 : 0;
     }
@@ -184,7 +185,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
             BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
         TWelkorZidavRS& w = Start();
         ASSERT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
-        ASSERT_EQ(w.edt1->text(), "10");
+        ASSERT_EQ(w.Settings().edt1->text(), "10");
         Debug->lst1->clear();
 
         BusPtr->Unplug(station);
@@ -202,10 +203,10 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         // Kept to be read, greyed as no longer current.
         EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
         EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
-        EXPECT_EQ(w.edt1->text(), "10");
+        EXPECT_EQ(w.Settings().edt1->text(), "10");
         for (QWidget* shown :
              {static_cast<QWidget*>(w.Devices().lbl2), static_cast<QWidget*>(w.Devices().lbl15),
-              static_cast<QWidget*>(w.edt1), static_cast<QWidget*>(w.cbb4)}) {
+              static_cast<QWidget*>(w.Settings().edt1), static_cast<QWidget*>(w.Settings().cbb4)}) {
             EXPECT_FALSE(shown->isEnabled()) << shown->objectName().toStdString();
         }
 
@@ -215,9 +216,9 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         EXPECT_TRUE(w.Devices().lbl2->isEnabled());
         EXPECT_FALSE(w.Devices().BtnSNFunc());
         EXPECT_EQ(w.Devices().lbl15->text(), kNotConnected);
-        EXPECT_EQ(w.BtnReadFunc(), kNotConnected);
-        EXPECT_EQ(w.BtnWriteFunc(), kNotConnected);
-        w.btn4Click();
+        EXPECT_EQ(w.Settings().BtnReadFunc(), kNotConnected);
+        EXPECT_EQ(w.Settings().BtnWriteFunc(), kNotConnected);
+        w.Settings().btn4Click();
         EXPECT_EQ(w.lbl12->text(), kNotConnected);
         EXPECT_FALSE(AnyTx());
         EXPECT_TRUE(programmer.WrittenReports().empty());
@@ -234,7 +235,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         EXPECT_EQ(w.lbl12->text(), "OK");
         for (QWidget* shown :
              {static_cast<QWidget*>(w.Devices().lbl2), static_cast<QWidget*>(w.Devices().lbl15),
-              static_cast<QWidget*>(w.edt1)}) {
+              static_cast<QWidget*>(w.Settings().edt1)}) {
             EXPECT_TRUE(shown->isEnabled()) << shown->objectName().toStdString();
         }
         for (QPushButton* b : CommandButtons()) {
@@ -317,9 +318,9 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
         QLabel* (*Label)(TWelkorZidavRS&);
         const char* Shown;
     } cases[] = {
-        {"Read", 0xF7, [](TWelkorZidavRS& W) { W.btnRead->click(); },
+        {"Read", 0xF7, [](TWelkorZidavRS& W) { W.Settings().btnRead->click(); },
          [](TWelkorZidavRS& W) { return W.lbl12; }, "Error reading from device"},
-        {"Write", 0xE7, [](TWelkorZidavRS& W) { W.btnWrite->click(); },
+        {"Write", 0xE7, [](TWelkorZidavRS& W) { W.Settings().btnWrite->click(); },
          [](TWelkorZidavRS& W) { return W.lbl12; }, "Error writing to device"},
         {"Info", 0xF3, [](TWelkorZidavRS& W) { W.Devices().btnInfo->click(); },
          [](TWelkorZidavRS& W) { return W.Devices().lbl2; }, "Error reading info"},
@@ -342,7 +343,7 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
         EXPECT_FALSE(station.Plugged());
         EXPECT_EQ(c.Label(w)->text(), c.Shown);
         EXPECT_EQ(w.Devices().lbl5->text(), kNotConnected);
-        EXPECT_FALSE(w.btnRead->isEnabled());
+        EXPECT_FALSE(w.Settings().btnRead->isEnabled());
     }
 }
 
@@ -491,7 +492,7 @@ TEST_F(Devices, PlugInWhileNothingIsSelected) {
             EXPECT_EQ(Instructions(static_cast<sim::TSimStation&>(arriving)),
                       (std::vector<int>{0xF3, 0xF7, 0xFA}));
             EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
-            EXPECT_TRUE(w.btnRead->isEnabled());
+            EXPECT_TRUE(w.Settings().btnRead->isEnabled());
             EXPECT_TRUE(w.ValuesPage().NextPoll());
         } else {
             EXPECT_EQ(w.Devices().lbl5->text(), status);
@@ -539,7 +540,7 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = Start();
     ClickRow(2);
-    w.btnRead->click();
+    w.Settings().btnRead->click();
     ASSERT_EQ(w.lbl12->text(), "Error reading from device");
     ASSERT_FALSE(programmer.WrittenReports().empty()); // the header's device was talked to last
 

@@ -58,19 +58,19 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
              S.Faults().Active = {sim::TFault::LateReply};
              ShowPage(W, 1); // Sensor A: its answer comes too late
              ShowPage(W, 2); // Sensor B: channel A's answer arrives during this read
-             W.btnWrite->click();
+             W.Settings().btnWrite->click();
          },
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
              EXPECT_NE(W.lbl12->text(), "OK");
-             EXPECT_NE(W.edt9->text(), "Garden");
-             EXPECT_NE(W.cbb5->currentIndex(), 3); // channel A's type
+             EXPECT_NE(W.Settings().edt9->text(), "Garden");
+             EXPECT_NE(W.Settings().cbb5->currentIndex(), 3); // channel A's type
              EXPECT_EQ(S.Block(2), kBlockB);
          }},
         {"write refused by the station",
          {sim::TFault::RefuseWrite},
          [](TWelkorZidavRS& W, sim::TSimStation&) {
-             W.edt1->setText("20");
-             W.btnWrite->click();
+             W.Settings().edt1->setText("20");
+             W.Settings().btnWrite->click();
          },
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
              EXPECT_EQ(W.lbl12->text(), "Refused by the station: access denied");
@@ -84,7 +84,7 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
              EXPECT_EQ(W.Devices().lbl2->text(), QString::fromStdString(S.InfoText));
              EXPECT_EQ(W.Devices().lbl15->text(), "1234/567");
              EXPECT_EQ(W.lbl12->text(), "OK");
-             EXPECT_EQ(W.edt1->text(), "10");
+             EXPECT_EQ(W.Settings().edt1->text(), "10");
          }},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,7 @@ std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
     for (int i = 0; i < W.pgc1->count(); ++i) {
         t["tab:" + QString::number(i)] = PlainCaption(W.pgc1->tabText(i));
     }
-    for (QComboBox* combo : {W.cbb4, W.cbb5, W.cbb6}) {
+    for (QComboBox* combo : {W.Settings().cbb4, W.Settings().cbb5, W.Settings().cbb6}) {
         for (int i = 0; i < combo->count(); ++i) {
             t[combo->objectName() + ":" + QString::number(i)] = combo->itemText(i);
         }
@@ -139,7 +139,9 @@ protected:
             EXPECT_EQ(texts.at(QString::fromLatin1(t.Name)), want) << t.Name << " lang " << Lang;
         }
         for (std::size_t i = 1; i < std::size(kMessages); ++i) {
-            EXPECT_EQ(Window->lng[i], QString::fromUtf16(kMessages[i][Lang])) << "lng " << i;
+            EXPECT_EQ(Window->Context().Message(static_cast<ui::TMessage>(i - 1)),
+                      QString::fromUtf16(kMessages[i][Lang]))
+                << "message " << i;
         }
         for (std::size_t i = 1; i < 8; ++i) {
             EXPECT_EQ(Window->ValuesPage().QuantityName(static_cast<int>(i)),
@@ -160,9 +162,9 @@ TEST_F(Languages, StartsInEnglishAndSwitchesToCzechAndBack) {
     // Texts that no language changes.
     EXPECT_EQ(PlainCaption(Window->Devices().btnInfo->text()), "Info");
     EXPECT_EQ(PlainCaption(Window->Devices().btn3->text()), "S/N");
-    EXPECT_EQ(Window->lbl17->text(), "1 - 250");
-    EXPECT_EQ(Window->lbl25->text(), "1 - 255 (10ms - 2,55s)");
-    EXPECT_EQ(Window->cbb3->itemText(0), "Quelto");
+    EXPECT_EQ(Window->Settings().lbl17->text(), "1 - 250");
+    EXPECT_EQ(Window->Settings().lbl25->text(), "1 - 255 (10ms - 2,55s)");
+    EXPECT_EQ(Window->Settings().cbb3->itemText(0), "Quelto");
     EXPECT_EQ(Window->windowTitle(), "Welkor Zidav RS configurator v.21.3.3.2");
 
     Choose(0);
@@ -186,28 +188,28 @@ TEST_F(Languages, CaptionsEndBeforeTheirFields) {
                 << label->objectName().toStdString() << " in language " << lang;
         }
     }
-    EXPECT_EQ(Window->lbl6->font(), Window->font());
+    EXPECT_EQ(Window->Settings().lbl6->font(), Window->font());
 }
 
 TEST_F(Languages, SwitchKeepsTheSelectedSensorTypes) {
     AddStation();
     Start();
-    Window->cbb4->setCurrentIndex(3);
-    Window->cbb5->setCurrentIndex(6);
-    Window->cbb6->setCurrentIndex(1);
+    Window->Settings().cbb4->setCurrentIndex(3);
+    Window->Settings().cbb5->setCurrentIndex(6);
+    Window->Settings().cbb6->setCurrentIndex(1);
     for (int lang : {1, 0}) {
         Choose(lang);
-        EXPECT_EQ(Window->cbb4->currentIndex(), 3);
-        EXPECT_EQ(Window->cbb5->currentIndex(), 6);
-        EXPECT_EQ(Window->cbb6->currentIndex(), 1);
-        EXPECT_EQ(Window->cbb4->count(), 7);
-        EXPECT_EQ(Window->cbb5->count(), 7);
-        EXPECT_EQ(Window->cbb6->count(), 2);
+        EXPECT_EQ(Window->Settings().cbb4->currentIndex(), 3);
+        EXPECT_EQ(Window->Settings().cbb5->currentIndex(), 6);
+        EXPECT_EQ(Window->Settings().cbb6->currentIndex(), 1);
+        EXPECT_EQ(Window->Settings().cbb4->count(), 7);
+        EXPECT_EQ(Window->Settings().cbb5->count(), 7);
+        EXPECT_EQ(Window->Settings().cbb6->count(), 2);
     }
     // A combo without a selection keeps none.
-    Window->cbb5->setCurrentIndex(-1);
+    Window->Settings().cbb5->setCurrentIndex(-1);
     Choose(1);
-    EXPECT_EQ(Window->cbb5->currentIndex(), -1);
+    EXPECT_EQ(Window->Settings().cbb5->currentIndex(), -1);
 }
 
 TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
@@ -223,7 +225,7 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     Choose(0);
     station.Faults().Active = {sim::TFault::NoReply};
     ClickRow(1);
-    Window->btnRead->click();
+    Window->Settings().btnRead->click();
     ASSERT_EQ(Window->lbl12->text(), "Error reading from device");
 
     Choose(1);
@@ -233,7 +235,7 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     EXPECT_EQ(Window->lbl12->text(), "Error reading from device");
     EXPECT_EQ(Window->Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
     // Texts written after the switch are Czech.
-    Window->btnRead->click();
+    Window->Settings().btnRead->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chyba při čtení ze zařízení"));
     Window->Devices().btnScan->click();
     EXPECT_EQ(Window->Devices().lbl5->text(),
@@ -255,16 +257,16 @@ TEST_F(Languages, NoStatusYetLeavesTheLabelAlone) {
 TEST_F(Languages, NoLanguageChosenOnlyCopiesTheSensorATexts) {
     MakeWindow();
     Window->cbb7->setCurrentIndex(-1);
-    Window->lbl14->setText("X-type");
-    Window->cbb4->setItemText(2, "X-item");
+    Window->Settings().lbl14->setText("X-type");
+    Window->Settings().cbb4->setItemText(2, "X-item");
     Window->Devices().btnScan->setText("as before");
     Window->SetLang();
     EXPECT_EQ(Window->Devices().btnScan->text(), "as before");
-    EXPECT_EQ(Window->cbb4->itemText(0), "NONE");
-    EXPECT_EQ(Window->lbl18->text(), "X-type");
-    EXPECT_EQ(Window->lbl22->text(), "X-type");
-    EXPECT_EQ(Window->cbb5->itemText(2), "X-item");
-    EXPECT_TRUE(Window->lng[1].isEmpty());
+    EXPECT_EQ(Window->Settings().cbb4->itemText(0), "NONE");
+    EXPECT_EQ(Window->Settings().lbl18->text(), "X-type");
+    EXPECT_EQ(Window->Settings().lbl22->text(), "X-type");
+    EXPECT_EQ(Window->Settings().cbb5->itemText(2), "X-item");
+    EXPECT_EQ(Window->Context().Lang, 0); // the language in force stays
 }
 
 } // namespace

@@ -47,15 +47,23 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
         const QWidget* Control;
         QRect Place; // relative to its area or page
     } cases[] = {
-        {Window->pnl3, {0, 0, 594, 162}},           {Window->pnl2, {0, 162, 594, 41}},
-        {Window->pgc1, {0, 203, 594, 234}},         {Window->pnl1, {0, 437, 594, 41}},
-        {Window->Devices().SG1, {4, 5, 586, 117}},  {Window->Devices().btnScan, {4, 128, 75, 28}},
-        {Window->cbb7, {544, 131, 41, 22}},         {Window->Devices().btnInfo, {4, 6, 75, 28}},
-        {Window->Devices().btn3, {368, 6, 65, 28}}, {Window->btnRead, {9, 6, 75, 28}},
-        {Window->btnWrite, {90, 6, 75, 28}},        {Window->pnl4, {577, 1, 17, 39}},
-        {Window->edt1, {136, 32, 161, 21}},         {Window->cbb1, {136, 59, 161, 22}},
-        {Window->cbb3, {136, 113, 161, 22}},        {Window->edt5, {136, 140, 161, 21}},
-        {Window->edt6, {136, 167, 161, 21}},
+        {Window->pnl3, {0, 0, 594, 162}},
+        {Window->pnl2, {0, 162, 594, 41}},
+        {Window->pgc1, {0, 203, 594, 234}},
+        {Window->pnl1, {0, 437, 594, 41}},
+        {Window->Devices().SG1, {4, 5, 586, 117}},
+        {Window->Devices().btnScan, {4, 128, 75, 28}},
+        {Window->cbb7, {544, 131, 41, 22}},
+        {Window->Devices().btnInfo, {4, 6, 75, 28}},
+        {Window->Devices().btn3, {368, 6, 65, 28}},
+        {Window->Settings().btnRead, {9, 6, 75, 28}},
+        {Window->Settings().btnWrite, {90, 6, 75, 28}},
+        {Window->pnl4, {577, 1, 17, 39}},
+        {Window->Settings().edt1, {136, 32, 161, 21}},
+        {Window->Settings().cbb1, {136, 59, 161, 22}},
+        {Window->Settings().cbb3, {136, 113, 161, 22}},
+        {Window->Settings().edt5, {136, 140, 161, 21}},
+        {Window->Settings().edt6, {136, 167, 161, 21}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Control->objectName().toStdString());
@@ -66,10 +74,10 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
     EXPECT_EQ(Window->Devices().lbl5->pos(), QPoint(90, 135));
     EXPECT_EQ(Window->Devices().lbl15->pos(), QPoint(439, 14));
     EXPECT_EQ(Window->lbl12->pos(), QPoint(200, 13));
-    EXPECT_EQ(Window->lbl11->pos(), QPoint(16, 170));
-    EXPECT_EQ(Window->cbb2->pos(), QPoint(136, 86));
-    EXPECT_EQ(Window->cbb2->height(), 22);
-    EXPECT_GE(Window->cbb2->width(), 161);
+    EXPECT_EQ(Window->Settings().lbl11->pos(), QPoint(16, 170));
+    EXPECT_EQ(Window->Settings().cbb2->pos(), QPoint(136, 86));
+    EXPECT_EQ(Window->Settings().cbb2->height(), 22);
+    EXPECT_GE(Window->Settings().cbb2->width(), 161);
     EXPECT_EQ(Window->ValuesPage().DG1->height(), 97);
     EXPECT_EQ(Window->ValuesPage().pb1->height(), 10);
 }

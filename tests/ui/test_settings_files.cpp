@@ -4,10 +4,12 @@
 // only the blocks that differ, each verified; a refused load sends nothing; another station's
 // file needs its own confirmation.
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@
 #include "station/SettingsFile.h"
 #include "tests/common/FullDisk.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/Startup.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ protected:
         Window->Init();
         ASSERT_TRUE(Window->Context().StationReady);
         ASSERT_TRUE(Dir.isValid());
-        Window->ConfirmLoad = [this](const QString& Question) {
+        Window->FileMenu().ConfirmLoad = [this](const QString& Question) {
             Questions << Question;
             const bool yes = Answers.empty() || Answers.front();
             if (!Answers.empty()) {
@@ -38,7 +41,7 @@ protected:
             }
             return yes;
         };
-        Window->ShowFileResult = [this](bool Ok, const QString& Message) {
+        Window->FileMenu().ShowFileResult = [this](bool Ok, const QString& Message) {
             ResultOk = Ok;
             Result = Message;
         };
@@ -46,7 +49,7 @@ protected:
 
     // Saves the station's settings and returns the file's JSON.
     QJsonObject Save(const QString& Path) {
-        EXPECT_TRUE(Window->SaveSettingsTo(Path)) << Result.toStdString();
+        EXPECT_TRUE(Window->FileMenu().SaveSettingsTo(Path)) << Result.toStdString();
         QFile file(Path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return QJsonDocument::fromJson(file.readAll()).object();
@@ -111,7 +114,7 @@ TEST_F(SettingsFiles, SaveReadsAllFourBlocksAndLoadWritesOnlyTheBlocksThatDiffer
 
     // The file as saved: the station holds it already, nothing is asked or written.
     Station->ClearRequests();
-    EXPECT_TRUE(Window->LoadSettingsFrom(path));
+    EXPECT_TRUE(Window->FileMenu().LoadSettingsFrom(path));
     EXPECT_FALSE(AnyWrite());
     EXPECT_TRUE(Questions.isEmpty());
     EXPECT_TRUE(Result.startsWith("The station already holds the settings of "));
@@ -121,7 +124,7 @@ TEST_F(SettingsFiles, SaveReadsAllFourBlocksAndLoadWritesOnlyTheBlocksThatDiffer
     Set(file, "b", "name", "Garden");
     Write(path, QJsonDocument(file).toJson());
     Station->ClearRequests();
-    EXPECT_TRUE(Window->LoadSettingsFrom(path));
+    EXPECT_TRUE(Window->FileMenu().LoadSettingsFrom(path));
     ASSERT_EQ(Questions.size(), 1);
     EXPECT_TRUE(Questions[0].contains(u"comm.address: 10 → 42")) << Questions[0].toStdString();
     EXPECT_TRUE(Questions[0].contains(u"b.name: \"Barometer\" → \"Garden\""))
@@ -140,7 +143,7 @@ TEST_F(SettingsFiles, SaveReadsAllFourBlocksAndLoadWritesOnlyTheBlocksThatDiffer
     EXPECT_NE(Station->Block(2).find("Garden"), std::string::npos);
     EXPECT_TRUE(ResultOk);
     EXPECT_EQ(Result, "Changed, read back and verified: comm, b.");
-    EXPECT_FALSE(Window->btnWriteRun);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);
 }
 
 TEST_F(SettingsFiles, ARefusedLoadSendsNothing) {
@@ -177,7 +180,7 @@ TEST_F(SettingsFiles, ARefusedLoadSendsNothing) {
         Write(path, c.Text);
         Station->ClearRequests();
         Questions.clear();
-        EXPECT_FALSE(Window->LoadSettingsFrom(path));
+        EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(path));
         EXPECT_TRUE(Station->Requests().empty()); // refused before the station is asked
         EXPECT_TRUE(Questions.isEmpty());
         EXPECT_FALSE(ResultOk);
@@ -189,7 +192,7 @@ TEST_F(SettingsFiles, ARefusedLoadSendsNothing) {
     Write(path, QJsonDocument(good).toJson());
     Answers = {false};
     Station->ClearRequests();
-    EXPECT_FALSE(Window->LoadSettingsFrom(path));
+    EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(path));
     EXPECT_EQ(Questions.size(), 1);
     EXPECT_FALSE(AnyWrite());
     EXPECT_EQ(Result, "Nothing was written.");
@@ -206,7 +209,7 @@ TEST_F(SettingsFiles, AnotherStationsFileNeedsItsOwnConfirmation) {
     // No to the other station: the difference is not even offered.
     Answers = {false};
     Station->ClearRequests();
-    EXPECT_FALSE(Window->LoadSettingsFrom(path));
+    EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(path));
     ASSERT_EQ(Questions.size(), 1);
     EXPECT_TRUE(Questions[0].contains("station 4321/765, but the selected station is 1234/567"))
         << Questions[0].toStdString();
@@ -215,7 +218,7 @@ TEST_F(SettingsFiles, AnotherStationsFileNeedsItsOwnConfirmation) {
     // Yes to both: written.
     Questions.clear();
     Answers = {true, true};
-    EXPECT_TRUE(Window->LoadSettingsFrom(path));
+    EXPECT_TRUE(Window->FileMenu().LoadSettingsFrom(path));
     ASSERT_EQ(Questions.size(), 2);
     EXPECT_TRUE(Questions[1].contains(u"a.name: \"Outdoor\" → \"Roof\""))
         << Questions[1].toStdString();
@@ -228,24 +231,24 @@ TEST_F(SettingsFiles, ASaveThatCannotReadTheStationWritesNoFile) {
     sim::TFaults faults;
     faults.Active = {sim::TFault::NoReply};
     Station->SetFaults(faults);
-    EXPECT_FALSE(Window->SaveSettingsTo(path));
+    EXPECT_FALSE(Window->FileMenu().SaveSettingsTo(path));
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(ResultOk);
     EXPECT_TRUE(Result.startsWith("The station's settings could not be read (info: no reply)"))
         << Result.toStdString();
-    EXPECT_FALSE(Window->btnReadRun);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Reading);
 }
 
 TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(Find<QToolButton>("btnSettingsFile")->text(), "Soubor");
-    EXPECT_EQ(Window->actSaveSettings->text(), QString::fromUtf8("Uložit nastavení…"));
-    EXPECT_EQ(Window->actLoadSettings->text(), QString::fromUtf8("Načíst nastavení…"));
+    EXPECT_EQ(Window->FileMenu().actSaveSettings->text(), QString::fromUtf8("Uložit nastavení…"));
+    EXPECT_EQ(Window->FileMenu().actLoadSettings->text(), QString::fromUtf8("Načíst nastavení…"));
     Window->cbb7->setCurrentIndex(0);
     Window->cbb7Change();
-    EXPECT_EQ(Window->actSaveSettings->text(), QString::fromUtf8("Save settings…"));
-    EXPECT_EQ(Window->actLoadSettings->text(), QString::fromUtf8("Load settings…"));
+    EXPECT_EQ(Window->FileMenu().actSaveSettings->text(), QString::fromUtf8("Save settings…"));
+    EXPECT_EQ(Window->FileMenu().actLoadSettings->text(), QString::fromUtf8("Load settings…"));
 }
 
 // A full disk: the save says it failed and why, and an older file of that name stays byte for
@@ -265,7 +268,7 @@ TEST_F(SettingsFiles, ASaveToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
     ASSERT_TRUE(disk.Fill());
     Station->SetBlock(0, std::string("\x0B\x06\x00\x01\x0A\x04", 6)); // the new file would differ
 
-    EXPECT_FALSE(Window->SaveSettingsTo(path));
+    EXPECT_FALSE(Window->FileMenu().SaveSettingsTo(path));
     EXPECT_FALSE(ResultOk);
     EXPECT_EQ(Result, path + " could not be written: No space left on device. Nothing was "
                              "saved; a file of that name stays as it was.");
@@ -282,7 +285,7 @@ TEST_F(SettingsFiles, ALoadOfWhatIsNoRegularFileIsRefusedUnread) {
     for (const QString& path : {fifo, QStringLiteral("/dev/null"), Dir.path()}) {
         SCOPED_TRACE(path.toStdString());
         Station->ClearRequests();
-        EXPECT_FALSE(Window->LoadSettingsFrom(path));
+        EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(path));
         EXPECT_FALSE(ResultOk);
         EXPECT_EQ(Result, path + " is not a settings file this program reads: it is no regular "
                                  "file (a named pipe, a device or a folder). Nothing was sent.");
@@ -290,7 +293,7 @@ TEST_F(SettingsFiles, ALoadOfWhatIsNoRegularFileIsRefusedUnread) {
     }
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
-    EXPECT_FALSE(Window->LoadSettingsFrom(fifo));
+    EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(fifo));
     EXPECT_TRUE(Result.contains(QString::fromUtf8("není to běžný soubor"))) << Result.toStdString();
 }
 
@@ -303,7 +306,7 @@ TEST_F(SettingsFiles, ALoadThatCannotReadTheStationSaysNothingWasWritten) {
     sim::TFaults faults;
     faults.Active = {sim::TFault::NoReply};
     Station->SetFaults(faults);
-    EXPECT_FALSE(Window->LoadSettingsFrom(path));
+    EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(path));
     EXPECT_EQ(Result,
               "The station's settings could not be read (serial: no reply); nothing was written.");
     EXPECT_FALSE(AnyWrite());
@@ -363,7 +366,7 @@ TEST_F(SettingsFiles, ABlockSentButNotVerifiedIsNeverCalledUnchanged) {
             };
         }
         Answers.clear();
-        EXPECT_FALSE(Window->LoadSettingsFrom(path));
+        EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(path));
         EXPECT_FALSE(ResultOk);
         EXPECT_EQ(Result, c.Says);
         EXPECT_EQ(static_cast<unsigned char>(Station->Block(0)[0]), c.AddressAfter);
@@ -372,6 +375,81 @@ TEST_F(SettingsFiles, ABlockSentButNotVerifiedIsNeverCalledUnchanged) {
         // The late acknowledge arrives, and is drained by the next exchange.
         Clock.Advance(std::chrono::seconds(1));
     }
+}
+
+// Quick exchanges are off by default. The File menu's item turns them on and off for the session,
+// and the next window starts with the user's last choice. (The tests' settings live in a folder
+// of their own run.)
+TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
+    using namespace std::chrono_literals;
+    struct TForget {
+        ~TForget() { QSettings("Korvant", "welkor-zidav-rs").remove("QuickExchanges"); }
+    } const forget;
+    const auto nextWindowQuick = [] {
+        TWelkorZidavRS next([] { return std::unique_ptr<platform::TJvHidDeviceController>(); });
+        next.ValuesPage().tmr1->stop();
+        EXPECT_EQ(next.FileMenu().actQuickExchanges->isChecked(), next.Session().Quick());
+        return next.Session().Quick();
+    };
+    QAction* item = Window->FileMenu().actQuickExchanges;
+    ASSERT_TRUE(item->isCheckable());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(Window->Session().Quick());
+    EXPECT_FALSE(nextWindowQuick());
+
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_TRUE(Window->Session().Quick());
+    // The read ends with the station's reply, well before the fixed wait of 600 ms.
+    auto start = Clock.Now();
+    Window->Settings().btnRead->click();
+    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_LT(Clock.Now() - start, 600ms);
+    EXPECT_TRUE(nextWindowQuick());
+
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(Window->Session().Quick());
+    start = Clock.Now();
+    Window->Settings().btnRead->click();
+    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Clock.Now() - start, 600ms);
+    EXPECT_FALSE(nextWindowQuick());
+}
+
+TEST_F(SettingsFiles, TheQuickMenuItemSpeaksTheLanguageInForce) {
+    Window->cbb7->setCurrentIndex(1);
+    Window->cbb7Change();
+    EXPECT_EQ(Window->FileMenu().actQuickExchanges->text(), QString::fromUtf8("Rychlá komunikace"));
+    Window->cbb7->setCurrentIndex(0);
+    Window->cbb7Change();
+    EXPECT_EQ(Window->FileMenu().actQuickExchanges->text(), "Quick exchanges");
+}
+
+// --quick turns quick exchanges on for the run it starts, and leaves what the menu remembers.
+TEST(QuickOption, QuickTurnsQuickExchangesOnForThisRunOnly) {
+    EXPECT_TRUE(welkor::ProgramHelpText().contains("--quick"));
+    wlink::TManualClock clock;
+    wlink::SetProgramClock(&clock);
+    auto bus = std::make_unique<sim::TSimBus>(clock);
+    sim::TSimStation& station = bus->AddStation(L"WZ-0001");
+    bool quick = false;
+    bool checked = false;
+    station.ReplyOverride = [&](const wlink::TQueltoFormat97&) {
+        if (TWelkorZidavRS* window = MainWindow(); window != nullptr && window->isVisible()) {
+            quick = window->Session().Quick();
+            checked = window->FileMenu().actQuickExchanges->isChecked();
+            window->close();
+        }
+        return std::optional<sim::TSimStation::TReply>();
+    };
+    welkor::RunWindows(
+        *qApp, [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); },
+        nullptr, TStationSource::Simulated, QString(), true);
+    wlink::SetProgramClock(nullptr);
+    EXPECT_TRUE(quick);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(ui::TSettingsFileMenu::RememberedQuick());
 }
 
 } // namespace

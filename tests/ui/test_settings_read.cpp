@@ -45,24 +45,28 @@ protected:
     // Puts every control a read may change into a state no read produces.
     void Sentinels() {
         for (QLineEdit* e :
-             {Window->edt1, Window->edt5, Window->edt6, Window->edt2, Window->edt4, Window->edt8,
-              Window->edt11, Window->edt7, Window->edt9, Window->edt12}) {
+             {Window->Settings().edt1, Window->Settings().edt5, Window->Settings().edt6,
+              Window->Settings().edt2, Window->Settings().edt4, Window->Settings().edt8,
+              Window->Settings().edt11, Window->Settings().edt7, Window->Settings().edt9,
+              Window->Settings().edt12}) {
             e->setText("~");
         }
-        Window->cbb1->setCurrentIndex(2);
-        Window->cbb2->setCurrentIndex(3);
-        Window->cbb3->setCurrentIndex(1);
-        Window->cbb4->setCurrentIndex(2);
-        Window->cbb5->setCurrentIndex(2);
-        Window->cbb6->setCurrentIndex(0);
+        Window->Settings().cbb1->setCurrentIndex(2);
+        Window->Settings().cbb2->setCurrentIndex(3);
+        Window->Settings().cbb3->setCurrentIndex(1);
+        Window->Settings().cbb4->setCurrentIndex(2);
+        Window->Settings().cbb5->setCurrentIndex(2);
+        Window->Settings().cbb6->setCurrentIndex(0);
     }
 
     // "edt1=10 cbb1=6 ..." of the controls that a case names; the rest must keep the sentinel.
     QString Controls() const {
         QStringList parts;
         for (QLineEdit* e :
-             {Window->edt1, Window->edt5, Window->edt6, Window->edt2, Window->edt4, Window->edt8,
-              Window->edt11, Window->edt7, Window->edt9, Window->edt12}) {
+             {Window->Settings().edt1, Window->Settings().edt5, Window->Settings().edt6,
+              Window->Settings().edt2, Window->Settings().edt4, Window->Settings().edt8,
+              Window->Settings().edt11, Window->Settings().edt7, Window->Settings().edt9,
+              Window->Settings().edt12}) {
             if (e->text() != "~") {
                 parts << e->objectName() + "=" + e->text();
             }
@@ -70,7 +74,8 @@ protected:
         const int sentinel[] = {2, 3, 1, 2, 2, 0};
         int i = 0;
         for (QComboBox* c :
-             {Window->cbb1, Window->cbb2, Window->cbb3, Window->cbb4, Window->cbb5, Window->cbb6}) {
+             {Window->Settings().cbb1, Window->Settings().cbb2, Window->Settings().cbb3,
+              Window->Settings().cbb4, Window->Settings().cbb5, Window->Settings().cbb6}) {
             if (c->currentIndex() != sentinel[i++]) {
                 parts << c->objectName() + "=" + QString::number(c->currentIndex());
             }
@@ -140,7 +145,7 @@ TEST_F(SettingsRead, BlocksIntoThePage) {
     for (const Case& c : cases) {
         Answer(c.Page, c.Data);
         Sentinels();
-        Window->btnRead->click();
+        Window->Settings().btnRead->click();
         EXPECT_EQ(Window->lbl12->text(), c.Status) << c.Status;
         EXPECT_EQ(Controls(), c.Controls) << c.Status;
         const auto requests = Station->DecodedRequests();
@@ -155,7 +160,7 @@ TEST_F(SettingsRead, NoReplyChangesNothing) {
     Answer(1, "");
     Station->Faults().Active = {sim::TFault::NoReply};
     Sentinels();
-    Window->btnRead->click();
+    Window->Settings().btnRead->click();
     EXPECT_EQ(Window->lbl12->text(), "Error reading from device");
     EXPECT_EQ(Controls(), "");
 }
@@ -167,21 +172,21 @@ TEST_F(SettingsRead, StatusShowsReadValuesWhileTheReadRuns) {
         during = Window->lbl12->text();
         return std::optional<sim::TSimStation::TReply>();
     };
-    Window->btnRead->click();
+    Window->Settings().btnRead->click();
     EXPECT_EQ(during, "Read values");
     EXPECT_EQ(Window->lbl12->text(), "OK");
-    EXPECT_FALSE(Window->btnReadRun);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Reading);
 }
 
 TEST_F(SettingsRead, ReadRefusesToStartWhileAReadOrWriteRuns) {
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
-    for (bool* flag : {&Window->btnWriteRun, &Window->btnReadRun}) {
-        *flag = true;
+    for (const ui::TActivity running : {ui::TActivity::Writing, ui::TActivity::Reading}) {
+        Window->Context().Activity = running;
         Window->lbl12->setText("before");
-        Window->btnReadClick();
+        Window->Settings().btnReadClick();
         EXPECT_EQ(Window->lbl12->text(), "before");
         EXPECT_TRUE(Station->Requests().empty());
-        *flag = false;
+        Window->Context().Activity = ui::TActivity::Idle;
     }
 }
 
@@ -189,25 +194,25 @@ TEST_F(SettingsRead, CzechMessagesKeepTheFragments) {
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
     Answer(0, Bytes({0x0A, 0x0C, 0x00, 0x01, 0x00, 0x04}));
-    Window->btnRead->click();
+    Window->Settings().btnRead->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chyba při čtení pole 2(12),5,"));
     Answer(1, "\x01"
               "bc"); // channel A's, three bytes long
-    Window->btnRead->click();
+    Window->Settings().btnRead->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chybná délka nastavení (3b)"));
 }
 
 TEST_F(SettingsRead, DecimalCommaLocaleShowsTheCalibrationWithAComma) {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     Answer(3, Sensor({3, 6, 1, 0x04, 0xD2, 0, 1}, ""));
-    Window->btnRead->click();
-    EXPECT_EQ(Window->edt2->text(), "123,4");
+    Window->Settings().btnRead->click();
+    EXPECT_EQ(Window->Settings().edt2->text(), "123,4");
 }
 
 TEST_F(SettingsRead, TheValuesPageHasNoBlockToRead) {
     Answer(4, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
     Sentinels();
-    EXPECT_EQ(Window->BtnReadFunc(), "");
+    EXPECT_EQ(Window->Settings().BtnReadFunc(), "");
     EXPECT_TRUE(Station->Requests().empty());
     EXPECT_EQ(Controls(), "");
 }
@@ -220,97 +225,100 @@ TEST_F(SettingsRead, FieldColours) {
     };
     TWelkorZidavRS& w = *Window;
     const Case cases[] = {
-        {w.edt1, "250", true},
-        {w.edt1, "1", true},
-        {w.edt1, "251", false},
-        {w.edt1, "0", false},
-        {w.edt1, "", false},
-        {w.edt1, "1x", false},
-        {w.edt5, "1", true},
-        {w.edt5, "255", true},
-        {w.edt5, "0", false},
-        {w.edt5, "256", false},
-        {w.edt6, "4", true},
-        {w.edt6, "100", true},
-        {w.edt6, "3", false},
-        {w.edt6, "101", false},
-        {w.edt2, "0", true},
-        {w.edt2, "360", true},
-        {w.edt2, "12.5", true},
-        {w.edt2, "360.1", false},
-        {w.edt2, "-0.5", false},
-        {w.edt2, "12,5", false},
-        {w.edt2, "", false},
-        {w.edt7, QString(16, 'a'), true},
-        {w.edt7, QString(17, 'a'), false},
-        {w.edt7, QString::fromUtf8("é"), false},
-        {w.edt7, "", true},
-        {w.edt7, QString(QChar(128)), true},
-        {w.edt9, QString(17, 'b'), false},
-        {w.edt9, "Barometer", true},
-        {w.edt12, QString::fromUtf8("Vítr"), false},
-        {w.edt12, "Wind", true},
+        {w.Settings().edt1, "250", true},
+        {w.Settings().edt1, "1", true},
+        {w.Settings().edt1, "251", false},
+        {w.Settings().edt1, "0", false},
+        {w.Settings().edt1, "", false},
+        {w.Settings().edt1, "1x", false},
+        {w.Settings().edt5, "1", true},
+        {w.Settings().edt5, "255", true},
+        {w.Settings().edt5, "0", false},
+        {w.Settings().edt5, "256", false},
+        {w.Settings().edt6, "4", true},
+        {w.Settings().edt6, "100", true},
+        {w.Settings().edt6, "3", false},
+        {w.Settings().edt6, "101", false},
+        {w.Settings().edt2, "0", true},
+        {w.Settings().edt2, "360", true},
+        {w.Settings().edt2, "12.5", true},
+        {w.Settings().edt2, "360.1", false},
+        {w.Settings().edt2, "-0.5", false},
+        {w.Settings().edt2, "12,5", false},
+        {w.Settings().edt2, "", false},
+        {w.Settings().edt7, QString(16, 'a'), true},
+        {w.Settings().edt7, QString(17, 'a'), false},
+        {w.Settings().edt7, QString::fromUtf8("é"), false},
+        {w.Settings().edt7, "", true},
+        {w.Settings().edt7, QString(QChar(128)), true},
+        {w.Settings().edt9, QString(17, 'b'), false},
+        {w.Settings().edt9, "Barometer", true},
+        {w.Settings().edt12, QString::fromUtf8("Vítr"), false},
+        {w.Settings().edt12, "Wind", true},
     };
     for (const Case& c : cases) {
         Type(c.Edit, c.Text);
         EXPECT_EQ(Base(c.Edit), c.Passes ? NormalBase(c.Edit) : kLightRed)
             << c.Edit->objectName().toStdString() << " '" << c.Text.toStdString() << "'";
     }
-    EXPECT_NE(NormalBase(w.edt1), kLightRed);
+    EXPECT_NE(NormalBase(w.Settings().edt1), kLightRed);
     // The colour is the one the field draws.
-    Type(w.edt5, "0");
-    EXPECT_GT(DrawnPixels(w.edt5, kLightRed), 100);
-    Type(w.edt5, "10");
-    EXPECT_EQ(DrawnPixels(w.edt5, kLightRed), 0);
+    Type(w.Settings().edt5, "0");
+    EXPECT_GT(DrawnPixels(w.Settings().edt5, kLightRed), 100);
+    Type(w.Settings().edt5, "10");
+    EXPECT_EQ(DrawnPixels(w.Settings().edt5, kLightRed), 0);
 }
 
 TEST_F(SettingsRead, CalibrationFieldFollowsADecimalCommaLocale) {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    Type(Window->edt2, "12,5");
-    EXPECT_EQ(Base(Window->edt2), NormalBase(Window->edt2));
-    Type(Window->edt2, "12.5");
-    EXPECT_EQ(Base(Window->edt2), kLightRed);
-    Type(Window->edt2, "360,0");
-    EXPECT_EQ(Base(Window->edt2), NormalBase(Window->edt2));
+    Type(Window->Settings().edt2, "12,5");
+    EXPECT_EQ(Base(Window->Settings().edt2), NormalBase(Window->Settings().edt2));
+    Type(Window->Settings().edt2, "12.5");
+    EXPECT_EQ(Base(Window->Settings().edt2), kLightRed);
+    Type(Window->Settings().edt2, "360,0");
+    EXPECT_EQ(Base(Window->Settings().edt2), NormalBase(Window->Settings().edt2));
 }
 
 TEST_F(SettingsRead, AReadLeavesTheFieldColours) {
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
-    Type(Window->edt1, "0");
-    ASSERT_EQ(Base(Window->edt1), kLightRed);
-    Window->btnRead->click();
-    EXPECT_EQ(Window->edt1->text(), "10");
-    EXPECT_EQ(Base(Window->edt1), kLightRed);
-    Type(Window->edt1, "10");
-    EXPECT_EQ(Base(Window->edt1), NormalBase(Window->edt1));
+    Type(Window->Settings().edt1, "0");
+    ASSERT_EQ(Base(Window->Settings().edt1), kLightRed);
+    Window->Settings().btnRead->click();
+    EXPECT_EQ(Window->Settings().edt1->text(), "10");
+    EXPECT_EQ(Base(Window->Settings().edt1), kLightRed);
+    Type(Window->Settings().edt1, "10");
+    EXPECT_EQ(Base(Window->Settings().edt1), NormalBase(Window->Settings().edt1));
 }
 
 TEST_F(SettingsRead, ReadAndWriteButtonsFollowPageScanAndProcedures) {
     TWelkorZidavRS& w = *Window;
+    using ui::TActivity;
     struct Case {
         int Page;
-        bool Scan, Detect, Calibrate, Usable;
+        bool Scan;
+        TActivity Activity;
+        bool Usable;
     };
+    // Detection and calibration take Read and Write away; a running Read or Write does not.
     const Case cases[] = {
-        {0, true, false, false, true},  {3, true, false, false, true},
-        {4, true, false, false, false}, {1, false, false, false, false},
-        {1, true, true, false, false},  {2, true, false, true, false},
-        {4, true, true, false, false},
+        {0, true, TActivity::Idle, true},       {3, true, TActivity::Idle, true},
+        {4, true, TActivity::Idle, false},      {1, false, TActivity::Idle, false},
+        {1, true, TActivity::Detecting, false}, {2, true, TActivity::Calibrating, false},
+        {4, true, TActivity::Detecting, false}, {0, true, TActivity::Reading, true},
+        {2, true, TActivity::Writing, true},
     };
     for (const Case& c : cases) {
         w.pgc1->setCurrentIndex(c.Page);
         QCoreApplication::processEvents();
         w.Context().StationReady = c.Scan;
-        w.AutoDetectRun = c.Detect;
-        w.AutoCalibrRun = c.Calibrate;
+        w.Context().Activity = c.Activity;
         w.lbl12->setText("status");
-        w.btnReadWriteEnabled();
-        EXPECT_EQ(w.btnRead->isEnabled(), c.Usable) << c.Page;
-        EXPECT_EQ(w.btnWrite->isEnabled(), c.Usable) << c.Page;
+        w.Settings().btnReadWriteEnabled();
+        EXPECT_EQ(w.Settings().btnRead->isEnabled(), c.Usable) << c.Page;
+        EXPECT_EQ(w.Settings().btnWrite->isEnabled(), c.Usable) << c.Page;
         EXPECT_EQ(w.lbl12->text(), c.Usable ? "status" : "") << c.Page;
     }
-    w.AutoDetectRun = false;
-    w.AutoCalibrRun = false;
+    w.Context().Activity = TActivity::Idle;
 }
 
 } // namespace

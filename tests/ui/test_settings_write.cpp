@@ -45,22 +45,22 @@ struct TWriteRow {
 
 void Apply(TWelkorZidavRS& W, const TWriteRow& Row) {
     if (Row.Page == 0) {
-        W.edt1->setText(Row.Comm.Address);
-        W.cbb1->setCurrentIndex(Row.Comm.Baud);
-        W.cbb2->setCurrentIndex(Row.Comm.Word);
-        W.cbb3->setCurrentIndex(Row.Comm.Protocol);
-        W.edt5->setText(Row.Comm.Timeout);
-        W.edt6->setText(Row.Comm.Termination);
+        W.Settings().edt1->setText(Row.Comm.Address);
+        W.Settings().cbb1->setCurrentIndex(Row.Comm.Baud);
+        W.Settings().cbb2->setCurrentIndex(Row.Comm.Word);
+        W.Settings().cbb3->setCurrentIndex(Row.Comm.Protocol);
+        W.Settings().edt5->setText(Row.Comm.Timeout);
+        W.Settings().edt6->setText(Row.Comm.Termination);
         return;
     }
-    QComboBox* type[] = {W.cbb4, W.cbb5, W.cbb6};
-    QLineEdit* speed[] = {W.edt4, W.edt8, W.edt11};
-    QLineEdit* name[] = {W.edt7, W.edt9, W.edt12};
+    QComboBox* type[] = {W.Settings().cbb4, W.Settings().cbb5, W.Settings().cbb6};
+    QLineEdit* speed[] = {W.Settings().edt4, W.Settings().edt8, W.Settings().edt11};
+    QLineEdit* name[] = {W.Settings().edt7, W.Settings().edt9, W.Settings().edt12};
     type[Row.Page - 1]->setCurrentIndex(Row.Sensor.Type);
     speed[Row.Page - 1]->setText(Row.Sensor.Speed);
     name[Row.Page - 1]->setText(Row.Sensor.Name);
     if (Row.Page == 3) {
-        W.edt2->setText(Row.Sensor.Calibration);
+        W.Settings().edt2->setText(Row.Sensor.Calibration);
     }
 }
 
@@ -163,7 +163,7 @@ TEST_F(SettingsWrite, EachRowSendsItsBlockOrNothing) {
         SCOPED_TRACE(row.What);
         ShowPage(row.Page);
         Apply(*Window, row);
-        Window->btnWrite->click();
+        Window->Settings().btnWrite->click();
         EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8(row.Status));
         if (row.Payload.empty()) {
             EXPECT_TRUE(Received().empty()) << HexOf(Received().empty() ? "" : Received()[0]);
@@ -175,22 +175,22 @@ TEST_F(SettingsWrite, EachRowSendsItsBlockOrNothing) {
             EXPECT_EQ(HexOf(Station->Block(row.Page)), HexOf(PayloadOf(row)));
         }
         Station->ClearRequests();
-        EXPECT_FALSE(Window->btnWriteRun);
+        EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);
     }
 }
 
 TEST_F(SettingsWrite, ADecimalCommaLocaleTakesTheCalibrationWithAComma) {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     ShowPage(3);
-    Window->edt2->setText("12,5");
-    Window->btnWrite->click();
+    Window->Settings().edt2->setText("12,5");
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(Window->lbl12->text(), "OK");
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(HexOf(ReceivedWrites()[0].DATA.substr(3, 2)), "00 7D");
 
     Station->ClearRequests();
-    Window->edt2->setText("12.5");
-    Window->btnWrite->click();
+    Window->Settings().edt2->setText("12.5");
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(Window->lbl12->text(), "Error reading array 2,");
     EXPECT_TRUE(Received().empty());
 }
@@ -206,9 +206,9 @@ TEST_F(SettingsWrite, TheReadBackFollowsTheWriteAndHasTheLastWord) {
         }
         return std::nullopt;
     };
-    Window->edt1->setText("7");
+    Window->Settings().edt1->setText("7");
     const auto start = Clock.Now();
-    Window->btnWrite->click();
+    Window->Settings().btnWrite->click();
 
     ASSERT_EQ(Received().size(), 2U);
     EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(0, Bytes("07 06 00 01 0A 04"))));
@@ -220,19 +220,19 @@ TEST_F(SettingsWrite, TheReadBackFollowsTheWriteAndHasTheLastWord) {
     // different, and the page shows what the station sent.
     EXPECT_EQ(Window->lbl12->text(), "Read back different: Address, Baudrate, Communication word, "
                                      "Protocol, Quelto timeout, Modbus RTU termination");
-    EXPECT_EQ(Window->edt1->text(), "0");
-    EXPECT_EQ(Window->cbb1->currentIndex(), 11);
-    EXPECT_EQ(Window->edt5->text(), "255");
+    EXPECT_EQ(Window->Settings().edt1->text(), "0");
+    EXPECT_EQ(Window->Settings().cbb1->currentIndex(), 11);
+    EXPECT_EQ(Window->Settings().edt5->text(), "255");
     EXPECT_EQ(HexOf(Station->Block(0)), "07 06 00 01 0A 04");
 }
 
 TEST_F(SettingsWrite, AWriteWithoutReplySaysSoAndReadsNothingBack) {
     Station->Faults().Active = {sim::TFault::NoReply};
-    Window->btnWrite->click();
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
     ASSERT_EQ(Received().size(), 1U);
     EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(0, Bytes("0A 06 00 01 0A 04"))));
-    EXPECT_FALSE(Window->btnWriteRun);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);
 }
 
 TEST_F(SettingsWrite, AWriteTheStationRefusesIsNotOk) {
@@ -245,14 +245,14 @@ TEST_F(SettingsWrite, AWriteTheStationRefusesIsNotOk) {
         return std::nullopt;
     };
     const std::string before = Station->Block(0);
-    Window->edt1->setText("99");
-    Window->btnWrite->click();
+    Window->Settings().edt1->setText("99");
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(Window->lbl12->text(), "Refused by the station: invalid data");
-    EXPECT_EQ(Window->edt1->text(), "99"); // what the user typed stays to be corrected
-    EXPECT_EQ(Received().size(), 1U);      // nothing to read back
+    EXPECT_EQ(Window->Settings().edt1->text(), "99"); // what the user typed stays to be corrected
+    EXPECT_EQ(Received().size(), 1U);                 // nothing to read back
     EXPECT_EQ(Station->Block(0), before);
     ChooseCzech();
-    Window->btnWrite->click();
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Stanice odmítla: neplatná data"));
 }
 
@@ -264,37 +264,37 @@ TEST_F(SettingsWrite, CzechMessages) {
         labelAtRequest << Window->lbl12->text();
         return std::nullopt;
     };
-    Window->btnWrite->click();
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(labelAtRequest,
               QStringList({QString::fromUtf8("Zápis hodnot"), QString::fromUtf8("Čtení hodnot")}));
     EXPECT_EQ(Window->lbl12->text(), "OK");
 
-    Window->edt6->setText("3");
-    Window->btnWrite->click();
+    Window->Settings().edt6->setText("3");
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Chyba při čtení pole 6,"));
 
-    Window->edt6->setText("4");
+    Window->Settings().edt6->setText("4");
     Station->Faults().Active = {sim::TFault::NoReply};
-    Window->btnWrite->click();
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Chyba při zápisu do zařízení"));
 }
 
 TEST_F(SettingsWrite, ASecondPressDuringTheWriteIsRefused) {
     int presses = 0;
     EveryTurnUntil([&] {
-        if (!Window->btnWriteRun) {
+        if (Window->Context().Activity != ui::TActivity::Writing) {
             return false;
         }
         ++presses;
-        Window->btnWrite->click();
+        Window->Settings().btnWrite->click();
         return true;
     });
-    Window->btnWrite->click();
+    Window->Settings().btnWrite->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(Received().size(), 2U);
-    EXPECT_FALSE(Window->btnWriteRun);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);
 }
 
 // Read refuses to start while a Read or a Write runs: a press during their exchanges is dropped,
@@ -305,18 +305,19 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
         QPushButton* First;
         std::size_t Requests; // what the first press alone sends
     };
-    const Case cases[] = {{"during a read", Window->btnRead, 1},
-                          {"during a write", Window->btnWrite, 2}};
+    const Case cases[] = {{"during a read", Window->Settings().btnRead, 1},
+                          {"during a write", Window->Settings().btnWrite, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Station->ClearRequests();
         int presses = 0;
         EveryTurnUntil([&] {
-            if (!Window->btnReadRun && !Window->btnWriteRun) {
+            if (Window->Context().Activity != ui::TActivity::Reading &&
+                Window->Context().Activity != ui::TActivity::Writing) {
                 return false;
             }
             ++presses;
-            Window->btnRead->click();
+            Window->Settings().btnRead->click();
             return true;
         });
         c.First->click();
@@ -325,14 +326,14 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
         EXPECT_EQ(presses, 1);
         EXPECT_EQ(Received().size(), c.Requests);
         EXPECT_EQ(Window->lbl12->text(), "OK");
-        EXPECT_FALSE(Window->btnReadRun);
+        EXPECT_NE(Window->Context().Activity, ui::TActivity::Reading);
     }
 }
 
 TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
     // Pressed while the Info exchange holds the station: written when it is done.
     EveryTurnUntil([&] {
-        Window->btnWrite->click();
+        Window->Settings().btnWrite->click();
         return true;
     });
     Window->Devices().btnInfo->click();
@@ -346,20 +347,20 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
     ShowPage(1);
     ShowPage(0);
     EveryTurnUntil([&] {
-        Window->btnWrite->click();
+        Window->Settings().btnWrite->click();
         Window->pgc1->setCurrentIndex(1);
         return true;
     });
     Window->Devices().btnInfo->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(ReceivedWrites().empty());
-    EXPECT_FALSE(Window->btnWriteRun);
+    EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);
 }
 
 TEST_F(SettingsWrite, NothingIsWrittenFromTheValuesPage) {
     ShowPage(4);
-    EXPECT_FALSE(Window->btnWrite->isEnabled());
-    EXPECT_EQ(Window->BtnWriteFunc(), "Error reading array L(0b)");
+    EXPECT_FALSE(Window->Settings().btnWrite->isEnabled());
+    EXPECT_EQ(Window->Settings().BtnWriteFunc(), "Error reading array L(0b)");
     EXPECT_TRUE(ReceivedWrites().empty());
 }
 
@@ -372,15 +373,15 @@ TEST_F(WindowFixture, ACommunicationBlockNeverReadIsRefused) {
     ASSERT_TRUE(Window->Context().StationReady);
     station.Faults().Active.clear();
     station.ClearRequests();
-    ASSERT_EQ(Window->cbb1->currentIndex(), -1);
+    ASSERT_EQ(Window->Settings().cbb1->currentIndex(), -1);
 
-    Window->btnWrite->click();
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(Window->lbl12->text(), "Error reading array 1,2,3,4,5,6,");
     // Typing the fields is not enough while the combos show nothing.
-    Window->edt1->setText("10");
-    Window->edt5->setText("10");
-    Window->edt6->setText("4");
-    Window->btnWrite->click();
+    Window->Settings().edt1->setText("10");
+    Window->Settings().edt5->setText("10");
+    Window->Settings().edt6->setText("4");
+    Window->Settings().btnWrite->click();
     EXPECT_EQ(Window->lbl12->text(), "Error reading array 2,3,4,");
     EXPECT_TRUE(station.Requests().empty());
 }
@@ -461,17 +462,22 @@ QString RandomText(std::mt19937& Rng) {
 
 TEST_F(SettingsWrite, RandomInputNeverSendsABadBlock) {
     std::mt19937 rng(20240611);
-    QLineEdit* edits[] = {Window->edt1, Window->edt5, Window->edt6, Window->edt2,  Window->edt4,
-                          Window->edt7, Window->edt8, Window->edt9, Window->edt11, Window->edt12};
-    QComboBox* combos[] = {Window->cbb1, Window->cbb2, Window->cbb3,
-                           Window->cbb4, Window->cbb5, Window->cbb6};
+    QLineEdit* edits[] = {Window->Settings().edt1,  Window->Settings().edt5,
+                          Window->Settings().edt6,  Window->Settings().edt2,
+                          Window->Settings().edt4,  Window->Settings().edt7,
+                          Window->Settings().edt8,  Window->Settings().edt9,
+                          Window->Settings().edt11, Window->Settings().edt12};
+    QComboBox* combos[] = {Window->Settings().cbb1, Window->Settings().cbb2,
+                           Window->Settings().cbb3, Window->Settings().cbb4,
+                           Window->Settings().cbb5, Window->Settings().cbb6};
     int sent = 0;
     int refused = 0;
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
         ShowPage(static_cast<int>(rng() % 4));
         if (rng() % 2 != 0) {
-            Window->btnRead->click(); // the station's values again, to be mixed with new ones
+            Window->Settings()
+                .btnRead->click(); // the station's values again, to be mixed with new ones
             Station->ClearRequests();
         }
         for (QLineEdit* edit : edits) {
@@ -485,7 +491,7 @@ TEST_F(SettingsWrite, RandomInputNeverSendsABadBlock) {
                     static_cast<int>(rng() % static_cast<unsigned>(combo->count() + 1)) - 1);
             }
         }
-        Window->btnWrite->click();
+        Window->Settings().btnWrite->click();
         const auto writes = ReceivedWrites();
         const QString status = Window->lbl12->text();
         if (writes.empty()) {

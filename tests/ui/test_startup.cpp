@@ -45,14 +45,14 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
     EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
     EXPECT_EQ(w.lbl12->text(), "OK");
-    EXPECT_EQ(w.edt1->text(), "12");
-    EXPECT_EQ(w.cbb1->currentIndex(), 7);
-    EXPECT_EQ(w.cbb2->currentIndex(), 1);
-    EXPECT_EQ(w.cbb3->currentIndex(), 1);
-    EXPECT_EQ(w.edt5->text(), "20");
-    EXPECT_EQ(w.edt6->text(), "8");
-    for (QPushButton* b :
-         {w.Devices().btnInfo, w.Devices().btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
+    EXPECT_EQ(w.Settings().edt1->text(), "12");
+    EXPECT_EQ(w.Settings().cbb1->currentIndex(), 7);
+    EXPECT_EQ(w.Settings().cbb2->currentIndex(), 1);
+    EXPECT_EQ(w.Settings().cbb3->currentIndex(), 1);
+    EXPECT_EQ(w.Settings().edt5->text(), "20");
+    EXPECT_EQ(w.Settings().edt6->text(), "8");
+    for (QPushButton* b : {w.Devices().btnInfo, w.Devices().btn3, w.Settings().btn1,
+                           w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     // Info, the block of the Communication page, then the serial number.
@@ -78,12 +78,12 @@ TEST_F(Startup, LinkTraceLinesAreShownAsUtf8) {
 TEST_F(Startup, NoDeviceAtAll) {
     TWelkorZidavRS& w = Start();
     EXPECT_EQ(w.pgc1->currentIndex(), 0);
-    EXPECT_EQ(PlainCaption(w.btnRead->text()), "Read");
+    EXPECT_EQ(PlainCaption(w.Settings().btnRead->text()), "Read");
     EXPECT_EQ(w.Devices().SG1->rowCount(), 1);
     EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav not connected!");
     EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
-    for (QPushButton* b :
-         {w.Devices().btnInfo, w.Devices().btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
+    for (QPushButton* b : {w.Devices().btnInfo, w.Devices().btn3, w.Settings().btn1,
+                           w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
     EXPECT_FALSE(w.Context().StationReady);
@@ -102,8 +102,8 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
     EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
     EXPECT_EQ(w.Devices().lbl15->text(), "Error reading S/N");
-    EXPECT_EQ(w.edt1->text(), "---");
-    EXPECT_EQ(w.edt5->text(), "---");
+    EXPECT_EQ(w.Settings().edt1->text(), "---");
+    EXPECT_EQ(w.Settings().edt5->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
     EXPECT_FALSE(w.ValuesPage().NextPoll());
     EXPECT_TRUE(MessageBoxes().empty());
@@ -189,8 +189,8 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     EXPECT_EQ(w.Devices().SRowNo(), 2);
     EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
     EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
-    for (QPushButton* b :
-         {w.Devices().btnInfo, w.Devices().btn3, w.btn1, w.btn2, w.btnRead, w.btnWrite}) {
+    for (QPushButton* b : {w.Devices().btnInfo, w.Devices().btn3, w.Settings().btn1,
+                           w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     // The next command goes to the device the user chose, not to the station.
@@ -254,7 +254,7 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
     EXPECT_FALSE(w.Devices().btn3->isEnabled());
     EXPECT_FALSE(w.Devices().BtnSNFunc());
     EXPECT_EQ(w.Devices().lbl15->text(), "Welkor Zidav not connected!");
-    EXPECT_EQ(w.BtnReadFunc(), "Welkor Zidav not connected!");
+    EXPECT_EQ(w.Settings().BtnReadFunc(), "Welkor Zidav not connected!");
     EXPECT_TRUE(programmer.WrittenReports().empty());
     EXPECT_TRUE(pad.WrittenReports().empty());
     EXPECT_EQ(w.Devices().SG1->rowCount(), 5);
@@ -277,7 +277,7 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
     EXPECT_EQ(w.Devices().SRowNo(),
               1); // kept, but it names another device now: nothing is sent to it
     EXPECT_FALSE(w.Context().StationReady);
-    EXPECT_FALSE(w.btnRead->isEnabled());
+    EXPECT_FALSE(w.Settings().btnRead->isEnabled());
     EXPECT_EQ(w.Devices().SelectedDevice(), nullptr);
     EXPECT_TRUE(BusPtr->Devices()[1]->WrittenReports().empty());
 
@@ -299,7 +299,7 @@ TEST_F(Startup, RefreshReadsTheBlockOfThePageInFront) {
     ASSERT_EQ(Instructions(station), (std::vector<int>{0xF3, 0x30, 0xFA}));
     EXPECT_EQ(station.DecodedRequests()[1].DATA, "\x02");
     EXPECT_EQ(w.lbl12->text(), "OK");
-    EXPECT_EQ(w.edt9->text(), "Barometer");
+    EXPECT_EQ(w.Settings().edt9->text(), "Barometer");
 }
 
 TEST_F(Startup, RefreshOnTheValuesPageReadsNoBlock) {
@@ -329,7 +329,7 @@ TEST_F(Startup, InfoFailureSkipsTheSettingsButNotTheSerialNumber) {
     TWelkorZidavRS& w = Start();
     EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
     EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
-    EXPECT_EQ(w.edt1->text(), "---");
+    EXPECT_EQ(w.Settings().edt1->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
     EXPECT_FALSE(w.ValuesPage().NextPoll());
 }
@@ -429,16 +429,6 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
 } // namespace
 
 namespace {
-
-// The main window the program start made; null when there is none (any more).
-TWelkorZidavRS* MainWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("WelkorZidavRS")) {
-            return dynamic_cast<TWelkorZidavRS*>(widget);
-        }
-    }
-    return nullptr;
-}
 
 // The user closes the main window while the start-up still waits for the station: the program
 // ends then, without an event loop that nothing could end any more.

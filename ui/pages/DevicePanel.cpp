@@ -22,7 +22,7 @@
 #include "ui/TImageList.h"
 #include "ui/TStringGrid.h"
 #include "ui/UiText.h"
-#include "ui/pages/Controls.h"
+#include "ui/pages/PageControls.h"
 
 namespace ui {
 
@@ -120,7 +120,7 @@ void TDevicePanel::ConnectHandlers() {
         HidCtlDeviceChange(Before);
     };
     FSession.OnChosenGone = [this] { SelectedDeviceGone(); };
-    FContext.Device = [this] { return SelectedDevice(); };
+    FContext.SelectedDevice = [this] { return SelectedDevice(); };
 
     // Refresh, Info and S/N talk to the station: each waits for a running exchange.
     connect(btnScan, &QPushButton::clicked, this,

@@ -57,9 +57,9 @@ struct TPageContext {
     TActivity Activity = TActivity::Idle;
     // The last scan found and chose a station, and it has not gone since.
     bool StationReady = false;
-    // The device the commands go to: the chosen device while the device grid's selected row
-    // still shows it; null otherwise. The device panel answers it.
-    std::function<wlink::TDevicePtr()> Device = [] { return wlink::TDevicePtr(); };
+    // The device the user (or the last good scan) selected in the device grid, while the grid's
+    // row and the device list still hold it; null otherwise. The device panel answers it.
+    std::function<wlink::TDevicePtr()> SelectedDevice = {};
 
     QString Message(TMessage M) const { return MessageText(M, Lang); }
     void SetStatus(const QString& Text) const { SetLabelText(StatusLine, Text); }
@@ -67,6 +67,32 @@ struct TPageContext {
     // Runs an event handler: nothing may leave one. An exception's text goes into the session
     // trace after Name.
     void Guarded(const char* Name, const std::function<void()>& Handler) const;
+};
+
+// Holds the context's activity for one run: ends it on every way out, exceptions included,
+// unless another activity took its place meanwhile.
+class TActivityRun {
+public:
+    TActivityRun(TPageContext& Context, TActivity Activity) : FContext(Context), FMine(Activity) {
+        FContext.Activity = Activity;
+    }
+    // For an activity set already (at a press, before the run waited its turn).
+    struct TAlreadySet {};
+    TActivityRun(TPageContext& Context, TActivity Activity, TAlreadySet)
+        : FContext(Context), FMine(Activity) {}
+    ~TActivityRun() { End(); }
+    TActivityRun(const TActivityRun&) = delete;
+    TActivityRun& operator=(const TActivityRun&) = delete;
+    // Ends it now.
+    void End() {
+        if (FContext.Activity == FMine) {
+            FContext.Activity = TActivity::Idle;
+        }
+    }
+
+private:
+    TPageContext& FContext;
+    TActivity FMine;
 };
 
 } // namespace ui

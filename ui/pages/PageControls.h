@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// How the window and its pages make their controls: named as the window definition names them
-// (also their objectName), at their designed places. GUI thread only.
+// How the window's controls are made: placed by hand at their designed positions, named as the
+// window definition names them (also their objectName), captions as plain text.
 
 #include <QRect>
 #include <QString>
@@ -20,12 +20,11 @@ template <typename T> T* Named(T* Widget, const char* Name) {
     return Widget;
 }
 
-// A caption at (Left, Top) that takes the size of its text when it is first shown. Plain text:
-// device texts reach labels too.
+// A caption at (Left, Top) that takes the size of its text when it is first shown.
 QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Text, int Left, int Top);
-// A field that Caption (when given) names for screen readers.
+// An edit field showing "---"; Caption, when given, names it for screen readers.
 QLineEdit* MakeEdit(QWidget* Parent, const char* Name, QLabel* Caption, QRect Place);
-// A pick-only list with nothing picked, named by Caption when given.
+// A pick-only list with nothing picked.
 QComboBox* MakeCombo(QWidget* Parent, const char* Name, QLabel* Caption, QRect Place,
                      const QStringList& Items);
 QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect Place);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/pages/Controls.h"
+#include "ui/pages/PageControls.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,25 +1,32 @@
 // SPDX-License-Identifier: MIT
-// Settings files in the window: "Save settings…" writes the station's identity and all four
-// settings blocks to the same JSON file as the command-line tool's backup; "Load settings…" checks
-// every field of such a file, shows how the station differs from it, and after the user confirms
-// writes only the blocks that differ, each read back and verified. The file format, the checks
-// and the verified writes are the station layer's; this file asks, calls it and shows the result.
+// Settings files in the window. The file format, the checks and the verified writes are the
+// station layer's; this file asks, calls it and shows the result.
+
+#include "ui/pages/SettingsFileMenu.h"
 
 #include <QDateTime>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTabWidget>
+#include <QSettings>
 #include <QToolButton>
 #include <array>
 
 #include "station/SettingsFile.h"
 #include "station/StationIo.h"
-#include "ui/FlagGuard.h"
+#include "station/StationSession.h"
 #include "ui/UiText.h"
-#include "ui/uMainWelkorZidavRS.h"
+#include "ui/pages/PageContext.h"
+
+namespace ui {
 
 namespace {
+
+constexpr TPair kQuick = {u"Quick exchanges", u"Rychlá komunikace"};
+// Where the remembered settings are kept: the maker's and the program's name.
+constexpr const char* kOrganisation = "Korvant";
+constexpr const char* kApplication = "welkor-zidav-rs";
+constexpr const char* kQuickKey = "QuickExchanges";
 
 constexpr TPair kMenu = {u"File", u"Soubor"};
 constexpr TPair kSave = {u"Save settings…", u"Uložit nastavení…"};
@@ -123,9 +130,11 @@ QString BlockNames(const std::vector<int>& Blocks) {
 
 } // namespace
 
-void TWelkorZidavRS::BuildSettingsFiles() {
+TSettingsFileMenu::TSettingsFileMenu(station::TStationSession& Session, TPageContext& Context,
+                                     QWidget* Bar)
+    : QObject(Bar), FSession(Session), FContext(Context) {
     // At the right end of the identity bar, where no control of the window stands.
-    btnSettingsFile = new QToolButton(pnl2);
+    btnSettingsFile = new QToolButton(Bar);
     btnSettingsFile->setObjectName("btnSettingsFile");
     btnSettingsFile->setPopupMode(QToolButton::InstantPopup);
     btnSettingsFile->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -135,86 +144,120 @@ void TWelkorZidavRS::BuildSettingsFiles() {
     actSaveSettings->setObjectName("actSaveSettings");
     actLoadSettings = menu->addAction(QString());
     actLoadSettings->setObjectName("actLoadSettings");
+    menu->addSeparator();
+    actQuickExchanges = menu->addAction(QString());
+    actQuickExchanges->setObjectName("actQuickExchanges");
+    actQuickExchanges->setCheckable(true);
     btnSettingsFile->setMenu(menu);
     connect(actSaveSettings, &QAction::triggered, this, [this] { SaveSettingsClick(); });
     connect(actLoadSettings, &QAction::triggered, this, [this] { LoadSettingsClick(); });
+    // Only the user's choice is remembered; --quick sets the item without this handler.
+    connect(actQuickExchanges, &QAction::triggered, this, [this](bool On) { SetQuick(On); });
+    const bool quick = RememberedQuick();
+    actQuickExchanges->setChecked(quick);
+    FSession.SetQuick(quick);
     ConfirmLoad = [this](const QString& Question) {
-        return QMessageBox::question(this, windowTitle(), Question,
+        return QMessageBox::question(Window(), Window()->windowTitle(), Question,
                                      QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     };
     ShowFileResult = [this](bool Ok, const QString& Message) {
         if (Ok) {
-            QMessageBox::information(this, windowTitle(), Message);
+            QMessageBox::information(Window(), Window()->windowTitle(), Message);
         } else {
-            QMessageBox::warning(this, windowTitle(), Message);
+            QMessageBox::warning(Window(), Window()->windowTitle(), Message);
         }
     };
 }
 
-void TWelkorZidavRS::SetSettingsFilesLang(int Lang) {
+QWidget* TSettingsFileMenu::Window() const {
+    return btnSettingsFile->window();
+}
+
+void TSettingsFileMenu::ButtonState() const {
+    if (ShowButtonState) {
+        ShowButtonState();
+    }
+}
+
+void TSettingsFileMenu::SetLang(int Lang) {
     btnSettingsFile->setText(Text(kMenu, Lang));
     actSaveSettings->setText(Text(kSave, Lang));
     actLoadSettings->setText(Text(kLoad, Lang));
+    actQuickExchanges->setText(Text(kQuick, Lang));
 }
 
-void TWelkorZidavRS::SaveSettingsClick() {
-    const QString file =
-        QFileDialog::getSaveFileName(this, Text(kSave, FLang), QString(), Text(kFilter, FLang));
+bool TSettingsFileMenu::RememberedQuick() {
+    return QSettings(kOrganisation, kApplication).value(kQuickKey, false).toBool();
+}
+
+void TSettingsFileMenu::SetQuick(bool On) {
+    actQuickExchanges->setChecked(On);
+    FSession.SetQuick(On);
+    QSettings(kOrganisation, kApplication).setValue(kQuickKey, On);
+}
+
+void TSettingsFileMenu::QuickForThisRun() {
+    actQuickExchanges->setChecked(true);
+    FSession.SetQuick(true);
+}
+
+void TSettingsFileMenu::SaveSettingsClick() {
+    const QString file = QFileDialog::getSaveFileName(Window(), Text(kSave, FContext.Lang),
+                                                      QString(), Text(kFilter, FContext.Lang));
     if (!file.isEmpty()) {
-        RunWhenDeviceFree([this, file] { SaveSettingsTo(file); });
+        FSession.RunWhenFree([this, file] { SaveSettingsTo(file); });
     }
 }
 
-void TWelkorZidavRS::LoadSettingsClick() {
-    const QString file =
-        QFileDialog::getOpenFileName(this, Text(kLoad, FLang), QString(), Text(kFilter, FLang));
+void TSettingsFileMenu::LoadSettingsClick() {
+    const QString file = QFileDialog::getOpenFileName(Window(), Text(kLoad, FContext.Lang),
+                                                      QString(), Text(kFilter, FContext.Lang));
     if (!file.isEmpty()) {
-        RunWhenDeviceFree([this, file] { LoadSettingsFrom(file); });
+        FSession.RunWhenFree([this, file] { LoadSettingsFrom(file); });
     }
 }
 
-bool TWelkorZidavRS::SaveSettingsTo(const QString& FileName) {
+bool TSettingsFileMenu::SaveSettingsTo(const QString& FileName) {
     const auto done = [this](bool Ok, const QString& Message) {
         ShowFileResult(Ok, Message);
         return Ok;
     };
     if (!FContext.StationReady) {
-        return done(false, Text(kNoStation, FLang));
+        return done(false, Text(kNoStation, FContext.Lang));
     }
-    if (btnReadRun || btnWriteRun || AutoDetectRun || AutoCalibrRun) {
-        return done(false, Text(kBusy, FLang));
+    if (FContext.Activity != TActivity::Idle) {
+        return done(false, Text(kBusy, FContext.Lang));
     }
-    btnReadRun = true; // Read and Write wait until the four blocks are read
-    const TClearOnExit clear(btnReadRun);
-    btnReadWriteEnabled();
+    TActivityRun reading(FContext, TActivity::Reading); // Read and Write wait for the four blocks
+    ButtonState();
 
     // All four blocks are read before anything is written to the file.
     QStringList problems;
     station::TReadFailure failure;
-    auto read = station::ReadStationSettings(FContext.Device(), problems, failure);
-    btnReadRun = false;
-    btnReadWriteEnabled();
+    auto read = station::ReadStationSettings(FContext.SelectedDevice(), problems, failure);
+    reading.End();
+    ButtonState();
     if (!read) {
-        return done(false,
-                    Text(kReadFailed, FLang)
-                        .arg(failure.What + QStringLiteral(": ") + Why(failure.Reply, FLang)));
+        return done(false, Text(kReadFailed, FContext.Lang)
+                               .arg(failure.What + QStringLiteral(": ") +
+                                    Why(failure.Reply, FContext.Lang)));
     }
     read->Created = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QByteArray text = station::SettingsFileText(*read);
     // Written whole or not at all: an older file of that name stays as it was on failure.
     QString why;
     if (!station::WriteSettingsFile(FileName, text, why)) {
-        return done(false, Text(kSaveFailed, FLang).arg(FileName, why));
+        return done(false, Text(kSaveFailed, FContext.Lang).arg(FileName, why));
     }
     if (!problems.isEmpty()) {
-        return done(true, Text(kSavedProblems, FLang)
+        return done(true, Text(kSavedProblems, FContext.Lang)
                               .arg(read->Serial, FileName, problems.join(QStringLiteral("; "))));
     }
-    return done(true, Text(kSaved, FLang).arg(read->Serial, FileName));
+    return done(true, Text(kSaved, FContext.Lang).arg(read->Serial, FileName));
 }
 
-bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
+bool TSettingsFileMenu::LoadSettingsFrom(const QString& FileName) {
     const auto done = [this](bool Ok, const QString& Message) {
         ShowFileResult(Ok, Message);
         return Ok;
@@ -226,49 +269,48 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
     const auto text = station::ReadSettingsFileText(FileName, kind, error);
     const auto file = text ? station::ParseSettingsFile(*text, kind, error) : std::nullopt;
     if (!file) {
-        return done(false,
-                    Text(kNotAFile, FLang).arg(FileName, NotAFileReason(kind, error, FLang)));
+        return done(false, Text(kNotAFile, FContext.Lang)
+                               .arg(FileName, NotAFileReason(kind, error, FContext.Lang)));
     }
     QStringList errors;
     const auto checked = station::CheckSettingsFile(*file, errors);
     if (!checked) {
-        return done(false, Text(kBadFields, FLang).arg(FileName, errors.join(u'\n')));
+        return done(false, Text(kBadFields, FContext.Lang).arg(FileName, errors.join(u'\n')));
     }
 
     if (!FContext.StationReady) {
-        return done(false, Text(kNoStation, FLang));
+        return done(false, Text(kNoStation, FContext.Lang));
     }
-    if (btnReadRun || btnWriteRun || AutoDetectRun || AutoCalibrRun) {
-        return done(false, Text(kBusy, FLang));
+    if (FContext.Activity != TActivity::Idle) {
+        return done(false, Text(kBusy, FContext.Lang));
     }
-    btnWriteRun = true; // Read and Write wait until the load is through
-    const TClearOnExit clear(btnWriteRun);
-    btnReadWriteEnabled();
+    TActivityRun writing(FContext, TActivity::Writing); // Read and Write wait for the load
+    ButtonState();
 
-    const station::TReply serialReply = station::ReadSerial(FContext.Device());
+    const station::TReply serialReply = station::ReadSerial(FContext.SelectedDevice());
     if (!serialReply.Ok()) {
-        return done(
-            false,
-            Text(kLoadReadFailed, FLang).arg(QStringLiteral("serial: ") + Why(serialReply, FLang)));
+        return done(false, Text(kLoadReadFailed, FContext.Lang)
+                               .arg(QStringLiteral("serial: ") + Why(serialReply, FContext.Lang)));
     }
     const QString serial = station::SerialText(serialReply.Payload).value_or(QString());
     QStringList problems;
     station::TReadFailure failure;
-    const auto stationBlocks = station::ReadStationBlocks(FContext.Device(), problems, failure);
+    const auto stationBlocks =
+        station::ReadStationBlocks(FContext.SelectedDevice(), problems, failure);
     if (!stationBlocks) {
-        return done(false,
-                    Text(kLoadReadFailed, FLang)
-                        .arg(failure.What + QStringLiteral(": ") + Why(failure.Reply, FLang)));
+        return done(false, Text(kLoadReadFailed, FContext.Lang)
+                               .arg(failure.What + QStringLiteral(": ") +
+                                    Why(failure.Reply, FContext.Lang)));
     }
     const auto diffs = station::DiffSettings(*stationBlocks, *checked);
     const std::vector<int> differing = station::DifferingBlocks(diffs);
     if (differing.empty()) {
-        return done(true, Text(kNoDifference, FLang).arg(FileName));
+        return done(true, Text(kNoDifference, FContext.Lang).arg(FileName));
     }
     // Another station's file is loaded only when the user says so for that reason alone.
     if (file->Serial != serial &&
-        !ConfirmLoad(Text(kOtherStation, FLang).arg(FileName, file->Serial, serial))) {
-        return done(false, Text(kNotLoaded, FLang));
+        !ConfirmLoad(Text(kOtherStation, FContext.Lang).arg(FileName, file->Serial, serial))) {
+        return done(false, Text(kNotLoaded, FContext.Lang));
     }
     QStringList lines;
     for (const station::TFieldDiff& d : diffs) {
@@ -276,43 +318,45 @@ bool TWelkorZidavRS::LoadSettingsFrom(const QString& FileName) {
                      .arg(station::BlockKey(d.Block), d.Field, station::ShowValue(d.Station),
                           station::ShowValue(d.Wanted));
     }
-    if (!ConfirmLoad(Text(kConfirm, FLang).arg(FileName, serial, lines.join(u'\n')))) {
-        return done(false, Text(kNotLoaded, FLang));
+    if (!ConfirmLoad(Text(kConfirm, FContext.Lang).arg(FileName, serial, lines.join(u'\n')))) {
+        return done(false, Text(kNotLoaded, FContext.Lang));
     }
 
     const station::TRestoreResult result =
-        station::RestoreBlocks(FContext.Device(), *checked, differing);
-    btnWriteRun = false;
+        station::RestoreBlocks(FContext.SelectedDevice(), *checked, differing);
+    writing.End();
     // The page in front shows what the station holds now.
-    if (pgc1->currentIndex() < 4) {
-        SetLabelText(lbl12, BtnReadFunc());
+    if (ShowPageRead) {
+        ShowPageRead();
     }
-    btnReadWriteEnabled();
+    ButtonState();
     if (!result.Ok()) {
         QString why = result.Failure.Step == station::TWriteResult::WriteFailed
-                          ? Why(result.Failure.Write, FLang)
-                          : Why(result.Failure.ReadBack, FLang);
+                          ? Why(result.Failure.Write, FContext.Lang)
+                          : Why(result.Failure.ReadBack, FContext.Lang);
         if (result.Failure.Step == station::TWriteResult::ReadBackDiffers) {
             QStringList fields;
             for (const station::TFieldDiff& d : result.Failure.Diffs) {
                 fields << d.Field;
             }
-            why = Text(kReadBackDiffers, FLang).arg(fields.join(QStringLiteral(", ")));
+            why = Text(kReadBackDiffers, FContext.Lang).arg(fields.join(QStringLiteral(", ")));
         }
         // Every block that went out is named: the one that failed may have been taken.
         QStringList outcome;
         if (!result.Changed.empty()) {
-            outcome << Text(kChangedBefore, FLang).arg(BlockNames(result.Changed));
+            outcome << Text(kChangedBefore, FContext.Lang).arg(BlockNames(result.Changed));
         }
         if (result.FailedUnverified()) {
-            outcome << Text(kUnverified, FLang).arg(station::BlockKey(result.FailedBlock));
+            outcome << Text(kUnverified, FContext.Lang).arg(station::BlockKey(result.FailedBlock));
         }
         if (outcome.isEmpty()) {
-            outcome << Text(kNothingChanged, FLang);
+            outcome << Text(kNothingChanged, FContext.Lang);
         }
-        return done(false, Text(kWriteFailed, FLang)
+        return done(false, Text(kWriteFailed, FContext.Lang)
                                .arg(station::BlockKey(result.FailedBlock), why,
                                     outcome.join(QLatin1Char(' '))));
     }
-    return done(true, Text(kChanged, FLang).arg(BlockNames(result.Changed)));
+    return done(true, Text(kChanged, FContext.Lang).arg(BlockNames(result.Changed)));
 }
+
+} // namespace ui

@@ -1,0 +1,685 @@
+// SPDX-License-Identifier: MIT
+// The settings pages: reading a settings block into its page, the checks of the edit fields, the
+// state of the Read and Write buttons, writing the page's block, sensor detection and north
+// calibration.
+//
+// A write sends the block of the page in front, built from the page's controls; a block with a
+// bad field is never sent. It counts as done only when the station acknowledged it OK and the
+// read-back equals what was sent. Detection and calibration are writes with one special value
+// (sensor type 254, north 0xFFFF) followed by a six-second wait in which the station does the job,
+// and a read-back that shows its result.
+
+#include "ui/pages/SettingsPages.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "station/StationJobs.h"
+#include "station/StationSession.h"
+#include "ui/Contrast.h"
+#include "ui/TImageList.h"
+#include "ui/UiText.h"
+#include "ui/pages/PageControls.h"
+
+namespace ui {
+
+namespace {
+
+const QColor kLightRed(255, 160, 160);
+
+// Marks a field light red when its text fails the test, else gives it the normal background. The
+// red is darkened as far as the field's text needs to stay readable on it (light text of a dark
+// palette).
+void MarkField(QLineEdit* Edit, bool Passes) {
+    SetPaletteColor(Edit, QPalette::Base,
+                    Passes ? QApplication::palette(Edit).color(QPalette::Base)
+                           : ReadableOn(kLightRed, Edit->palette().color(QPalette::Text)));
+}
+
+bool IntegerIn(const QLineEdit* Edit, int Low, int High) {
+    const int value = settings::ParseInt(Edit->text());
+    return value >= Low && value <= High;
+}
+
+void SelectItem(QComboBox* Combo, int Item) {
+    if (Item >= 0 && Item < Combo->count()) {
+        Combo->setCurrentIndex(Item);
+    }
+}
+
+// Captions of buttons and tabs carry a mnemonic ('&' before its letter, Alt+letter). No two
+// captions that can be seen together share one, in either language.
+constexpr std::array<TPair, 4> kTabTitles = {{
+    {u"Co&mmunication", u"&Komunikace"},
+    {u"Sensor &A", u"Čidlo &A"},
+    {u"Sensor &B", u"Čidlo &B"},
+    {u"Sensor &C", u"Čidlo &C"},
+}};
+
+constexpr std::array<TPair, 7> kSensorTypes = {{
+    {u"Not connected", u"Nezapojeno"},
+    {u"Temperature / Humidity (TH15)", u"Teplotně - vlhkostní (TH15)"},
+    {u"Temperature (DS)", u"Teplotní (DS)"},
+    {u"Temperature / Humidity (TH3x)", u"Teplotně - vlhkostní (TH3x)"},
+    {u"Temperature (TMP)", u"Teplotní (TMP)"},
+    {u"CO2 concentration (T6713)", u"Koncentrace CO2 (T6713)"},
+    {u"Atmospheric pressure", u"Atmosférický tlak"},
+}};
+
+constexpr std::array<TPair, 2> kWindSensorTypes = {{
+    {u"Not connected", u"Nezapojeno"},
+    {u"Davis", u"Davis"},
+}};
+
+constexpr TPair kRead = {u"&Read", u"&Načíst"};
+constexpr TPair kWrite = {u"&Write", u"&Zapsat"};
+constexpr TPair kDetection = {u"Auto&detection", u"Auto&detekce"};
+constexpr TPair kSetNorth = {u"Set current direction as &North", u"Aktuální smě&r je sever"};
+constexpr TPair kAddress = {u"Address", u"Adresa"};
+constexpr TPair kBaudrate = {u"Baudrate", u"Přenosová rychlost"};
+constexpr TPair kWord = {u"Communication word", u"Komunikační slovo"};
+constexpr TPair kProtocol = {u"Protocol", u"Protokol"};
+constexpr TPair kTimeout = {u"Quelto timeout", u"Timeout Queltou"};
+constexpr TPair kTermination = {u"Modbus RTU termination", u"Zakončení Modbus RTU"};
+constexpr TPair kTerminationRange = {u"4 - 100 byte", u"4 - 100 bytů"};
+constexpr TPair kSensorType = {u"Sensor type", u"Typ senzoru"};
+constexpr TPair kSensorName = {u"Sensor name", u"Název senzoru"};
+constexpr TPair kNameLength = {u"Max. 16 characters", u"Max. 16 znaků"};
+constexpr TPair kNorth = {u"North calibration", u"Kalibrace severu"};
+// Two spaces on each side of the hyphen; the Czech text has decimal commas.
+constexpr TPair kNorthRange = {u"0.0°  -  360.0°", u"0,0°  -  360,0°"};
+
+// A write the station refused, with the acknowledge's meaning after the colon.
+constexpr TPair kRefused = {u"Refused by the station: %1", u"Stanice odmítla: %1"};
+// Acknowledge codes 1..5 (error codes of a reply); others show as "code N".
+constexpr std::array<TPair, 5> kAckNames = {{
+    {u"error", u"chyba"},
+    {u"invalid instruction", u"neplatná instrukce"},
+    {u"invalid data", u"neplatná data"},
+    {u"access denied", u"přístup odepřen"},
+    {u"device failure", u"porucha zařízení"},
+}};
+constexpr TPair kAckCode = {u"code %1", u"kód %1"};
+// A write acknowledged OK whose read-back differs, with the fields that differ after the colon.
+constexpr TPair kReadBackDiffers = {u"Read back different: %1", u"Zpět přečteno jinak: %1"};
+// Field names of the settings blocks (keys of the block's fields), as the pages caption them.
+constexpr std::array<std::pair<const char*, TPair>, 11> kFieldNames = {{
+    {"address", kAddress},
+    {"baudrate", kBaudrate},
+    {"word", kWord},
+    {"protocol", kProtocol},
+    {"timeout", kTimeout},
+    {"termination", kTermination},
+    {"type", kSensorType},
+    {"north", kNorth},
+    {"speed", {u"Measurement speed", u"Rychlost měření"}},
+    {"name", kSensorName},
+    {"raw", {u"other bytes", u"ostatní bajty"}},
+}};
+
+// Replaces the items of a pick-only combo box without changing its selected index.
+void ReplaceItems(QComboBox* Combo, const QStringList& Items) {
+    const int selected = Combo->currentIndex();
+    const QSignalBlocker quiet(Combo);
+    if (Combo->count() == Items.size()) {
+        for (int i = 0; i < Items.size(); ++i) {
+            Combo->setItemText(i, Items[i]);
+        }
+        return;
+    }
+    Combo->clear();
+    Combo->addItems(Items);
+    Combo->setCurrentIndex(selected < Combo->count() ? selected : -1);
+}
+
+template <std::size_t N> QStringList Texts(const std::array<TPair, N>& Table, int Lang) {
+    QStringList list;
+    for (const TPair& pair : Table) {
+        list << Text(pair, Lang);
+    }
+    return list;
+}
+
+// The controls of a Sensor A or Sensor B page: the members they are made into.
+struct TSensorControls {
+    QWidget*& Page;
+    QLabel*& TypeCaption;
+    QComboBox*& Type;
+    QPushButton*& Detect;
+    QLabel*& NameCaption;
+    QLineEdit*& Name;
+    QLabel*& NameLength;
+    QLabel*& SpeedCaption;
+    QLineEdit*& Speed; // hidden
+};
+
+// The names of a Sensor A or Sensor B page's controls, its tab's title, and where its hidden
+// speed field stands: the one thing in which the two layouts differ.
+struct TSensorLayout {
+    std::array<const char*, 9> Names; // in the order of TSensorControls
+    const char* Title;
+    int SpeedTop;
+};
+
+constexpr TSensorLayout kSensorA = {
+    {"ts2", "lbl14", "cbb4", "btn1", "lbl16", "edt7", "lbl26", "lbl13", "edt4"}, "Sensor &A", 144};
+constexpr TSensorLayout kSensorB = {
+    {"ts3", "lbl18", "cbb5", "btn2", "lbl20", "edt9", "lbl27", "lbl19", "edt8"}, "Sensor &B", 146};
+
+// Makes a Sensor A or Sensor B page into C and adds it to Tabs; its texts start as the window's
+// built-in ones.
+void BuildSensorPage(QTabWidget* Tabs, const TSensorLayout& Layout, const TSensorControls& C) {
+    const QStringList sensorItems = {"NONE",   "SHT_15", "DALLAS",   "SHT_3X",
+                                     "TMP112", "CO2",    "MPL3115A2"};
+    const auto& n = Layout.Names;
+    C.Page = Named(new QWidget, n[0]);
+    C.TypeCaption = MakeLabel(C.Page, n[1], "Sensor type", 16, 35);
+    C.Type = MakeCombo(C.Page, n[2], C.TypeCaption, {120, 31, 185, 22}, sensorItems);
+    C.Detect = MakeButton(C.Page, n[3], "Auto&detection", {324, 29, 89, 25});
+    C.NameCaption = MakeLabel(C.Page, n[4], "Sensor name", 16, 68);
+    C.Name = MakeEdit(C.Page, n[5], C.NameCaption, {120, 64, 185, 21});
+    C.NameLength = MakeLabel(C.Page, n[6], "Max. 16 characters", 324, 68);
+    C.SpeedCaption = MakeLabel(C.Page, n[7], "Measurement speed", 16, 150);
+    C.Speed = MakeEdit(C.Page, n[8], C.SpeedCaption, {120, Layout.SpeedTop, 101, 21});
+    C.SpeedCaption->hide();
+    C.Speed->hide();
+    Tabs->addTab(C.Page, Layout.Title);
+}
+
+} // namespace
+
+TSettingsPages::TSettingsPages(station::TStationSession& Session, TPageContext& Context,
+                               QTabWidget* Tabs)
+    : QObject(Tabs), FSession(Session), FContext(Context), FTabs(Tabs) {
+    BuildPages();
+}
+
+void TSettingsPages::BuildPages() {
+    // Communication.
+    ts1 = Named(new QWidget, "ts1");
+    lbl6 = MakeLabel(ts1, "lbl6", "Address", 16, 35);
+    edt1 = MakeEdit(ts1, "edt1", lbl6, {136, 32, 161, 21});
+    lbl17 = MakeLabel(ts1, "lbl17", "1 - 250", 320, 35);
+    lbl7 = MakeLabel(ts1, "lbl7", "Baudrate", 16, 62);
+    cbb1 = MakeCombo(ts1, "cbb1", lbl7, {136, 59, 161, 22},
+                     {"110", "300", "600", "1200", "2400", "4800", "9600", "19200", "38400",
+                      "57600", "115200", "230400"});
+    lbl8 = MakeLabel(ts1, "lbl8", "Communication word", 16, 89);
+    cbb2 = MakeCombo(ts1, "cbb2", lbl8, {136, 86, 161, 22},
+                     {"8 data bits, none, 1 stop bit", "8 data bits, even, 1 stop bit",
+                      "8 data bits, odd, 1 stop bit", "8 data bits, none, 2 stop bits",
+                      "8 data bits, even, 2 stop bits", "8 data bits, odd, 2 stop bits"});
+    // Its items need more than the designed width in most fonts; nothing stands to its right.
+    cbb2->resize(std::max(cbb2->width(), cbb2->sizeHint().width()), cbb2->height());
+    lbl9 = MakeLabel(ts1, "lbl9", "Protocol", 16, 117);
+    cbb3 = MakeCombo(ts1, "cbb3", lbl9, {136, 113, 161, 22}, {"Quelto", "Modbus RTU"});
+    lbl10 = MakeLabel(ts1, "lbl10", "Quelto timeout", 16, 143);
+    edt5 = MakeEdit(ts1, "edt5", lbl10, {136, 140, 161, 21});
+    lbl25 = MakeLabel(ts1, "lbl25", "1 - 255 (10ms - 2,55s)", 320, 143);
+    lbl11 = MakeLabel(ts1, "lbl11", "Modbus RTU termination", 16, 170);
+    edt6 = MakeEdit(ts1, "edt6", lbl11, {136, 167, 161, 21});
+    lbl21 = MakeLabel(ts1, "lbl21", "4 - 100 byte", 320, 170);
+    FTabs->addTab(ts1, "Co&mmunication");
+
+    // Sensor A and Sensor B share one layout.
+    BuildSensorPage(FTabs, kSensorA, {ts2, lbl14, cbb4, btn1, lbl16, edt7, lbl26, lbl13, edt4});
+    BuildSensorPage(FTabs, kSensorB, {ts3, lbl18, cbb5, btn2, lbl20, edt9, lbl27, lbl19, edt8});
+
+    // Sensor C: the wind sensor.
+    ts4 = Named(new QWidget, "ts4");
+    lbl22 = MakeLabel(ts4, "lbl22", "Sensor type", 16, 35);
+    cbb6 = MakeCombo(ts4, "cbb6", lbl22, {120, 31, 161, 22}, {"NONE", "DAVIS"});
+    lbl24 = MakeLabel(ts4, "lbl24", "Sensor name", 16, 68);
+    edt12 = MakeEdit(ts4, "edt12", lbl24, {120, 64, 161, 21});
+    lbl28 = MakeLabel(ts4, "lbl28", "Max. 16 characters", 312, 68);
+    lbl1 = MakeLabel(ts4, "lbl1", "North calibration", 16, 100);
+    edt2 = MakeEdit(ts4, "edt2", lbl1, {120, 96, 161, 21});
+    lbl3 = MakeLabel(ts4, "lbl3", QString::fromUtf8("0.0°  -  360.0°"), 312, 100);
+    btn4 = MakeButton(ts4, "btn4", "Set current direction as &North", {120, 126, 161, 25});
+    lbl23 = MakeLabel(ts4, "lbl23", "Measurement speed", 16, 166);
+    edt11 = MakeEdit(ts4, "edt11", lbl23, {120, 162, 101, 21});
+    lbl23->hide();
+    edt11->hide();
+    FTabs->addTab(ts4, "Sensor &C");
+
+    for (QLineEdit* edit : {edt1, edt5, edt6, edt2, edt7, edt9, edt12}) {
+        edit->installEventFilter(this);
+    }
+    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+    connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
+    connect(btn4, &QPushButton::clicked, this, [this] { btn4Click(); });
+}
+
+void TSettingsPages::BuildButtons(QWidget* Bottom, const TImageList& Images) {
+    btnRead = MakeButton(Bottom, "btnRead", "&Read", {9, 6, 75, 28});
+    btnRead->setIcon(Images.Icon(1));
+    btnWrite = MakeButton(Bottom, "btnWrite", "&Write", {90, 6, 75, 28});
+    btnWrite->setIcon(Images.Icon(4));
+    // A press while a Read or a Write runs is refused at once; one held back only behind another
+    // exchange runs when the station is free.
+    connect(btnRead, &QPushButton::clicked, this, [this] {
+        if (FContext.Activity == TActivity::Reading || FContext.Activity == TActivity::Writing) {
+            return;
+        }
+        FSession.RunWhenFree([this] { btnReadClick(); });
+    });
+    connect(btnWrite, &QPushButton::clicked, this, [this] { btnWriteClick(); });
+}
+
+bool TSettingsPages::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::KeyRelease) {
+        const std::pair<QObject*, void (TSettingsPages::*)()> checks[] = {
+            {edt1, &TSettingsPages::edt1KeyUp},  {edt5, &TSettingsPages::edt5KeyUp},
+            {edt6, &TSettingsPages::edt6KeyUp},  {edt2, &TSettingsPages::edt2KeyUp},
+            {edt7, &TSettingsPages::edt7KeyUp},  {edt9, &TSettingsPages::edt9KeyUp},
+            {edt12, &TSettingsPages::edt12KeyUp}};
+        for (const auto& [edit, check] : checks) {
+            if (Watched == edit) {
+                (this->*check)();
+            }
+        }
+    }
+    return QObject::eventFilter(Watched, Event);
+}
+
+wlink::TDevicePtr TSettingsPages::SelectedDevice() const {
+    return FContext.SelectedDevice ? FContext.SelectedDevice() : nullptr;
+}
+
+// --- Reading ---
+
+QString TSettingsPages::BtnReadFunc() {
+    const int ApNdx = FTabs->currentIndex();
+    // The values page carries no settings block: nothing is asked of the station there, and
+    // there is nothing to report.
+    if (settings::BlockOfPage(ApNdx) < 0) {
+        return QString();
+    }
+    if (FSession.ChosenStationGone()) {
+        return FContext.Message(TMessage::StationNotConnected);
+    }
+    return ShowBlockReply(ApNdx, station::ReadBlock(SelectedDevice(), ApNdx));
+}
+
+QString TSettingsPages::ShowBlockReply(int ApNdx, const station::TReply& Reply) {
+    if (!Reply.Answered()) {
+        return FContext.Message(TMessage::ReadError);
+    }
+    const std::string& s = Reply.Payload;
+    if (!Reply.Ok()) {
+        return FContext.Message(TMessage::WrongSettingLength) +
+               QStringLiteral(" (%1b)").arg(s.size());
+    }
+    QString err;
+    if (ApNdx == 0) {
+        const settings::TCommRead block = *settings::ParseCommBlock(s);
+        edt1->setText(QString::number(block.Address));
+        SelectItem(cbb1, block.BaudItem);
+        SelectItem(cbb2, block.WordItem);
+        SelectItem(cbb3, block.ProtocolItem);
+        edt5->setText(QString::number(block.Timeout));
+        edt6->setText(QString::number(block.Termination));
+        err = block.Fragments;
+    } else {
+        const settings::TSensorRead block = *settings::ParseSensorBlock(ApNdx, s);
+        QComboBox* const types[] = {cbb4, cbb5, cbb6};
+        QLineEdit* const speeds[] = {edt4, edt8, edt11};
+        QLineEdit* const names[] = {edt7, edt9, edt12};
+        const auto page = static_cast<std::size_t>(ApNdx - 1);
+        SelectItem(types[page], block.TypeItem);
+        if (ApNdx == 3) {
+            edt2->setText(settings::CalibrationText(block.Calibration));
+        }
+        speeds[page]->setText(QString::number(block.Speed));
+        names[page]->setText(block.Name);
+        err = block.Fragments;
+    }
+    if (!err.isEmpty()) {
+        return FContext.Message(TMessage::ArrayReadError) + QLatin1Char(' ') + err;
+    }
+    return QStringLiteral("OK");
+}
+
+void TSettingsPages::btnReadClick() {
+    if (FContext.Activity == TActivity::Reading || FContext.Activity == TActivity::Writing) {
+        return;
+    }
+    // A Read held back behind an exchange may come to run after a detection or calibration was
+    // started (which then waits its turn behind it): it reads under that activity and leaves it.
+    std::optional<TActivityRun> running;
+    if (FContext.Activity == TActivity::Idle) {
+        running.emplace(FContext, TActivity::Reading);
+    }
+    FContext.SetStatus(TMessage::ReadValues);
+    FContext.SetStatus(BtnReadFunc());
+}
+
+void TSettingsPages::ShowPageRead() {
+    if (FTabs->currentIndex() < 4) {
+        FContext.SetStatus(BtnReadFunc());
+    }
+}
+
+// --- Field checks and the buttons ---
+
+bool TSettingsPages::EdtTextBoxTest(const QString& S) {
+    return settings::NameTextOk(S);
+}
+
+void TSettingsPages::edt1KeyUp() {
+    MarkField(edt1, IntegerIn(edt1, 1, 250));
+}
+
+void TSettingsPages::edt5KeyUp() {
+    MarkField(edt5, IntegerIn(edt5, 1, 255));
+}
+
+void TSettingsPages::edt6KeyUp() {
+    MarkField(edt6, IntegerIn(edt6, 4, 100));
+}
+
+void TSettingsPages::edt2KeyUp() {
+    const auto degrees = settings::ParseDecimal(edt2->text());
+    MarkField(edt2, degrees && *degrees >= 0.0 && *degrees <= 360.0);
+}
+
+void TSettingsPages::edt7KeyUp() {
+    MarkField(edt7, EdtTextBoxTest(edt7->text()));
+}
+
+void TSettingsPages::edt9KeyUp() {
+    MarkField(edt9, EdtTextBoxTest(edt9->text()));
+}
+
+void TSettingsPages::edt12KeyUp() {
+    MarkField(edt12, EdtTextBoxTest(edt12->text()));
+}
+
+void TSettingsPages::btnReadWriteEnabled() {
+    const bool usable = FContext.Activity != TActivity::Detecting &&
+                        FContext.Activity != TActivity::Calibrating && FContext.StationReady &&
+                        settings::BlockOfPage(FTabs->currentIndex()) >= 0;
+    btnWrite->setEnabled(usable);
+    btnRead->setEnabled(usable);
+    if (!usable) {
+        FContext.SetStatus(QString());
+    }
+}
+
+// --- Writing ---
+
+settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
+    const bool detecting = FContext.Activity == TActivity::Detecting;
+    switch (settings::BlockOfPage(ApNdx)) {
+    case 0:
+        return settings::BuildCommBlock({edt1->text(), cbb1->currentIndex(), cbb2->currentIndex(),
+                                         cbb3->currentIndex(), edt5->text(), edt6->text()});
+    case 1:
+        return settings::BuildSensorBlock(
+            {1, cbb4->currentIndex(), detecting, false, QString(), edt4->text(), edt7->text()});
+    case 2:
+        return settings::BuildSensorBlock(
+            {2, cbb5->currentIndex(), detecting, false, QString(), edt8->text(), edt9->text()});
+    case 3:
+        // Channel C has no detection: its type always comes from cbb6.
+        return settings::BuildSensorBlock({3, cbb6->currentIndex(), false,
+                                           FContext.Activity == TActivity::Calibrating,
+                                           edt2->text(), edt11->text(), edt12->text()});
+    default: {
+        // No settings block on this page: nothing to send.
+        settings::TBuilt none;
+        none.Fragments = QStringLiteral("L(0b)");
+        return none;
+    }
+    }
+}
+
+QString TSettingsPages::BtnWriteFunc() {
+    const int ApNdx = FTabs->currentIndex();
+    const settings::TBuilt built = PageBlock(ApNdx);
+    if (!built.Fragments.isEmpty()) {
+        return FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments;
+    }
+    if (FSession.ChosenStationGone()) {
+        return FContext.Message(TMessage::StationNotConnected);
+    }
+    const station::TReply reply = station::WriteBlock(SelectedDevice(), ApNdx, built.Payload);
+    if (reply.Failure == station::TFailure::Refused) {
+        return RefusedText(reply.Ack);
+    }
+    if (!reply.Ok()) {
+        return FContext.Message(TMessage::WriteError);
+    }
+    return QStringLiteral("OK");
+}
+
+void TSettingsPages::btnWriteClick() {
+    // A detection or calibration run writes its own block; a plain write now would carry its
+    // special value.
+    if (FContext.Activity != TActivity::Idle) {
+        return;
+    }
+    // Set at the press: while this write waits for the station to be free (another exchange may
+    // hold it), a second press of Write and the station jobs are refused.
+    FContext.Activity = TActivity::Writing;
+    const int page = FTabs->currentIndex();
+    FSession.RunWhenFree([this, page] {
+        const TActivityRun done(FContext, TActivity::Writing, TActivityRun::TAlreadySet{});
+        // Held back, it writes only the page it was pressed for.
+        if (FTabs->currentIndex() != page) {
+            return;
+        }
+        FContext.SetStatus(TMessage::WriteValues);
+        const settings::TBuilt built = PageBlock(page);
+        if (!built.Fragments.isEmpty()) {
+            FContext.SetStatus(FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments);
+            return;
+        }
+        if (FSession.ChosenStationGone()) {
+            FContext.SetStatus(TMessage::StationNotConnected);
+            return;
+        }
+        // Done only when acknowledged OK and read back equal; the page then shows the station's
+        // own view of the block, whatever came of the comparison.
+        const station::TWriteResult w =
+            station::WriteVerified(SelectedDevice(), page, built.Payload, [this] {
+                FContext.SetStatus(QStringLiteral("OK"));
+                FContext.SetStatus(TMessage::ReadValues);
+            });
+        switch (w.Step) {
+        case station::TWriteResult::WriteFailed:
+            FContext.SetStatus(w.Write.Failure == station::TFailure::Refused
+                                   ? RefusedText(w.Write.Ack)
+                                   : FContext.Message(TMessage::WriteError));
+            return;
+        case station::TWriteResult::ReadBackFailed:
+        case station::TWriteResult::Done:
+            FContext.SetStatus(ShowBlockReply(page, w.ReadBack));
+            return;
+        case station::TWriteResult::ReadBackDiffers:
+            ShowBlockReply(page, w.ReadBack);
+            FContext.SetStatus(ReadBackDiffersText(w.Diffs));
+            return;
+        }
+    });
+}
+
+QString TSettingsPages::RefusedText(std::uint8_t Ack) const {
+    const int lang = FContext.Lang;
+    const QString meaning = Ack >= 1 && Ack <= kAckNames.size()
+                                ? Text(kAckNames[static_cast<std::size_t>(Ack - 1)], lang)
+                                : Text(kAckCode, lang).arg(Ack);
+    return Text(kRefused, lang).arg(meaning);
+}
+
+QString TSettingsPages::ReadBackDiffersText(const std::vector<station::TFieldDiff>& Diffs) const {
+    const int lang = FContext.Lang;
+    QStringList fields;
+    for (const station::TFieldDiff& d : Diffs) {
+        QString name = d.Field;
+        for (const auto& [key, pair] : kFieldNames) {
+            if (d.Field == QLatin1String(key)) {
+                name = Text(pair, lang);
+            }
+        }
+        fields << name;
+    }
+    return Text(kReadBackDiffers, lang).arg(fields.join(QStringLiteral(", ")));
+}
+
+// --- Detection and calibration ---
+
+void TSettingsPages::RunStationJob(int Page, TActivity Job) {
+    struct TEnd {
+        TSettingsPages& P;
+        TActivityRun Run;
+        ~TEnd() {
+            Run.End();
+            P.btnReadWriteEnabled();
+        }
+    } end{*this, {FContext, Job, TActivityRun::TAlreadySet{}}};
+    // Held back, it runs only on the page its button is on.
+    if (FTabs->currentIndex() != Page) {
+        return;
+    }
+    // The block of the page, with the job's request value in place (the activity is set).
+    const settings::TBuilt built = PageBlock(Page);
+    if (!built.Fragments.isEmpty()) {
+        FContext.SetStatus(FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments);
+        return;
+    }
+    if (FSession.ChosenStationGone()) {
+        FContext.SetStatus(TMessage::StationNotConnected);
+        return;
+    }
+    QLabel* const status = FContext.StatusLine;
+    station::TJobHooks hooks;
+    hooks.AfterWrite = [this, status] {
+        FContext.SetStatus(QStringLiteral("OK"));
+        FContext.SetStatus(status->text() + QStringLiteral(" , ") +
+                           FContext.Message(TMessage::WaitingConfirmation) + ' ');
+    };
+    hooks.DuringWait = [] {
+        QCoreApplication::processEvents(); // the window stays responsive
+    };
+    // It reads back the page in front now, which the user may have changed meanwhile; the user
+    // can press Read again.
+    hooks.ReadBackId = [this] {
+        const int now = FTabs->currentIndex();
+        return settings::BlockOfPage(now) < 0 || FSession.ChosenStationGone() ? -1 : now;
+    };
+    const station::TJobResult job = station::RunJob(SelectedDevice(), Page, built.Payload, hooks);
+    switch (job.Verdict) {
+    case station::TJobVerdict::Refused:
+        FContext.SetStatus(RefusedText(job.Write.Ack));
+        return;
+    case station::TJobVerdict::WriteFailed:
+        FContext.SetStatus(TMessage::WriteError);
+        return;
+    default:
+        break;
+    }
+    QString readBack;
+    if (job.ReadBackId >= 0) {
+        readBack = ShowBlockReply(job.ReadBackId, job.ReadBack);
+    } else if (settings::BlockOfPage(FTabs->currentIndex()) >= 0) {
+        readBack = FContext.Message(TMessage::StationNotConnected); // the station went meanwhile
+    }
+    FContext.SetStatus(status->text() + QStringLiteral(" , ") + readBack);
+}
+
+// Ignored while a Read, a Write or a job runs: a second press during the wait must not start a
+// run inside the first one, whose end would end the activity and enable Read and Write under it.
+void TSettingsPages::StartStationJob(TActivity Job) {
+    if (FContext.Activity != TActivity::Idle) {
+        return;
+    }
+    FContext.Activity = Job;
+    btnReadWriteEnabled(); // Read and Write off, status emptied
+    const int page = FTabs->currentIndex();
+    FSession.RunWhenFree([this, page, Job] { RunStationJob(page, Job); });
+}
+
+void TSettingsPages::BtnAutoDetekceProc() {
+    StartStationJob(TActivity::Detecting);
+}
+
+void TSettingsPages::BtnAutoKalibraceProc() {
+    StartStationJob(TActivity::Calibrating);
+}
+
+void TSettingsPages::btn1Click() {
+    BtnAutoDetekceProc();
+}
+
+void TSettingsPages::btn2Click() {
+    BtnAutoDetekceProc();
+}
+
+void TSettingsPages::btn4Click() {
+    // The button stays enabled without a station (unlike the detection buttons); say so at once
+    // instead of running a job that cannot reach one.
+    if (!FContext.StationReady || SelectedDevice() == nullptr) {
+        FContext.SetStatus(FSession.ChosenStationGone() ? TMessage::StationNotConnected
+                                                        : TMessage::WriteError);
+        return;
+    }
+    BtnAutoKalibraceProc();
+}
+
+// --- Languages ---
+
+void TSettingsPages::SetLang(int Lang) {
+    if (Lang == 0 || Lang == 1) {
+        for (int t = 0; t < static_cast<int>(kTabTitles.size()); ++t) {
+            FTabs->setTabText(t, Text(kTabTitles[static_cast<std::size_t>(t)], Lang));
+        }
+        const auto label = [Lang](QLabel* Label, const TPair& Pair) {
+            SetLabelText(Label, Text(Pair, Lang));
+        };
+        label(lbl6, kAddress);
+        label(lbl7, kBaudrate);
+        label(lbl8, kWord);
+        label(lbl9, kProtocol);
+        label(lbl10, kTimeout);
+        label(lbl11, kTermination);
+        label(lbl14, kSensorType);
+        ReplaceItems(cbb4, Texts(kSensorTypes, Lang));
+        ReplaceItems(cbb6, Texts(kWindSensorTypes, Lang));
+        label(lbl16, kSensorName);
+        label(lbl21, kTerminationRange);
+        btn1->setText(Text(kDetection, Lang));
+        label(lbl26, kNameLength);
+        label(lbl1, kNorth);
+        label(lbl3, kNorthRange);
+        btn4->setText(Text(kSetNorth, Lang));
+        btnRead->setText(Text(kRead, Lang));
+        btnWrite->setText(Text(kWrite, Lang));
+    }
+    // The Sensor B and Sensor C pages repeat the Sensor A texts, whatever the language.
+    SetLabelText(lbl18, lbl14->text());
+    QStringList items;
+    for (int i = 0; i < cbb4->count(); ++i) {
+        items << cbb4->itemText(i);
+    }
+    ReplaceItems(cbb5, items);
+    SetLabelText(lbl20, lbl16->text());
+    btn2->setText(btn1->text());
+    SetLabelText(lbl27, lbl26->text());
+    SetLabelText(lbl22, lbl14->text());
+    SetLabelText(lbl24, lbl16->text());
+    SetLabelText(lbl28, lbl26->text());
+}
+
+} // namespace ui

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The settings editor: the pages Communication (ts1), Sensor A (ts2), Sensor B (ts3) and
+// Sensor C, the wind sensor (ts4), and the Read and Write buttons under them. Reads the block of
+// the page in front into its controls, checks the edit fields as they are typed, writes the
+// page's block (never one with a bad field) and counts it done only when it was read back equal,
+// and runs sensor detection (channels A and B) and north calibration (channel C).
+// GUI thread only. Every exchange lets pending events run while it waits, so any handler below
+// may run in the middle of another one's exchange.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "station/SettingsBlocks.h"
+#include "station/StationIo.h"
+#include "ui/pages/PageContext.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TImageList;
+
+namespace station {
+class TStationSession;
+}
+
+namespace ui {
+
+class TSettingsPages : public QObject {
+public:
+    // Adds the four pages to Tabs, as its pages 0..3.
+    TSettingsPages(station::TStationSession& Session, TPageContext& Context, QTabWidget* Tabs);
+    // Adds the Read and Write buttons to Bottom; Images holds their images. Called where the
+    // window builds its bottom panel, so that the keyboard reaches the buttons after the pages.
+    void BuildButtons(QWidget* Bottom, const TImageList& Images);
+
+    // --- Reading ---
+    // Reads the block of the page in front into it; the status text: "OK" or why not, empty on
+    // a page without a block.
+    QString BtnReadFunc();
+    // Shows a read of block ApNdx in its page; the status text: "OK" or why not.
+    QString ShowBlockReply(int ApNdx, const station::TReply& Reply);
+    // The Read button: "Read values", then what the read of the page in front gave.
+    void btnReadClick();
+    // The page in front shows what the station holds now, the status line the read's outcome
+    // (on the four settings pages only).
+    void ShowPageRead();
+
+    // --- Writing ---
+    // The block the page ApNdx shows, built from its controls; Fragments name its bad fields.
+    settings::TBuilt PageBlock(int ApNdx) const;
+    QString BtnWriteFunc();
+    void btnWriteClick();
+    // Status texts of a write: one the station refused, naming the acknowledge's meaning; one
+    // read back different, naming the fields as the pages caption them.
+    QString RefusedText(std::uint8_t Ack) const;
+    QString ReadBackDiffersText(const std::vector<station::TFieldDiff>& Diffs) const;
+
+    // --- Field checks, on every key release in the field: light red while the text fails ---
+    static bool EdtTextBoxTest(const QString& S); // sensor name: <= 16 UTF-16 units, codes <= 128
+    void edt1KeyUp();
+    void edt5KeyUp();
+    void edt6KeyUp();
+    void edt2KeyUp();
+    void edt7KeyUp();
+    void edt9KeyUp();
+    void edt12KeyUp();
+    // Read and Write usable only with a station, on a settings page, and while no detection or
+    // calibration runs; the status line is emptied when they are not.
+    void btnReadWriteEnabled();
+
+    // --- Sensor detection (btn1, btn2) and north calibration (btn4) ---
+    void BtnAutoDetekceProc();
+    void BtnAutoKalibraceProc();
+    void btn1Click();
+    void btn2Click();
+    void btn4Click();
+
+    // The texts of the pages in English (0) or Czech (1). Any other Lang leaves the texts as
+    // they are; the Sensor B and C pages take the captions of Sensor A in any case.
+    void SetLang(int Lang);
+
+    // --- Controls, named as the window definition names them (also their objectName) ---
+    QWidget* ts1; // Communication
+    QLabel* lbl6;
+    QLineEdit* edt1; // device address 1..250
+    QLabel* lbl17;
+    QLabel* lbl7;
+    QComboBox* cbb1; // baud rate code 0..11
+    QLabel* lbl8;
+    QComboBox* cbb2; // communication word code 0..5
+    QLabel* lbl9;
+    QComboBox* cbb3; // protocol: item 0 Quelto (code 1), item 1 Modbus RTU (code 2)
+    QLabel* lbl10;
+    QLineEdit* edt5; // Quelto timeout 1..255 (x 10 ms)
+    QLabel* lbl25;
+    QLabel* lbl11;
+    QLineEdit* edt6; // Modbus RTU termination 4..100
+    QLabel* lbl21;
+    QWidget* ts2; // Sensor A
+    QLabel* lbl14;
+    QComboBox* cbb4; // sensor type of channel A
+    QPushButton* btn1;
+    QLabel* lbl16;
+    QLineEdit* edt7; // name of sensor A
+    QLabel* lbl26;
+    QLabel* lbl13;
+    QLineEdit* edt4; // hidden: measurement speed of A
+    QWidget* ts3;    // Sensor B
+    QLabel* lbl18;
+    QComboBox* cbb5;
+    QPushButton* btn2;
+    QLabel* lbl20;
+    QLineEdit* edt9;
+    QLabel* lbl27;
+    QLabel* lbl19;
+    QLineEdit* edt8;
+    QWidget* ts4; // Sensor C (wind)
+    QLabel* lbl22;
+    QComboBox* cbb6; // wind sensor: item 0 none, item 1 Davis
+    QLabel* lbl24;
+    QLineEdit* edt12;
+    QLabel* lbl28;
+    QLabel* lbl1;
+    QLineEdit* edt2; // north calibration, degrees 0..360
+    QLabel* lbl3;
+    QPushButton* btn4; // set current direction as north
+    QLabel* lbl23;
+    QLineEdit* edt11;
+    QPushButton* btnRead;  // on the bottom panel
+    QPushButton* btnWrite; // on the bottom panel
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override; // the fields' key releases
+
+private:
+    void BuildPages();
+    // The wait and read-back of detection or calibration (Job, already the activity) on page
+    // Page; ends the activity and sets Read and Write anew however the run ends.
+    void RunStationJob(int Page, TActivity Job);
+    // Starts detection or calibration, unless the window is busy with another activity.
+    void StartStationJob(TActivity Job);
+    // The device the window's commands go to; null when none is usable.
+    wlink::TDevicePtr SelectedDevice() const;
+
+    station::TStationSession& FSession;
+    TPageContext& FContext;
+    QTabWidget* FTabs;
+};
+
+} // namespace ui
