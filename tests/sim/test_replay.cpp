@@ -208,6 +208,8 @@ TEST(Replay, TheStationAnswersInRecordedOrderAndSaysWhatItDoesNotHold) {
     std::vector<std::string> unrecorded;
     const auto bus =
         sim::MakeReplayBus(clock, script, [&](const std::string& L) { unrecorded.push_back(L); });
+    std::vector<std::string> traced; // what the session that uses the bus gets in its trace
+    bus->OnTrace = [&](const std::string& L) { traced.push_back(L); };
     sim::TSimDevice& station = *bus->Devices().front();
     EXPECT_EQ(station.VendorName(), L"Korvant s.r.o.");
     EXPECT_EQ(station.ProductName(), L"Welkor Zidav RS");
@@ -237,6 +239,7 @@ TEST(Replay, TheStationAnswersInRecordedOrderAndSaysWhatItDoesNotHold) {
     EXPECT_EQ(station.QueuedReports(), 0u);
     EXPECT_EQ(unrecorded, std::vector<std::string>{
                               "replay: no recorded reply for Tx:2A 61 00 05 FE 00 FA 77 0D"});
+    EXPECT_EQ(traced, unrecorded);
 }
 
 TEST(Replay, ATraceWithoutDeviceOrWithBrokenBytesIsRefused) {

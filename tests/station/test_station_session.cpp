@@ -307,3 +307,17 @@ TEST_F(StationSession, TwoSessionsShareNeitherHooksNorBusyState) {
     EXPECT_EQ(one.EventSteps, 6);
     EXPECT_EQ(two.EventSteps, 0);
 }
+
+// What the controller has to say (a replayed station's unrecorded requests) goes into the trace of
+// the session that uses it, and nowhere once the session has let go of it.
+TEST_F(StationSession, TheControllersLinesGoIntoTheSessionTrace) {
+    TRig rig(Clock);
+    ASSERT_TRUE(rig.Bus->OnTrace);
+    rig.Bus->OnTrace("replay: no recorded reply for Tx:2A");
+    EXPECT_EQ(rig.Lines, std::vector<std::string>{"replay: no recorded reply for Tx:2A"});
+    sim::TSimBus borrowed(Clock);
+    rig.Session.UseController(&borrowed);
+    EXPECT_FALSE(borrowed.OnTrace == nullptr);
+    rig.Session.UseController(nullptr);
+    EXPECT_TRUE(borrowed.OnTrace == nullptr);
+}
