@@ -63,7 +63,7 @@ int main(int argc, char* argv[]) {
         TWelkorZidavRS window(
             [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); });
         WelkorZidavRS = &window;
-        window.tmr1->stop(); // ticks come from the loop below, on the program clock
+        window.ValuesPage().tmr1->stop(); // ticks come from the loop below, on the program clock
         window.show();
         window.Init();
         window.pgc1->setCurrentIndex(4);
@@ -71,7 +71,7 @@ int main(int argc, char* argv[]) {
         // Ticks every 300 ms; a poll's own pauses move the clock on too.
         const auto tick = [&] {
             clock.Advance(300ms);
-            window.tmr1Timer();
+            window.ValuesPage().tmr1Timer();
             QCoreApplication::processEvents();
         };
         for (int i = 0; i < 20; ++i) {
@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
         const double atEnd = PeakRssMib();
         std::printf(
             "polls held %zu; peak RSS at start %.1f MiB, after %.1f h %.1f MiB (+%.1f MiB)\n",
-            window.History.Size(), atStart, hours, atEnd, atEnd - atStart);
+            window.TrendPanel().History().Size(), atStart, hours, atEnd, atEnd - atStart);
         if (!grab.isEmpty() && !window.grab().save(grab)) {
             std::fprintf(stderr, "history_memory: cannot save %s\n", grab.toLocal8Bit().data());
             return 1;

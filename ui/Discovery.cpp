@@ -90,11 +90,9 @@ void TWelkorZidavRS::SelectedDeviceGone() {
         button->setEnabled(false);
     }
     FContext.StationReady = false;
-    MeasureFuncTime = NeverTime; // polling stops
+    FValues->StopPolling();
     MarkShownCurrent(false);
-    FormCreate();
-    pb1->setValue(0);
-    DG1->update();
+    FValues->ShowReset();
     btnReadWriteEnabled();
 }
 

@@ -23,7 +23,7 @@ bool TWelkorZidavRS::BtnInfoFunc() {
 }
 
 bool TWelkorZidavRS::BtnSNFunc() {
-    StationSerial.clear(); // a recording names no station that did not answer
+    FTrend->SetStationSerial(QString()); // a recording names no station that did not answer
     lbl15->setEnabled(true);
     if (SelectionGone()) {
         SetLabelText(lbl15, lng[12]);
@@ -35,7 +35,7 @@ bool TWelkorZidavRS::BtnSNFunc() {
         return false;
     }
     const std::optional<QString> serial = station::SerialText(reply.Payload);
-    StationSerial = serial.value_or(QString());
+    FTrend->SetStationSerial(serial.value_or(QString()));
     SetLabelText(lbl15,
                  serial.value_or(lng[7] + QStringLiteral(" (%1b)").arg(reply.Payload.size())));
     return true;

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -49,17 +48,6 @@ constexpr std::array<TPair, 2> kWindSensorTypes = {{
     {u"Davis", u"Davis"},
 }};
 
-// Quantity names, indexed by the value type 1..7.
-constexpr std::array<TPair, 7> kValTypeNames = {{
-    {u"Temperature", u"Teplota"},
-    {u"Humidity", u"Vlhkost"},
-    {u"Dew point", u"Rosný bod"},
-    {u"CO2 concentration", u"Koncentrace CO2"},
-    {u"Atmospheric pressure", u"Atmosférický tlak"},
-    {u"Wind direction", u"Směr větru"},
-    {u"Wind speed", u"Rychlost větru"},
-}};
-
 // After the title: where the stations come from when they are not the real devices. %1: the
 // trace file's name.
 constexpr TPair kSimulatedTitle = {u"%1 – simulated station", u"%1 – simulovaná stanice"};
@@ -68,8 +56,6 @@ constexpr TPair kReplayTitle = {u"%1 – replay of %2", u"%1 – přehrávání 
 // Names of controls without a caption, for screen readers; the opener's is its tooltip too.
 constexpr TPair kDeviceGridName = {u"Device list", u"Seznam zařízení"};
 constexpr TPair kLanguageName = {u"Language", u"Jazyk"};
-constexpr TPair kValuesGridName = {u"Measured values", u"Naměřené hodnoty"};
-constexpr TPair kProgressName = {u"Measurement progress", u"Průběh měření"};
 constexpr TPair kOpenerName = {u"Debug window", u"Ladicí okno"};
 // A write the station refused, with the acknowledge's meaning after the colon.
 constexpr TPair kRefused = {u"Refused by the station: %1", u"Stanice odmítla: %1"};
@@ -158,9 +144,7 @@ void TWelkorZidavRS::SetLang() {
         label(lbl3, u"0.0°  -  360.0°", u"0,0°  -  360,0°");
         btn4->setText(QString::fromUtf16(lang == 0 ? u"Set current direction as &North"
                                                    : u"Aktuální smě&r je sever"));
-        for (std::size_t i = 0; i < kValTypeNames.size(); ++i) {
-            ValTypeName[i + 1] = Text(kValTypeNames[i], lang);
-        }
+        FValues->SetLang(lang);
         btnRead->setText(lang == 0 ? QStringLiteral("&Read") : QString::fromUtf16(u"&Načíst"));
         btnWrite->setText(lang == 0 ? QStringLiteral("&Write") : QStringLiteral("&Zapsat"));
         for (std::size_t i = 1; i < lng.size(); ++i) {
@@ -170,7 +154,9 @@ void TWelkorZidavRS::SetLang() {
         if (fDebug != nullptr) {
             fDebug->SetLanguage(lang); // its menu and its save dialog
         }
-        SetHistoryLang(lang); // the chart and the recording under the values grid
+        FLang = lang;
+        SetSettingsFilesLang(lang);
+        FTrend->SetLang(lang); // the chart and the recording under the values grid
         ShowTitle();
     }
     // The Sensor B and Sensor C pages repeat the Sensor A texts, whatever the language.
@@ -193,8 +179,6 @@ void TWelkorZidavRS::SetAccessibleTexts(int Lang) {
     SG1->setAccessibleName(text(kDeviceGridName));
     cbb7->setAccessibleName(text(kLanguageName));
     FLanguageCaption->setText(text(kLanguageName));
-    DG1->setAccessibleName(text(kValuesGridName));
-    pb1->setAccessibleName(text(kProgressName));
     pnl4->setAccessibleName(text(kOpenerName));
     pnl4->setToolTip(text(kOpenerName));
 }
@@ -264,5 +248,5 @@ void TWelkorZidavRS::SetLangStat() {
 void TWelkorZidavRS::cbb7Change() {
     SetLang();
     SetLangStat();
-    DG1->AnnounceChanges(); // the values grid's cells read in the new language
+    FValues->DG1->AnnounceChanges(); // the values grid's cells read in the new language
 }

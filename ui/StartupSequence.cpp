@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTabWidget>
+#include <chrono>
 #include <stdexcept>
 
 #include "support/uVersionUtils.h"
@@ -26,7 +27,7 @@ QString Reason(const std::exception& E) {
 }
 
 // When the first poll of the values page is due after the settings were read.
-constexpr double kFirstPollDelayDays = 1000.0 / 86'400'000.0;
+constexpr std::chrono::milliseconds kFirstPollDelay{1000};
 
 } // namespace
 
@@ -83,7 +84,7 @@ void TWelkorZidavRS::Init() {
         if (BtnScanFunc()) {
             if (BtnInfoFunc()) {
                 SetLabelText(lbl12, BtnReadFunc());
-                MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
+                FValues->ArmPoll(kFirstPollDelay);
             }
             BtnSNFunc();
         }
@@ -101,7 +102,7 @@ void TWelkorZidavRS::btnScanClick() {
     }
     if (BtnInfoFunc()) {
         SetLabelText(lbl12, BtnReadFunc());
-        MeasureFuncTime = NowDateTime() + kFirstPollDelayDays;
+        FValues->ArmPoll(kFirstPollDelay);
     }
     BtnSNFunc();
 }

@@ -10,14 +10,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,7 +27,6 @@
 #include "support/WindowFont.h"
 #include "support/uDebug.h"
 #include "ui/Contrast.h"
-#include "ui/CsvRecorder.h"
 #include "ui/TClickPanel.h"
 #include "ui/UiText.h"
 
@@ -114,17 +111,15 @@ constexpr TPair kTraceFileFailed = {
 } // namespace
 
 TWelkorZidavRS::TWelkorZidavRS(TControllerFactory ControllerFactory, QWidget* Parent)
-    : QMainWindow(Parent), MeasureFuncTime(NeverTime),
-      FControllerFactory(std::move(ControllerFactory)) {
+    : QMainWindow(Parent), FControllerFactory(std::move(ControllerFactory)) {
     BuildWindow();
     ConnectHandlers();
-    FormCreate();
-    tmr1->start();
 }
 
 TWelkorZidavRS::~TWelkorZidavRS() {
-    tmr1->stop();
-    Recorder.reset();
+    // The pages go before the widgets: no tab change may reach them while the tabs are taken
+    // down.
+    disconnect(pgc1, nullptr, this, nullptr);
     // The image lists are plain objects, not children of the window.
     delete il1;
     delete il2;
@@ -197,6 +192,7 @@ void TWelkorZidavRS::BuildWindow() {
     btn3->setIcon(il1->Icon(3));
     lbl15 = MakeLabel(pnl2, "lbl15", "---", 439, 14);
     BuildSettingsFiles();
+    SetSettingsFilesLang(0);
     pnl2->installEventFilter(this);
     column->addWidget(pnl2);
 
@@ -231,9 +227,6 @@ void TWelkorZidavRS::BuildWindow() {
     setFixedWidth(kClientWidth);
     setMinimumHeight(kClientHeight);
     resize(kClientWidth, kClientHeight);
-
-    tmr1 = Named(new QTimer(this), "tmr1");
-    tmr1->setInterval(300);
 
     SetAccessibleTexts(0);
 }
@@ -311,36 +304,13 @@ void TWelkorZidavRS::BuildPages() {
     edt11->hide();
     pgc1->addTab(ts4, "Sensor &C");
 
-    // Actual values: the values grid, a panel below it, the poll progress at the bottom.
-    ts5 = Named(new QWidget, "ts5");
-    auto* values = new QVBoxLayout(ts5);
-    values->setContentsMargins(0, 0, 0, 0);
-    values->setSpacing(0);
-    DG1 = Named(new TDrawGrid(ts5), "DG1");
-    DG1->setFixedHeight(97);
-    values->addWidget(DG1);
-    pnl5 = Named(new QFrame(ts5), "pnl5");
-    pnl5->setToolTip("hint pnl5");
-    values->addWidget(pnl5, 1);
-    pb1 = Named(new QProgressBar(ts5), "pb1");
-    pb1->setRange(0, 3);
-    pb1->setValue(0);
-    pb1->setTextVisible(false);
-    pb1->setFixedHeight(10);
-    values->addWidget(pb1);
-    pgc1->addTab(ts5, "Actual &values");
-    BuildHistory();
+    // Actual values: the values grid, the trend chart and the recording below it, the poll
+    // progress at the bottom.
+    FValues = std::make_unique<ui::TValuesPage>(FSession, FContext, pgc1, il2);
+    FTrend = std::make_unique<ui::TTrendPanel>(FValues->pnl5);
 
     for (QLineEdit* edit : {edt1, edt5, edt6, edt2, edt7, edt9, edt12}) {
         edit->installEventFilter(this);
-    }
-}
-
-void TWelkorZidavRS::FormCreate() {
-    for (auto& slot : MeVal) {
-        for (TValRec& value : slot) {
-            value = TValRec{0, 0xFF, QStringLiteral("    - X - "), QString()};
-        }
     }
 }
 
@@ -353,14 +323,6 @@ void TWelkorZidavRS::pnl4MouseUp() {
     const QRect outer = frameGeometry();
     fDebug->move(outer.left() + outer.width(), outer.top());
     fDebug->raise();
-}
-
-double TWelkorZidavRS::NowDateTime() {
-    using namespace std::chrono;
-    // Days since 1899-12-30, the date-time epoch, with the fraction of the day.
-    constexpr auto epochOffset = sys_days{year{1970} / 1 / 1} - sys_days{year{1899} / 12 / 30};
-    const auto sinceEpoch = wlink::ProgramClock().Now().time_since_epoch() + epochOffset;
-    return duration<double, std::ratio<86400>>(sinceEpoch).count();
 }
 
 bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
@@ -442,6 +404,43 @@ void TWelkorZidavRS::ShowTraceFileState() {
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+void TWelkorZidavRS::pgc1Change() {
+    pgc1->setEnabled(false); // no other tab may be chosen until this change is through
+    // Enables the tab bar again on every way out, exceptions included, unless the read of the
+    // page was held back: then the held-back read enables it when it is done.
+    struct TEnableTabs {
+        QTabWidget* Tabs;
+        bool Armed = true;
+        ~TEnableTabs() {
+            if (Armed) {
+                Tabs->setEnabled(true);
+            }
+        }
+    } enableTabs{pgc1};
+    QCoreApplication::processEvents();
+
+    FValues->PageChanged(); // polls start on the values page and stop on the others
+    if (pgc1->currentWidget() != FValues->ts5 && FContext.StationReady) {
+        // A settings page: its block is read.
+        FContext.SetStatus(ui::TMessage::ReadValues);
+        if (FSession.Idle()) {
+            SetLabelText(lbl12, BtnReadFunc());
+        } else {
+            enableTabs.Armed = false;
+            FSession.RunWhenFree([this] {
+                TEnableTabs again{pgc1};
+                // The tab bar stayed disabled, so the page shown is still the one changed to.
+                if (FContext.StationReady) {
+                    SetLabelText(lbl12, BtnReadFunc());
+                }
+                btnReadWriteEnabled();
+            });
+            return;
+        }
+    }
+    btnReadWriteEnabled();
 }
 
 void TWelkorZidavRS::ConnectHandlers() {
@@ -530,28 +529,19 @@ void TWelkorZidavRS::ConnectHandlers() {
     connect(btn4, &QPushButton::clicked, this, [this] { btn4Click(); });
 
     // Live values. Nothing may leave an event handler; the trace keeps the reason.
-    const auto guarded = [this](const char* Name, auto Handler) {
-        return [this, Name, Handler] {
-            try {
-                Handler();
-            } catch (const std::exception& e) {
-                FSession.Trace(std::string(Name) + ": " +
-                               QString::fromLocal8Bit(e.what()).toStdString());
-            }
-        };
-    };
-    connect(tmr1, &QTimer::timeout, this, guarded("tmr1Timer", [this] { tmr1Timer(); }));
     // Connected after the pages were added, so only later tab changes reach the handler; a
     // change of the page to the one already shown (Init's first tab) emits nothing.
     connect(pgc1, &QTabWidget::currentChanged, this,
-            guarded("pgc1Change", [this] { pgc1Change(); }));
-    DG1->OnDrawCell = [this](QPainter& Canvas, int ACol, int ARow, const QRect& Rect) {
-        DG1DrawCell(Canvas, ACol, ARow, Rect);
+            [this] { FContext.Guarded("pgc1Change", [this] { pgc1Change(); }); });
+    // A poll asks the device the user selected; its outcome goes to the device status and to
+    // the chart and the recording, which keep the polls going off the values page.
+    FValues->Device = [this] { return SelectedDevice(); };
+    FValues->OnPollEnd = [this](bool Answered, bool AnyValues) {
+        ShowPollOutcome(Answered, AnyValues);
+        FTrend->AfterPoll(FValues->Values());
     };
-    DG1->OnMouseMove = [this](int X, int Y) { DG1MouseMove(X, Y); };
-    DG1->OnCellText = [this](int ACol, int ARow) { return DG1CellText(ACol, ARow); };
-    DG1->AnnounceChanges(); // the texts before the first poll, to compare the polls with
-    DG1->ShowHint = true;   // tooltips enabled; the text stays empty until an icon is pointed at
+    FValues->Recording = [this] { return FTrend->Recording(); };
+    FValues->OnValueClick = [this](int Channel, int Slot) { FTrend->ShowTrendOf(Channel, Slot); };
 
     // Languages. Only the user's choice switches; Init sets the item without this handler.
     connect(cbb7, &QComboBox::activated, this, [this] { cbb7Change(); });

@@ -8,9 +8,9 @@
 //   Languages.cpp           English and Czech texts
 //   SettingsRead.cpp        reading settings, field checks, Read/Write button state
 //   SettingsWrite.cpp       writing settings, sensor detection and north calibration
-//   LiveValues.cpp          measurement polling and the values grid
-//   History.cpp             trend chart and recording of the polls to a CSV file
 //   SettingsFiles.cpp       saving and loading the station's settings as a file
+// The pages in ui/pages/ own their controls and their state: the values page (ValuesPage: the
+// values grid and the poll) and the trend chart with the recording under it (TrendPanel).
 // What the station holds and the rules of talking to it are in station/; these files read the
 // controls, call it, and show the result. GUI thread only. Every exchange with the station lets
 // pending events run while it waits, so any handler below may run in the middle of another one's
@@ -33,33 +33,21 @@
 #include "station/StationIo.h"
 #include "station/StationSession.h"
 #include "ui/TClickPanel.h"
-#include "ui/TDrawGrid.h"
 #include "ui/TImageList.h"
 #include "ui/TStringGrid.h"
-#include "ui/TrendHistory.h"
 #include "ui/pages/PageContext.h"
+#include "ui/pages/TrendPanel.h"
+#include "ui/pages/ValuesPage.h"
 
 class QAction;
 class QComboBox;
 class QToolButton;
-class TCsvRecorder;
-class TTrendChart;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTimer;
 class QWidget;
-
-// One measured value of a channel.
-struct TValRec {
-    std::uint8_t Typ = 0;       // quantity 1..7 (temperature .. wind speed); 0 = no value
-    std::uint8_t Status = 0xFF; // bit 7 set: show the text; exactly 0x80: normal (black)
-    QString ValASCII;           // the station's 10 characters, spaces kept
-    QString Unita;              // unit, leading spaces removed
-};
 
 // Where the window's stations come from: the real devices, the built-in simulated station, or a
 // station replayed from a saved trace. The title says so unless they are the real devices.
@@ -74,7 +62,6 @@ public:
     ~TWelkorZidavRS() override;
 
     // --- Program start and window (main window) ---
-    void FormCreate();  // puts MeVal in its reset state
     void pnl4MouseUp(); // shows the debug window beside this one
 
     // --- Start-up ---
@@ -134,17 +121,13 @@ public:
     void btn2Click();
     void btn4Click();
 
-    // --- Live values ---
-    void BtnMeasureFunc();
+    // --- Live values (the values page and the trend panel under its grid) ---
+    ui::TValuesPage& ValuesPage() { return *FValues; }
+    ui::TTrendPanel& TrendPanel() { return *FTrend; }
     // Shows in lbl5 a poll that got no values from any channel (red), and the station's state
     // again once a poll gets values. Answered: some channel answered at all.
     void ShowPollOutcome(bool Answered, bool AnyValues);
-    void tmr1Timer();
     void pgc1Change();
-    void DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
-    void DG1MouseMove(int X, int Y);
-    // What a screen reader says for a cell of the values grid.
-    QString DG1CellText(int ACol, int ARow) const;
     // One exchange at a time on the station. A handler that talks to the station on the user's
     // behalf (Info, S/N, Refresh, the read after a tab change) hands its work to
     // RunWhenDeviceFree: it runs at once when the station is free, otherwise it is held back and
@@ -156,25 +139,6 @@ public:
     void RunWhenDeviceFree(std::function<void()> Command) {
         FSession.RunWhenFree(std::move(Command));
     }
-
-    // --- History: trend chart and recording (controls in pnl5) ---
-    // Takes the poll that just ended into the chart's history and the recording. Complete: the
-    // poll read all three channels.
-    void HistoryAfterPoll();
-    // Shows the value place (channel 0..2, slot 0..2) in the chart.
-    void ShowTrendOf(int Channel, int Slot);
-    void RecordClick(); // starts recording after asking for a file, or stops it
-    // Starts recording to FileName; false with the reason shown when it cannot be opened.
-    bool StartRecording(const QString& FileName);
-    void StopRecording();
-    TTrendHistory History;    // the polls of this session
-    QString StationSerial;    // as the last S/N read gave it; empty when unknown
-    TTrendChart* trendChart;  // the chart
-    QComboBox* trendQuantity; // picks the value place shown
-    QComboBox* trendPeriod;   // 10 minutes, 1 hour, 24 hours
-    QPushButton* btnRecord;   // "Record…" / "Stop recording"
-    QLabel* lblRecord;        // recording state: file name, rows written, or the error
-    std::unique_ptr<TCsvRecorder> Recorder; // while recording
 
     // --- Settings files (a menu at the right end of pnl2) ---
     void SaveSettingsClick(); // asks for a file, then SaveSettingsTo
@@ -208,16 +172,9 @@ public:
     bool btnWriteRun = false;   // a Write-button write is running
     bool AutoDetectRun = false; // sensor autodetection running
     bool AutoCalibrRun = false; // north calibration running
-    double MeasureFuncTime;     // next poll due (date-time, days); never = NeverTime
-    std::array<std::array<TValRec, 3>, 3> MeVal; // [slot][channel]
     // Messages of the current language ([0] unused): 1..14, and the device states 15..17 (see
     // kStatusNotAStation below).
     std::array<QString, 18> lng;
-    std::array<QString, 8> ValTypeName; // quantity names 1..7 ([0] unused)
-    bool DG1AnyChange = false;          // tooltip state of the values grid
-    bool DG1RectOK = false;
-    QString DG1HintText1;
-    QString DG1HintText2;
 
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     wlink::TTraceWriter* TraceFile = nullptr;
@@ -228,11 +185,6 @@ public:
     static constexpr int kStatusNotAStation = 15;
     static constexpr int kStatusNoAnswer = 16;
     static constexpr int kStatusNoValues = 17;
-
-    // The largest date-time: 9999-12-31 23:59:59.999; "no poll due".
-    static constexpr double NeverTime = 2958465.99999999;
-    // The program clock's present moment as a date-time (days since 1899-12-30).
-    static double NowDateTime();
 
     // --- Controls, named as the window definition names them (also their objectName) ---
     QFrame* pnl3;           // upper panel: device grid, Refresh, device status, language
@@ -292,18 +244,13 @@ public:
     QPushButton* btn4; // set current direction as north
     QLabel* lbl23;
     QLineEdit* edt11;
-    QWidget* ts5;   // Actual values
-    TDrawGrid* DG1; // values grid
-    QFrame* pnl5;
-    QProgressBar* pb1; // poll progress 0..3
-    QFrame* pnl1;      // bottom panel
+    QFrame* pnl1; // bottom panel
     QPushButton* btnRead;
     QPushButton* btnWrite;
     QLabel* lbl12;     // read/write status
     TClickPanel* pnl4; // "*": opens the debug window
     TImageList* il1;   // button images
     TImageList* il2;   // quantity icons, indexed by Typ
-    QTimer* tmr1;      // 300 ms poll rhythm
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -313,18 +260,9 @@ protected:
 private:
     void BuildWindow();
     void BuildPages();
-    void BuildHistory(); // the controls of pnl5
     void BuildSettingsFiles();
     void SetSettingsFilesLang(int Lang);
-    void SetHistoryLang(int Lang);
-    void FillTrendQuantities();
-    void ShowRecordState();
-    void RecordPoll(std::int64_t TimeMs); // the rows of the poll that just ended
-    // A recording that did not start or stopped: Message in the state label (red), and with the
-    // file's name in a message of its own.
-    void ShowRecordProblem(const QString& Message, const QString& FileName, const QString& Why);
     int FLang = 0; // the language in force: 0 English, 1 Czech
-    std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place
     void ConnectHandlers();
     // Names and tooltips for assistive technology of controls without a caption of their own,
     // in English (0) or Czech (1).
@@ -348,7 +286,9 @@ private:
     // another device.
     station::TStationSession FSession;
     ui::TPageContext FContext{FSession};
-    bool FScanned = false;  // a scan has run (the start-up's own, at least)
+    std::unique_ptr<ui::TValuesPage> FValues; // ts5: the values grid and the poll
+    std::unique_ptr<ui::TTrendPanel> FTrend;  // pnl5 of the values page
+    bool FScanned = false;                    // a scan has run (the start-up's own, at least)
     int FStationStatus = 0; // lbl5's station state (9 or 11) while it shows a failing poll
     // The selected station was unplugged: status, buttons, polling and what is shown follow.
     void SelectedDeviceGone();

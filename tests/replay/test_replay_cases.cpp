@@ -78,7 +78,7 @@ protected:
             SCOPED_TRACE(QJsonDocument(step).toJson(QJsonDocument::Compact).toStdString());
             if (step.contains("start")) {
                 Window = std::make_unique<TWelkorZidavRS>(std::move(Factory));
-                Window->tmr1->stop(); // polls come from "poll" steps
+                Window->ValuesPage().tmr1->stop(); // polls come from "poll" steps
                 Window->show();
                 Window->Init();
             }
@@ -100,7 +100,7 @@ protected:
             }
             if (step.contains("poll")) {
                 Clock.Advance(std::chrono::milliseconds(step.value("poll").toInt()));
-                Window->tmr1Timer();
+                Window->ValuesPage().tmr1Timer();
             }
             QCoreApplication::processEvents(); // held-back commands run
             const QJsonObject expect = step.value("expect").toObject();

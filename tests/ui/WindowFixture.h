@@ -43,7 +43,7 @@ protected:
     TWelkorZidavRS& MakeWindow() {
         Window = std::make_unique<TWelkorZidavRS>(
             [this] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus)); });
-        Window->tmr1->stop(); // tests drive tmr1Timer themselves
+        Window->ValuesPage().tmr1->stop(); // tests drive tmr1Timer themselves
         return *Window;
     }
 

@@ -77,11 +77,12 @@ protected:
     void ShowValuesAndPoll() {
         Window->pgc1->setCurrentIndex(kValuesPage);
         Clock.Advance(5300ms);
-        Window->tmr1Timer();
+        Window->ValuesPage().tmr1Timer();
     }
 
     QAccessibleTableInterface* ValuesTable() const {
-        QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->DG1);
+        QAccessibleInterface* grid =
+            QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1);
         return grid != nullptr ? grid->tableInterface() : nullptr;
     }
 
@@ -97,7 +98,7 @@ protected:
 // ---- The values grid ----
 
 TEST_F(Accessibility, ValuesGridIsATableOfChannelsWhoseCellsReadLikeTheScreen) {
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->DG1);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1);
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->role(), QAccessible::Table);
     EXPECT_EQ(grid->text(QAccessible::Name), "Measured values");
@@ -154,15 +155,15 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
             !next->isEnabled())) {
         next = next->nextInFocusChain();
     }
-    EXPECT_EQ(next, Window->DG1);
+    EXPECT_EQ(next, Window->ValuesPage().DG1);
 
     Window->show();
     Window->activateWindow();
     QApplication::setActiveWindow(Window.get());
     TDrawGrid::Announce = &KeepEvent;
-    Window->DG1->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(Window->DG1->hasFocus());
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->DG1);
+    Window->ValuesPage().DG1->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Window->ValuesPage().DG1->hasFocus());
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1);
     const struct {
         Qt::Key Key;
         int Row, Col;
@@ -174,12 +175,12 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(&step - steps));
-        const int row = Window->DG1->CurrentRow();
-        const int col = Window->DG1->CurrentCol();
+        const int row = Window->ValuesPage().DG1->CurrentRow();
+        const int col = Window->ValuesPage().DG1->CurrentCol();
         gEvents.clear();
-        QTest::keyClick(Window->DG1, step.Key);
-        EXPECT_EQ(Window->DG1->CurrentRow(), step.Row);
-        EXPECT_EQ(Window->DG1->CurrentCol(), step.Col);
+        QTest::keyClick(Window->ValuesPage().DG1, step.Key);
+        EXPECT_EQ(Window->ValuesPage().DG1->CurrentRow(), step.Row);
+        EXPECT_EQ(Window->ValuesPage().DG1->CurrentCol(), step.Col);
         QAccessibleInterface* cell = ValuesTable()->cellAt(step.Row, step.Col);
         EXPECT_EQ(grid->focusChild(), cell);
         EXPECT_TRUE(cell->state().focused);
@@ -191,11 +192,11 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
         }
     }
     // The frame is drawn around the keyboard's cell only.
-    const QImage image = Window->DG1->grab().toImage();
-    const QColor frame = Window->DG1->palette().color(QPalette::Highlight);
-    const QRect current = Window->DG1->CellRect(1, 1);
+    const QImage image = Window->ValuesPage().DG1->grab().toImage();
+    const QColor frame = Window->ValuesPage().DG1->palette().color(QPalette::Highlight);
+    const QRect current = Window->ValuesPage().DG1->CellRect(1, 1);
     EXPECT_EQ(image.pixelColor(current.left() + 1, current.center().y()).rgb(), frame.rgb());
-    const QRect other = Window->DG1->CellRect(2, 1);
+    const QRect other = Window->ValuesPage().DG1->CellRect(2, 1);
     EXPECT_NE(image.pixelColor(other.left() + 1, other.center().y()).rgb(), frame.rgb());
 }
 
@@ -204,8 +205,9 @@ TEST_F(Accessibility, ValuesGridCellsFollowTheLanguage) {
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(CellName(0, 1), QString::fromUtf16(u"Čidlo A, Teplota, 20.21 °C"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Window->DG1)->text(QAccessible::Name),
-              QString::fromUtf16(u"Naměřené hodnoty"));
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1)->text(QAccessible::Name),
+        QString::fromUtf16(u"Naměřené hodnoty"));
 }
 
 TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
@@ -219,7 +221,7 @@ TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
             named.insert(iface);
         }
         if (type == QAccessible::TableModelChanged &&
-            iface == QAccessible::queryAccessibleInterface(Window->DG1)) {
+            iface == QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1)) {
             ++tableChanges;
         }
     }
@@ -237,7 +239,7 @@ TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
     // The same values again: nothing to announce.
     gEvents.clear();
     Clock.Advance(5300ms);
-    Window->tmr1Timer();
+    Window->ValuesPage().tmr1Timer();
     EXPECT_EQ(Station->DecodedRequests().back().INST_ACK, wlink::INST_ReadMeasure);
     for (const auto& [type, iface] : gEvents) {
         EXPECT_NE(type, QAccessible::NameChanged);
@@ -248,7 +250,7 @@ TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
     Measure[1].replace(1 + 20, 10, "     20.34");
     gEvents.clear();
     Clock.Advance(5300ms);
-    Window->tmr1Timer();
+    Window->ValuesPage().tmr1Timer();
     std::vector<QAccessibleInterface*> renamed;
     for (const auto& [type, iface] : gEvents) {
         if (type == QAccessible::NameChanged) {
@@ -269,10 +271,10 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
     };
     const Case cases[] = {
         {Window->cbb7, u"Language", u"Jazyk"},
-        {Window->pb1, u"Measurement progress", u"Průběh měření"},
+        {Window->ValuesPage().pb1, u"Measurement progress", u"Průběh měření"},
         {Window->pnl4, u"Debug window", u"Ladicí okno"},
         {Window->SG1, u"Device list", u"Seznam zařízení"},
-        {Window->DG1, u"Measured values", u"Naměřené hodnoty"},
+        {Window->ValuesPage().DG1, u"Measured values", u"Naměřené hodnoty"},
         {fDebug->lst1, u"Trace lines", u"Řádky záznamu"},
     };
     for (int lang : {0, 1, 0}) {
@@ -524,9 +526,10 @@ TEST_F(Accessibility, ValuesGridFollowsADarkPalette) {
     QApplication::setPalette(DarkPalette());
     QCoreApplication::processEvents(); // palette changes reach the widgets as events
     ShowValuesAndPoll();
-    const TGridColours colours = ValuesGridColours(Window->DG1->palette());
+    const TGridColours colours = ValuesGridColours(Window->ValuesPage().DG1->palette());
     EXPECT_EQ(colours.Background, DarkPalette().color(QPalette::Base));
-    const QImage grid = Window->DG1->grab(QRect(0, 0, 4 * 144, 3 * 30))
+    const QImage grid = Window->ValuesPage()
+                            .DG1->grab(QRect(0, 0, 4 * 144, 3 * 30))
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32);
     const QString celsius = QString::fromUtf8("°C");
@@ -543,7 +546,7 @@ TEST_F(Accessibility, ValuesGridFollowsADarkPalette) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Col);
         const QImage expected =
-            ExpectedCell(Window->DG1->font(), colours, c.Text, c.Colour, c.Unit);
+            ExpectedCell(Window->ValuesPage().DG1->font(), colours, c.Text, c.Colour, c.Unit);
         EXPECT_EQ(grid.copy(c.Col * 144 + 28, 0, 144 - 28, 30), expected.copy(28, 0, 144 - 28, 30));
     }
 }

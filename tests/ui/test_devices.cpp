@@ -193,7 +193,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         EXPECT_EQ(w.lbl5->text(), kNotConnected);
         EXPECT_EQ(TextColor(w.lbl5), StatusRed());
         EXPECT_FALSE(w.Context().StationReady);
-        EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+        EXPECT_FALSE(w.ValuesPage().NextPoll());
         for (QPushButton* b : CommandButtons()) {
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         }
@@ -350,25 +350,25 @@ TEST_F(Devices, PollingStopsWithTheStationAndResumesWithIt) {
     w.pgc1->setCurrentIndex(4);
     QCoreApplication::processEvents();
     Clock.Advance(300ms);
-    w.tmr1Timer();
-    ASSERT_NE(w.MeVal[0][0].Typ, 0);
+    w.ValuesPage().tmr1Timer();
+    ASSERT_NE(w.ValuesPage().Values()[0][0].Typ, 0);
 
     BusPtr->Unplug(station);
-    EXPECT_EQ(w.MeVal[0][0].Typ, 0);
-    EXPECT_EQ(w.MeVal[0][0].ValASCII, "    - X - ");
+    EXPECT_EQ(w.ValuesPage().Values()[0][0].Typ, 0);
+    EXPECT_EQ(w.ValuesPage().Values()[0][0].ValASCII, "    - X - ");
     Debug->lst1->clear();
     for (int i = 0; i < 40; ++i) {
         Clock.Advance(300ms);
-        w.tmr1Timer();
+        w.ValuesPage().tmr1Timer();
     }
     EXPECT_FALSE(AnyTx());
 
     station.ClearRequests();
     BusPtr->Plug(station);
     Clock.Advance(1100ms);
-    w.tmr1Timer();
+    w.ValuesPage().tmr1Timer();
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA, 0x58, 0x58, 0x58}));
-    EXPECT_NE(w.MeVal[0][0].Typ, 0);
+    EXPECT_NE(w.ValuesPage().Values()[0][0].Typ, 0);
 }
 
 // A poll that gets no values from any channel shows in the device status, in red and in the
@@ -406,15 +406,15 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
         w.pgc1->setCurrentIndex(4);
         QCoreApplication::processEvents();
         Clock.Advance(300ms);
-        w.tmr1Timer();
-        ASSERT_NE(w.MeVal[0][0].Typ, 0);
+        w.ValuesPage().tmr1Timer();
+        ASSERT_NE(w.ValuesPage().Values()[0][0].Typ, 0);
         EXPECT_EQ(w.lbl5->text(), good);
 
         station.Faults().Active = {c.Fault};
         for (int poll = 0; poll < 2; ++poll) {
             Clock.Advance(5000ms);
-            w.tmr1Timer();
-            EXPECT_EQ(w.MeVal[0][0].Typ, 0);
+            w.ValuesPage().tmr1Timer();
+            EXPECT_EQ(w.ValuesPage().Values()[0][0].Typ, 0);
             EXPECT_EQ(w.lbl5->text(), c.English);
             EXPECT_EQ(TextColor(w.lbl5), StatusRed());
         }
@@ -426,8 +426,8 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
 
         station.Faults().Active.clear();
         Clock.Advance(5000ms);
-        w.tmr1Timer();
-        ASSERT_NE(w.MeVal[0][0].Typ, 0);
+        w.ValuesPage().tmr1Timer();
+        ASSERT_NE(w.ValuesPage().Values()[0][0].Typ, 0);
         EXPECT_EQ(w.lbl5->text(), good);
         EXPECT_EQ(TextColor(w.lbl5), StatusGreen());
     }
@@ -441,8 +441,8 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
     QCoreApplication::processEvents();
     ClickRow(2);
     Clock.Advance(5300ms);
-    w.tmr1Timer();
-    EXPECT_EQ(w.MeVal[0][0].Typ, 0);
+    w.ValuesPage().tmr1Timer();
+    EXPECT_EQ(w.ValuesPage().Values()[0][0].Typ, 0);
     EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
 }
 
@@ -488,7 +488,7 @@ TEST_F(Devices, PlugInWhileNothingIsSelected) {
                       (std::vector<int>{0xF3, 0xF7, 0xFA}));
             EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
             EXPECT_TRUE(w.btnRead->isEnabled());
-            EXPECT_NE(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+            EXPECT_TRUE(w.ValuesPage().NextPoll());
         } else {
             EXPECT_EQ(w.lbl5->text(), status);
             EXPECT_FALSE(AnyTx());

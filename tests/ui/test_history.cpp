@@ -46,7 +46,7 @@ protected:
         const auto end = Clock.Now() + Span;
         while (Clock.Now() < end) {
             Clock.Advance(300ms);
-            Window->tmr1Timer();
+            Window->ValuesPage().tmr1Timer();
             BusPtr->CheckForChanges();
         }
     }
@@ -93,7 +93,7 @@ std::pair<int, int> ValuesAndGaps(const std::vector<TTrendHistory::TPoint>& Poin
 
 TEST_F(History, AnUnplugLeavesAGapInTheChartAndInTheRecordingAndBothResume) {
     const QString path = Dir.filePath("values.csv");
-    ASSERT_TRUE(Window->StartRecording(path));
+    ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
     RunFor(20s); // four polls
     const auto before = Chart().Points();
     ASSERT_EQ(ValuesAndGaps(before), std::make_pair(4, 0));
@@ -160,7 +160,7 @@ TEST_F(History, AnUnplugLeavesAGapInTheChartAndInTheRecordingAndBothResume) {
 
 TEST_F(History, ThePeriodsShowTheirOwnStretchOfTime) {
     RunFor(90min);
-    const std::size_t polls = Window->History.Size();
+    const std::size_t polls = Window->TrendPanel().History().Size();
     auto* period = Find<QComboBox>("trendPeriod");
     const struct {
         int Index;
@@ -246,14 +246,14 @@ TEST_F(History, AClickOnAValueCellOrTheSelectorPicksTheQuantity) {
     RunFor(10s);
     auto* quantity = Find<QComboBox>("trendQuantity");
     // Column 2 of row 0: the humidity of Sensor A.
-    const QRect cell = Window->DG1->CellRect(2, 0);
-    Click(Window->DG1, cell.center());
+    const QRect cell = Window->ValuesPage().DG1->CellRect(2, 0);
+    Click(Window->ValuesPage().DG1, cell.center());
     EXPECT_EQ(Chart().Place(), 1);
     EXPECT_EQ(Chart().Typ(), 2);
     EXPECT_EQ(quantity->currentText(), "A: Humidity");
     EXPECT_TRUE(Chart().Caption().startsWith("Sensor A: Humidity [%]"));
     // The label column picks nothing.
-    Click(Window->DG1, Window->DG1->CellRect(0, 2).center());
+    Click(Window->ValuesPage().DG1, Window->ValuesPage().DG1->CellRect(0, 2).center());
     EXPECT_EQ(Chart().Place(), 1);
 
     const int wind = quantity->findText("C: Wind speed");
@@ -294,7 +294,7 @@ TEST_F(History, TheChartFollowsTheLanguageAndTellsItsValuesToAssistiveTechnology
 // that does not fit is cut off again and the recording stops with the reason.
 TEST_F(History, AWriteErrorStopsTheRecordingWithoutHalfARow) {
     const QString path = Dir.filePath("values.csv");
-    ASSERT_TRUE(Window->StartRecording(path));
+    ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
     RunFor(5s);
     const qint64 whole = QFileInfo(path).size();
     ASSERT_GT(whole, 0);
@@ -316,7 +316,7 @@ TEST_F(History, AWriteErrorStopsTheRecordingWithoutHalfARow) {
     for (const auto& line : lines) {
         EXPECT_EQ(line.size(), 8);
     }
-    EXPECT_FALSE(Window->Recorder);
+    EXPECT_FALSE(Window->TrendPanel().Recording());
     EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
     EXPECT_TRUE(Find<QLabel>("lblRecord")->text().startsWith("Recording stopped: "));
     EXPECT_TRUE(TraceLines().last().startsWith("Record: " + path + ": "));
@@ -324,7 +324,7 @@ TEST_F(History, AWriteErrorStopsTheRecordingWithoutHalfARow) {
     // Polls go on, and write nothing more.
     RunFor(10s);
     EXPECT_EQ(CsvLines(path).size(), lines.size());
-    EXPECT_TRUE(Window->History.Size() >= 4);
+    EXPECT_TRUE(Window->TrendPanel().History().Size() >= 4);
 }
 
 // A recording that cannot start says so: "not started", with the reason. A named pipe would hold
@@ -344,15 +344,15 @@ TEST_F(History, AFileThatCannotBeRecordedToIsRefusedAtOnceWithTheReason) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Path.toStdString());
-        EXPECT_FALSE(Window->StartRecording(c.Path));
-        EXPECT_FALSE(Window->Recorder);
+        EXPECT_FALSE(Window->TrendPanel().StartRecording(c.Path));
+        EXPECT_FALSE(Window->TrendPanel().Recording());
         EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "Recording not started: " + c.Reason);
         EXPECT_EQ(Find<QLabel>("lblRecord")->toolTip(), c.Path + ": " + c.Reason);
         EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
     }
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
-    EXPECT_FALSE(Window->StartRecording(fifo));
+    EXPECT_FALSE(Window->TrendPanel().StartRecording(fifo));
     EXPECT_EQ(Find<QLabel>("lblRecord")->text(),
               QString::fromUtf8("Záznam nezahájen: není běžný soubor"));
 }
@@ -383,8 +383,8 @@ TEST_F(History, AFileThatHoldsSomethingElseIsNotRecordedTo) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(c.Text);
         }
-        EXPECT_FALSE(Window->StartRecording(path));
-        EXPECT_FALSE(Window->Recorder);
+        EXPECT_FALSE(Window->TrendPanel().StartRecording(path));
+        EXPECT_FALSE(Window->TrendPanel().Recording());
         EXPECT_EQ(Find<QLabel>("lblRecord")->text(), c.Says);
         // The narrow label may not show it all: a message does, with the file's name.
         QMessageBox* box = Find<QMessageBox>("msgRecord");
@@ -406,12 +406,12 @@ TEST_F(History, ARecordingWhoseFolderIsDeletedStopsWithTheReason) {
     const QString folder = Dir.filePath("recordings");
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString path = folder + "/values.csv";
-    ASSERT_TRUE(Window->StartRecording(path));
+    ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
     RunFor(5s);
     EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "values.csv: 6 rows");
     ASSERT_TRUE(QDir(folder).removeRecursively());
     RunFor(5s);
-    EXPECT_FALSE(Window->Recorder);
+    EXPECT_FALSE(Window->TrendPanel().Recording());
     EXPECT_EQ(Find<QLabel>("lblRecord")->text(),
               "Recording stopped: the file or its folder was deleted");
     EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
@@ -427,10 +427,10 @@ TEST_F(History, AFullDiskStopsTheRecordingSayingSo) {
     }
     const QString mount = QString::fromStdString(disk.Path());
     const QString path = mount + "/values.csv";
-    ASSERT_TRUE(Window->StartRecording(path));
+    ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
     ASSERT_TRUE(disk.Fill());
     RunFor(5min); // rows until the page the file has is full
-    EXPECT_FALSE(Window->Recorder);
+    EXPECT_FALSE(Window->TrendPanel().Recording());
     EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "Recording stopped: no space left on device");
     const auto lines = CsvLines(path); // whole rows only
     EXPECT_GT(lines.size(), 1u);
@@ -443,13 +443,14 @@ TEST_F(History, PollsGoOnOffTheValuesPageWhileRecording) {
     RunFor(5s);
     Window->pgc1->setCurrentIndex(0); // Communication
     QCoreApplication::processEvents();
-    const std::size_t polls = Window->History.Size();
+    const std::size_t polls = Window->TrendPanel().History().Size();
     RunFor(20s);
-    EXPECT_EQ(Window->History.Size(), polls) << "not recording: no polls off the values page";
+    EXPECT_EQ(Window->TrendPanel().History().Size(), polls)
+        << "not recording: no polls off the values page";
 
     Window->pgc1->setCurrentIndex(kValuesPage);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(Window->StartRecording(path));
+    ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
     RunFor(5s);
     const std::size_t rows = CsvLines(path).size();
     for (const int page : {0, 1, 3}) {
@@ -462,21 +463,21 @@ TEST_F(History, PollsGoOnOffTheValuesPageWhileRecording) {
               QStringLiteral("values.csv: %1 rows").arg(CsvLines(path).size() - 1));
 
     // The recording stops off the values page: so do the polls.
-    Window->StopRecording();
+    Window->TrendPanel().StopRecording();
     RunFor(10s);
-    const std::size_t after = Window->History.Size();
+    const std::size_t after = Window->TrendPanel().History().Size();
     RunFor(20s);
-    EXPECT_EQ(Window->History.Size(), after);
+    EXPECT_EQ(Window->TrendPanel().History().Size(), after);
 }
 
 TEST_F(History, RecordingAppendsToAFileWithRowsAndWritesNoSecondHeader) {
     const QString path = Dir.filePath("values.csv");
-    ASSERT_TRUE(Window->StartRecording(path));
+    ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
     RunFor(5s);
-    Window->StopRecording();
+    Window->TrendPanel().StopRecording();
     EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "Not recording");
     RunFor(5s); // not recorded
-    ASSERT_TRUE(Window->StartRecording(path));
+    ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
     RunFor(5s);
     const auto lines = CsvLines(path);
     ASSERT_EQ(lines.size(), 1u + 6 + 6);

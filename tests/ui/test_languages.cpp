@@ -142,7 +142,9 @@ protected:
             EXPECT_EQ(Window->lng[i], QString::fromUtf16(kMessages[i][Lang])) << "lng " << i;
         }
         for (std::size_t i = 1; i < 8; ++i) {
-            EXPECT_EQ(Window->ValTypeName[i], QString::fromUtf16(kQuantities[i][Lang])) << i;
+            EXPECT_EQ(Window->ValuesPage().QuantityName(static_cast<int>(i)),
+                      QString::fromUtf16(kQuantities[i][Lang]))
+                << i;
         }
     }
 };

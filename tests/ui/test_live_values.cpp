@@ -64,7 +64,7 @@ protected:
     void ShowValuesAndPoll() {
         Window->pgc1->setCurrentIndex(kValuesPage);
         Clock.Advance(300ms);
-        Window->tmr1Timer();
+        Window->ValuesPage().tmr1Timer();
     }
 
     // Channel numbers of the measurement requests the station received, in order.
@@ -86,8 +86,9 @@ protected:
         return insts;
     }
 
-    const TValRec& Val(int Slot, int Channel) const {
-        return Window->MeVal[static_cast<std::size_t>(Slot)][static_cast<std::size_t>(Channel)];
+    const ui::TValRec& Val(int Slot, int Channel) const {
+        return Window->ValuesPage()
+            .Values()[static_cast<std::size_t>(Slot)][static_cast<std::size_t>(Channel)];
     }
 
     void ExpectReset(int Channel) const {
@@ -118,16 +119,17 @@ protected:
 
 TEST_F(LiveValues, StartUpsArmedDeadlineReturnsToNeverOnTheFirstPage) {
     ASSERT_EQ(Window->pgc1->currentIndex(), 0);
-    const double armed = Window->MeasureFuncTime; // start-up: one second after the settings read
-    ASSERT_LT(armed, TWelkorZidavRS::NeverTime);
+    // Start-up: one second after the settings read.
+    const std::optional<wlink::TClock::time_point> armed = Window->ValuesPage().NextPoll();
+    ASSERT_TRUE(armed);
     Station->ClearRequests();
-    while (TWelkorZidavRS::NowDateTime() <= armed) {
-        Window->tmr1Timer(); // not later than the deadline: nothing
-        EXPECT_EQ(Window->MeasureFuncTime, armed);
+    while (Clock.Now() <= *armed) {
+        Window->ValuesPage().tmr1Timer(); // not later than the deadline: nothing
+        EXPECT_EQ(Window->ValuesPage().NextPoll(), armed);
         Clock.Advance(100ms);
     }
-    Window->tmr1Timer();
-    EXPECT_EQ(Window->MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    Window->ValuesPage().tmr1Timer();
+    EXPECT_FALSE(Window->ValuesPage().NextPoll());
     EXPECT_TRUE(Station->DecodedRequests().empty());
 }
 
@@ -142,7 +144,7 @@ TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
             Clock.Advance(300ms);
             const auto before = MeasureRequests().size();
             const auto at = Clock.Now();
-            Window->tmr1Timer();
+            Window->ValuesPage().tmr1Timer();
             if (MeasureRequests().size() != before) {
                 pollStarts.push_back(at);
             }
@@ -161,7 +163,7 @@ TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
     // A settings page stops polling and reads its block.
     Station->ClearRequests();
     Window->pgc1->setCurrentIndex(1);
-    EXPECT_EQ(Window->MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    EXPECT_FALSE(Window->ValuesPage().NextPoll());
     EXPECT_EQ(Instructions(), (std::vector<std::uint8_t>{wlink::INST_ReadBulkSetChannel}));
     EXPECT_EQ(Window->lbl12->text(), "OK");
     pollStarts.clear();
@@ -171,7 +173,7 @@ TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
     // Back on the values page the next tick polls.
     Window->pgc1->setCurrentIndex(kValuesPage);
     Clock.Advance(300ms);
-    Window->tmr1Timer();
+    Window->ValuesPage().tmr1Timer();
     EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3}));
 }
 
@@ -180,9 +182,9 @@ TEST_F(LiveValues, TheValuesPageWithoutAStationArmsNothing) {
     Window->btnScanClick();
     ASSERT_FALSE(Window->Context().StationReady);
     Window->pgc1->setCurrentIndex(1); // no station: nothing read, polling off
-    EXPECT_EQ(Window->MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    EXPECT_FALSE(Window->ValuesPage().NextPoll());
     Window->pgc1->setCurrentIndex(kValuesPage);
-    EXPECT_EQ(Window->MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    EXPECT_FALSE(Window->ValuesPage().NextPoll());
     EXPECT_TRUE(Window->pgc1->isEnabled());
 }
 
@@ -197,7 +199,7 @@ TEST_F(LiveValues, TheTabBarIsEnabledAgainWhenTheSettingsReadThrows) {
     };
     Window->pgc1->setCurrentIndex(2);
     EXPECT_TRUE(Window->pgc1->isEnabled());
-    EXPECT_EQ(Window->MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    EXPECT_FALSE(Window->ValuesPage().NextPoll());
     EXPECT_TRUE(TraceLines().contains("pgc1Change: station exploded"));
 }
 
@@ -244,7 +246,7 @@ TEST_F(LiveValues, OnePollTracesEachChannelAndItsThreeRecords) {
         EXPECT_TRUE(lines[6 * c + 1].startsWith("Rx:"));
         EXPECT_EQ(lines.mid(6 * c + 2, 4), expected.mid(4 * c, 4));
     }
-    EXPECT_EQ(Window->pb1->value(), 3);
+    EXPECT_EQ(Window->ValuesPage().pb1->value(), 3);
     EXPECT_EQ(Val(0, 0).Unita, QString::fromUtf8("°C"));
     EXPECT_EQ(Val(2, 0).Status, 0x81);
     EXPECT_EQ(Val(0, 2).ValASCII, "     225.0");
@@ -268,7 +270,7 @@ TEST_F(LiveValues, TextsKeepValueSpacesAndLoseOnlyLeadingUnitSpaces) {
                        Record(5, 0x80, cases[2].Unit10, cases[2].Value10));
     Measure[2] = Reply(2, Record(2, 0x80, cases[3].Unit10, cases[3].Value10), kEmpty, kEmpty);
     ShowValuesAndPoll();
-    const TValRec* got[] = {&Val(0, 0), &Val(1, 0), &Val(2, 0), &Val(0, 1)};
+    const ui::TValRec* got[] = {&Val(0, 0), &Val(1, 0), &Val(2, 0), &Val(0, 1)};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i]->Unita, cases[i].Unita);
@@ -302,7 +304,7 @@ TEST_F(LiveValues, AShortReplyEndsThePollAndOneOf91BytesFillsItsChannel) {
         Window->pgc1->setCurrentIndex(0);
         ShowValuesAndPoll();
         EXPECT_EQ(MeasureRequests(), c.Requests);
-        EXPECT_EQ(Window->pb1->value(), c.Progress);
+        EXPECT_EQ(Window->ValuesPage().pb1->value(), c.Progress);
         EXPECT_EQ(Val(0, 0).Typ, 1); // channel 1 from the station itself
         if (c.Channel2Filled) {
             EXPECT_EQ(Val(0, 1).Typ, 5);
@@ -327,9 +329,9 @@ TEST_F(LiveValues, AFailureOnChannel2KeepsChannel1AndResetsTheRest) {
         }
     };
     Clock.Advance(5000ms);
-    Window->tmr1Timer();
+    Window->ValuesPage().tmr1Timer();
     EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3, 1, 2}));
-    EXPECT_EQ(Window->pb1->value(), 1);
+    EXPECT_EQ(Window->ValuesPage().pb1->value(), 1);
     EXPECT_EQ(Val(0, 0).Typ, 1);
     EXPECT_EQ(Val(0, 0).Status, 0x80);
     EXPECT_NE(Val(0, 0).ValASCII, kReset);
@@ -344,9 +346,9 @@ TEST_F(LiveValues, WithoutADeviceThePollResetsEverything) {
     Window->SRowNo = -1; // no row names a device any more
     Station->ClearRequests();
     Clock.Advance(5000ms);
-    Window->tmr1Timer();
+    Window->ValuesPage().tmr1Timer();
     EXPECT_TRUE(MeasureRequests().empty());
-    EXPECT_EQ(Window->pb1->value(), 0);
+    EXPECT_EQ(Window->ValuesPage().pb1->value(), 0);
     for (int c = 0; c < 3; ++c) {
         ExpectReset(c);
     }
@@ -400,8 +402,8 @@ bool TextAreaMatches(const QImage& Grid, int Col, int Row, const QImage& Expecte
 }
 
 TEST_F(LiveValues, BeforeTheFirstPollEveryValueCellShowsTheResetTextInRed) {
-    const QImage grid = Grab(Window->DG1);
-    const QImage expected = ExpectedCell(Window->DG1->font(), kReset, kRed, "");
+    const QImage grid = Grab(Window->ValuesPage().DG1);
+    const QImage expected = ExpectedCell(Window->ValuesPage().DG1->font(), kReset, kRed, "");
     for (int row = 0; row < 3; ++row) {
         for (int col = 1; col < 4; ++col) {
             SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
@@ -424,8 +426,8 @@ TEST_F(LiveValues, CellsAreDrawnByTypeAndStatus) {
                        Record(7, 0xFF, "          ", "       3.3"));
     Station->ChannelConnected[2] = false; // its records come with status 0
     ShowValuesAndPoll();
-    const QImage grid = Grab(Window->DG1);
-    const QFont font = Window->DG1->font();
+    const QImage grid = Grab(Window->ValuesPage().DG1);
+    const QFont font = Window->ValuesPage().DG1->font();
     struct Case {
         int Col, Row;
         QString Text;
@@ -455,13 +457,13 @@ TEST_F(LiveValues, CellsAreDrawnByTypeAndStatus) {
 }
 
 TEST_F(LiveValues, TheLabelColumnShowsTheSensorPageCaptions) {
-    const QImage grid = Grab(Window->DG1);
+    const QImage grid = Grab(Window->ValuesPage().DG1);
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         QImage expected(144, 30, QImage::Format_RGB32);
         expected.fill(kBackground);
         QPainter p(&expected);
-        p.setFont(Window->DG1->font());
+        p.setFont(Window->ValuesPage().DG1->font());
         p.setPen(Qt::black);
         p.drawText(QPoint(10, 8 + p.fontMetrics().ascent()),
                    PlainCaption(Window->pgc1->tabText(row + 1)));
@@ -484,9 +486,10 @@ protected:
     }
 
     void MoveTo(int X, int Y) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(X, Y), Window->DG1->mapToGlobal(QPointF(X, Y)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Window->DG1, &move);
+        QMouseEvent move(QEvent::MouseMove, QPointF(X, Y),
+                         Window->ValuesPage().DG1->mapToGlobal(QPointF(X, Y)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window->ValuesPage().DG1, &move);
     }
 };
 
@@ -513,12 +516,12 @@ TEST_F(LiveValuesTooltip, TheSecondMoveInAnIconShowsItsName) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.X) + "," + std::to_string(s.Y));
         MoveTo(s.X, s.Y);
-        EXPECT_EQ(Window->DG1->ShowHint, s.On);
-        EXPECT_EQ(Window->DG1->Hint, QString::fromLatin1(s.Text));
+        EXPECT_EQ(Window->ValuesPage().DG1->ShowHint, s.On);
+        EXPECT_EQ(Window->ValuesPage().DG1->Hint, QString::fromLatin1(s.Text));
     }
-    EXPECT_TRUE(Window->DG1HintText1.isEmpty());
-    EXPECT_TRUE(Window->DG1HintText2.isEmpty());
-    EXPECT_FALSE(Window->DG1AnyChange);
+    EXPECT_TRUE(Window->ValuesPage().HintText1().isEmpty());
+    EXPECT_TRUE(Window->ValuesPage().HintText2().isEmpty());
+    EXPECT_FALSE(Window->ValuesPage().HintAnyChange());
 }
 
 TEST_F(LiveValuesTooltip, TheIconZoneIsStrictlyInsideTheCellsCorner) {
@@ -538,8 +541,9 @@ TEST_F(LiveValuesTooltip, TheIconZoneIsStrictlyInsideTheCellsCorner) {
         MoveTo(10, 10); // start outside
         MoveTo(p.X, p.Y);
         MoveTo(p.X, p.Y);
-        EXPECT_EQ(Window->DG1->ShowHint, p.Inside);
-        EXPECT_EQ(Window->DG1->Hint, p.Inside ? QString("Atmospheric pressure") : QString());
+        EXPECT_EQ(Window->ValuesPage().DG1->ShowHint, p.Inside);
+        EXPECT_EQ(Window->ValuesPage().DG1->Hint,
+                  p.Inside ? QString("Atmospheric pressure") : QString());
     }
 }
 
@@ -572,7 +576,7 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
          [](TWelkorZidavRS& W) {
              EXPECT_EQ(W.lbl12->text(), "OK");
              EXPECT_TRUE(W.pgc1->isEnabled());
-             EXPECT_EQ(W.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+             EXPECT_FALSE(W.ValuesPage().NextPoll());
          }},
         {"Refresh",
          [](TWelkorZidavRS& W) { W.btnScan->click(); },
@@ -593,7 +597,7 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
             actedDuringPoll = Window->Session().Polling();
             c.Act(*Window);
         });
-        Window->tmr1Timer();
+        Window->ValuesPage().tmr1Timer();
         QCoreApplication::processEvents(); // the event loop's next turn runs what waited
         EXPECT_TRUE(actedDuringPoll);
         // Built front to back: g++ 12 at -O2 warns (array-bounds) about its own memmove when
@@ -614,13 +618,14 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
 TEST_F(LiveValues, ATickDuringAnotherExchangeLeavesThePollDueUntilTheStationIsFree) {
     Window->pgc1->setCurrentIndex(kValuesPage); // due at once
     Station->ClearRequests();
-    DuringNextExchange([this] { Window->tmr1Timer(); });
+    DuringNextExchange([this] { Window->ValuesPage().tmr1Timer(); });
     Window->btnInfo->click(); // the tick comes inside Info's exchange
     EXPECT_EQ(Instructions(), (std::vector<std::uint8_t>{0xF3}));
     EXPECT_FALSE(AnyTraceStartsWith("Busy"));
-    EXPECT_LT(Window->MeasureFuncTime, TWelkorZidavRS::NowDateTime()); // still due
+    ASSERT_TRUE(Window->ValuesPage().NextPoll());
+    EXPECT_LT(*Window->ValuesPage().NextPoll(), Clock.Now()); // still due
     Clock.Advance(300ms);
-    Window->tmr1Timer();
+    Window->ValuesPage().tmr1Timer();
     EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3}));
 }
 

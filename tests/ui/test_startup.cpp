@@ -58,8 +58,9 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
     // The first poll is due one second after the settings were read (three 600 ms exchanges
     // from the start; the serial number came after the settings).
-    const double readAt = TWelkorZidavRS::NowDateTime() - 0.6 / 86400.0;
-    EXPECT_NEAR(w.MeasureFuncTime, readAt + 1.0 / 86400.0, 0.01 / 86400.0);
+    const auto readAt = Clock.Now() - std::chrono::milliseconds(600);
+    ASSERT_TRUE(w.ValuesPage().NextPoll());
+    EXPECT_EQ(*w.ValuesPage().NextPoll(), readAt + std::chrono::milliseconds(1000));
     EXPECT_EQ(Clock.Now() - before, std::chrono::milliseconds(1800));
     EXPECT_TRUE(MessageBoxes().empty());
 }
@@ -87,7 +88,7 @@ TEST_F(Startup, NoDeviceAtAll) {
     EXPECT_EQ(w.SRowNo, -1);
     EXPECT_EQ(w.lbl2->text(), "---");
     EXPECT_EQ(w.lbl15->text(), "---");
-    EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    EXPECT_FALSE(w.ValuesPage().NextPoll());
     EXPECT_TRUE(TraceLines().isEmpty()); // nothing was sent
     EXPECT_TRUE(MessageBoxes().empty());
 }
@@ -102,7 +103,7 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
     EXPECT_EQ(w.edt1->text(), "---");
     EXPECT_EQ(w.edt5->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
-    EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    EXPECT_FALSE(w.ValuesPage().NextPoll());
     EXPECT_TRUE(MessageBoxes().empty());
 }
 
@@ -326,7 +327,7 @@ TEST_F(Startup, InfoFailureSkipsTheSettingsButNotTheSerialNumber) {
     EXPECT_EQ(w.lbl15->text(), "1234/567");
     EXPECT_EQ(w.edt1->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
-    EXPECT_EQ(w.MeasureFuncTime, TWelkorZidavRS::NeverTime);
+    EXPECT_FALSE(w.ValuesPage().NextPoll());
 }
 
 TEST_F(Startup, SerialNumberPayloads) {
@@ -407,7 +408,7 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
         std::make_unique<TWelkorZidavRS>([]() -> std::unique_ptr<platform::TJvHidDeviceController> {
             throw std::runtime_error("no HID access");
         });
-    Window->tmr1->stop();
+    Window->ValuesPage().tmr1->stop();
     Window->show();
     Window->Init();
     const auto boxes = MessageBoxes();

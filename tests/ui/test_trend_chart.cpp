@@ -38,7 +38,7 @@ protected:
             reply += empty;
             Measure[1] = reply;
             Clock.Advance(5300ms);
-            Window->tmr1Timer();
+            Window->ValuesPage().tmr1Timer();
         }
     }
 

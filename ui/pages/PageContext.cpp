@@ -3,6 +3,10 @@
 
 #include <array>
 #include <cstddef>
+#include <exception>
+#include <string>
+
+#include "station/StationSession.h"
 
 namespace ui {
 
@@ -38,6 +42,14 @@ static_assert(kMessages.size() == static_cast<std::size_t>(TMessage::NoValues) +
 
 QString MessageText(TMessage Message, int Lang) {
     return Text(kMessages[static_cast<std::size_t>(Message)], Lang);
+}
+
+void TPageContext::Guarded(const char* Name, const std::function<void()>& Handler) const {
+    try {
+        Handler();
+    } catch (const std::exception& e) {
+        Session.Trace(std::string(Name) + ": " + QString::fromLocal8Bit(e.what()).toStdString());
+    }
 }
 
 } // namespace ui

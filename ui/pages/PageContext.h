@@ -60,6 +60,9 @@ struct TPageContext {
     QString Message(TMessage M) const { return MessageText(M, Lang); }
     void SetStatus(const QString& Text) const { SetLabelText(StatusLine, Text); }
     void SetStatus(TMessage M) const { SetStatus(Message(M)); }
+    // Runs an event handler: nothing may leave one. An exception's text goes into the session
+    // trace after Name.
+    void Guarded(const char* Name, const std::function<void()>& Handler) const;
 };
 
 } // namespace ui

@@ -1,34 +1,29 @@
 // SPDX-License-Identifier: MIT
-// History of the live values: the trend chart under the values grid with its quantity and period
-// choice, and the recording of every poll to a CSV file. The controls live in pnl5.
+#include "ui/pages/TrendPanel.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <array>
 #include <chrono>
 
 #include "link/Clock.h"
 #include "station/MeasuredValues.h"
+#include "station/ValuesCsv.h"
 #include "support/uDebug.h"
 #include "ui/CsvRecorder.h"
 #include "ui/TrendChart.h"
 #include "ui/UiText.h"
-#include "ui/uMainWelkorZidavRS.h"
+
+namespace ui {
 
 namespace {
-
-constexpr int kChannels = 3;
-constexpr int kSlots = 3;
 
 constexpr TPair kChartName = {u"Trend chart", u"Graf průběhu"};
 constexpr TPair kQuantityName = {u"Quantity shown in the chart", u"Veličina v grafu"};
@@ -83,30 +78,9 @@ std::int64_t NowMs() {
     return duration_cast<milliseconds>(wlink::ProgramClock().Now().time_since_epoch()).count();
 }
 
-// Calls Handler with the client point of every left-button press on the watched widget.
-class TPressWatch : public QObject {
-public:
-    TPressWatch(QObject* Parent, std::function<void(QPoint)> Handler)
-        : QObject(Parent), FHandler(std::move(Handler)) {}
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::MouseButtonPress) {
-            const auto* press = static_cast<QMouseEvent*>(Event);
-            if (press->button() == Qt::LeftButton) {
-                FHandler(press->position().toPoint());
-            }
-        }
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    std::function<void(QPoint)> FHandler;
-};
-
 } // namespace
 
-void TWelkorZidavRS::BuildHistory() {
+TTrendPanel::TTrendPanel(QFrame* Panel) : pnl5(Panel) {
     // Left: what is shown and the recording; right: the chart.
     auto* row = new QHBoxLayout(pnl5);
     row->setContentsMargins(2, 2, 2, 2);
@@ -133,34 +107,28 @@ void TWelkorZidavRS::BuildHistory() {
     controls->addWidget(lblRecord);
     controls->addStretch(1);
     row->addLayout(controls);
-    trendChart = new TTrendChart(History, pnl5);
+    trendChart = new TTrendChart(FHistory, pnl5);
     trendChart->setObjectName("trendChart");
     row->addWidget(trendChart, 1);
 
-    connect(trendQuantity, &QComboBox::activated, this, [this](int Index) {
+    QObject::connect(trendQuantity, &QComboBox::activated, trendQuantity, [this](int Index) {
         const int place = trendQuantity->itemData(Index).toInt();
         ShowTrendOf(place / kSlots, place % kSlots);
     });
-    connect(trendPeriod, &QComboBox::currentIndexChanged, this,
-            [this](int Index) { trendChart->SetPeriod(Index); });
-    connect(btnRecord, &QPushButton::clicked, this, [this] { RecordClick(); });
-    // A click on a value cell of the grid shows that value in the chart.
-    DG1->installEventFilter(new TPressWatch(DG1, [this](QPoint At) {
-        int col = -1;
-        int channel = -1;
-        if (DG1->MouseToCell(At.x(), At.y(), col, channel) && col > 0) {
-            ShowTrendOf(channel, col - 1);
-        }
-    }));
-    SetHistoryLang(0);
+    QObject::connect(trendPeriod, &QComboBox::currentIndexChanged, trendPeriod,
+                     [this](int Index) { trendChart->SetPeriod(Index); });
+    QObject::connect(btnRecord, &QPushButton::clicked, btnRecord, [this] { RecordClick(); });
+    SetLang(0);
 }
 
-void TWelkorZidavRS::HistoryAfterPoll() {
+TTrendPanel::~TTrendPanel() = default;
+
+void TTrendPanel::AfterPoll(const TValues& Values) {
     const std::int64_t now = NowMs();
     TTrendHistory::TPoll poll;
     for (int ch = 0; ch < kChannels; ++ch) {
         for (int k = 0; k < kSlots; ++k) {
-            const TValRec& v = MeVal[static_cast<std::size_t>(k)][static_cast<std::size_t>(ch)];
+            const TValRec& v = ValueAt(Values, k, ch);
             TTrendHistory::TSample& s = poll[static_cast<std::size_t>(ch * kSlots + k)];
             s.Typ = v.Typ >= 1 && v.Typ <= 7 ? v.Typ : 0;
             // Only a good value is drawn; anything else leaves a gap.
@@ -175,35 +143,35 @@ void TWelkorZidavRS::HistoryAfterPoll() {
             }
         }
     }
-    History.Add(now, poll);
+    FHistory.Add(now, poll);
     FillTrendQuantities();
     trendChart->Refresh();
-    RecordPoll(now);
+    RecordPoll(Values, now);
 }
 
-void TWelkorZidavRS::RecordPoll(std::int64_t TimeMs) {
-    if (!Recorder) {
+void TTrendPanel::RecordPoll(const TValues& Values, std::int64_t TimeMs) {
+    if (!FRecorder) {
         return;
     }
     TRecordFault fault;
     for (int ch = 0; ch < kChannels && fault.Kind == TRecordError::None; ++ch) {
         for (int k = 0; k < kSlots; ++k) {
-            const TValRec& v = MeVal[static_cast<std::size_t>(k)][static_cast<std::size_t>(ch)];
+            const TValRec& v = ValueAt(Values, k, ch);
             if (v.Typ < 1 || v.Typ > 7) {
                 continue; // no value in this place, or the channel was not read
             }
             const TCsvValue value{ch, v.Typ, v.Status, v.Unita,
                                   (v.Status & station::kStatusShowText) != 0 ? v.ValASCII
                                                                              : QString()};
-            if (!Recorder->Write(ValuesCsvRow(TimeMs, StationSerial, value), fault)) {
+            if (!FRecorder->Write(ValuesCsvRow(TimeMs, FStationSerial, value), fault)) {
                 break;
             }
         }
     }
     if (fault.Kind != TRecordError::None) {
         const QString error = FaultText(fault, FLang);
-        const QString file = Recorder->FileName();
-        Recorder.reset();
+        const QString file = FRecorder->FileName();
+        FRecorder.reset();
         btnRecord->setText(Text(kRecord, FLang));
         ShowRecordProblem(Text(kRecordFailed, FLang).arg(error), file, error);
         if (fDebug != nullptr) {
@@ -214,11 +182,11 @@ void TWelkorZidavRS::RecordPoll(std::int64_t TimeMs) {
     ShowRecordState();
 }
 
-void TWelkorZidavRS::FillTrendQuantities() {
+void TTrendPanel::FillTrendQuantities() {
     // One item per value place that has held a quantity, in grid order.
     QList<int> places;
     for (int p = 0; p < TTrendHistory::kPlaces; ++p) {
-        if (History.LastTyp(p) != 0) {
+        if (FHistory.LastTyp(p) != 0) {
             places << p;
         }
     }
@@ -229,22 +197,23 @@ void TWelkorZidavRS::FillTrendQuantities() {
     bool namesChanged = false;
     for (int i = 0; i < places.size() && i < listed.size(); ++i) {
         namesChanged |=
-            trendQuantity->itemData(i, Qt::UserRole + 1).toInt() != History.LastTyp(places[i]);
+            trendQuantity->itemData(i, Qt::UserRole + 1).toInt() != FHistory.LastTyp(places[i]);
     }
     if (places != listed || namesChanged) {
         const QSignalBlocker quiet(trendQuantity);
         trendQuantity->clear();
         for (const int p : places) {
-            const std::uint8_t typ = History.LastTyp(p);
+            const std::uint8_t typ = FHistory.LastTyp(p);
             // "A: Temperature": the combo box is narrow; the chart's title says "Sensor A".
-            trendQuantity->addItem(
-                QString(QChar(u'A' + p / kSlots)) + QStringLiteral(": ") + ValTypeName[typ], p);
+            trendQuantity->addItem(QString(QChar(u'A' + p / kSlots)) + QStringLiteral(": ") +
+                                       QuantityName(typ, FLang),
+                                   p);
             trendQuantity->setItemData(trendQuantity->count() - 1, typ, Qt::UserRole + 1);
         }
     }
     // The chart keeps its place; the first place with a quantity until one is picked.
     int place = trendChart->Place();
-    if (place < 0 || History.LastTyp(place) == 0) {
+    if (place < 0 || FHistory.LastTyp(place) == 0) {
         place = places.isEmpty() ? -1 : places.front();
     }
     if (place >= 0) {
@@ -252,17 +221,17 @@ void TWelkorZidavRS::FillTrendQuantities() {
     }
 }
 
-void TWelkorZidavRS::ShowTrendOf(int Channel, int Slot) {
+void TTrendPanel::ShowTrendOf(int Channel, int Slot) {
     if (Channel < 0 || Channel >= kChannels || Slot < 0 || Slot >= kSlots) {
         return;
     }
     const int place = Channel * kSlots + Slot;
-    const std::uint8_t typ = History.LastTyp(place);
+    const std::uint8_t typ = FHistory.LastTyp(place);
     if (typ == 0) {
         return; // nothing was ever measured there
     }
     const QString title = Text(kChannelNames[static_cast<std::size_t>(Channel)], FLang) +
-                          QStringLiteral(": ") + ValTypeName[typ];
+                          QStringLiteral(": ") + QuantityName(typ, FLang);
     const QString& unit = FTrendUnits[static_cast<std::size_t>(place)];
     if (trendChart->Place() != place || trendChart->Typ() != typ) {
         trendChart->SetSeries(place, typ, title, unit);
@@ -274,20 +243,20 @@ void TWelkorZidavRS::ShowTrendOf(int Channel, int Slot) {
     }
 }
 
-void TWelkorZidavRS::RecordClick() {
-    if (Recorder) {
+void TTrendPanel::RecordClick() {
+    if (FRecorder) {
         StopRecording();
         return;
     }
     const QString file = QFileDialog::getSaveFileName(
-        this, Text(kRecordDialog, FLang), QString(), Text(kCsvFiles, FLang), nullptr,
+        pnl5->window(), Text(kRecordDialog, FLang), QString(), Text(kCsvFiles, FLang), nullptr,
         QFileDialog::DontConfirmOverwrite); // rows are appended to a file that exists
     if (!file.isEmpty()) {
         StartRecording(file);
     }
 }
 
-bool TWelkorZidavRS::StartRecording(const QString& FileName) {
+bool TTrendPanel::StartRecording(const QString& FileName) {
     TRecordFault fault;
     auto recorder = std::make_unique<TCsvRecorder>();
     if (!recorder->Open(FileName, fault)) {
@@ -295,49 +264,51 @@ bool TWelkorZidavRS::StartRecording(const QString& FileName) {
         ShowRecordProblem(Text(kRecordNotStarted, FLang).arg(error), FileName, error);
         return false;
     }
-    Recorder = std::move(recorder);
+    FRecorder = std::move(recorder);
     btnRecord->setText(Text(kStopRecord, FLang));
     ShowRecordState();
     return true;
 }
 
-void TWelkorZidavRS::ShowRecordProblem(const QString& Message, const QString& FileName,
-                                       const QString& Why) {
+void TTrendPanel::ShowRecordProblem(const QString& Message, const QString& FileName,
+                                    const QString& Why) {
     SetPaletteColor(lblRecord, QPalette::WindowText, Qt::red);
     lblRecord->setText(Message);
     lblRecord->setToolTip(FileName + QStringLiteral(": ") + Why);
     // The label is narrow: the whole reason in a message that holds nothing up (polls go on).
-    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                Message + QStringLiteral("\n\n") + FileName, QMessageBox::Ok, this);
+    QWidget* window = pnl5->window();
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, window->windowTitle(),
+                        Message + QStringLiteral("\n\n") + FileName, QMessageBox::Ok, window);
     box->setObjectName("msgRecord");
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
-void TWelkorZidavRS::StopRecording() {
-    Recorder.reset();
+void TTrendPanel::StopRecording() {
+    FRecorder.reset();
     btnRecord->setText(Text(kRecord, FLang));
     ShowRecordState();
 }
 
-void TWelkorZidavRS::ShowRecordState() {
-    SetPaletteColor(lblRecord, QPalette::WindowText, palette().color(QPalette::WindowText));
-    if (!Recorder) {
+void TTrendPanel::ShowRecordState() {
+    SetPaletteColor(lblRecord, QPalette::WindowText,
+                    pnl5->window()->palette().color(QPalette::WindowText));
+    if (!FRecorder) {
         lblRecord->setText(Text(kNotRecording, FLang));
         lblRecord->setToolTip(QString());
         return;
     }
-    const QString name = QFileInfo(Recorder->FileName()).fileName();
-    const QString full = Text(kRecording, FLang).arg(name).arg(Recorder->Rows());
+    const QString name = QFileInfo(FRecorder->FileName()).fileName();
+    const QString full = Text(kRecording, FLang).arg(name).arg(FRecorder->Rows());
     lblRecord->setText(
         lblRecord->fontMetrics().elidedText(full, Qt::ElideMiddle, lblRecord->width()));
-    lblRecord->setToolTip(Recorder->FileName() + QStringLiteral("\n") + full);
+    lblRecord->setToolTip(FRecorder->FileName() + QStringLiteral("\n") + full);
 }
 
-void TWelkorZidavRS::SetHistoryLang(int Lang) {
+void TTrendPanel::SetLang(int Lang) {
     FLang = Lang;
-    SetSettingsFilesLang(Lang);
     trendChart->SetTexts(
         {Text(kChartName, Lang),
          Text(kMin, Lang),
@@ -350,7 +321,7 @@ void TWelkorZidavRS::SetHistoryLang(int Lang) {
     }
     trendQuantity->setAccessibleName(Text(kQuantityName, Lang));
     trendPeriod->setAccessibleName(Text(kPeriodName, Lang));
-    btnRecord->setText(Text(Recorder ? kStopRecord : kRecord, Lang));
+    btnRecord->setText(Text(FRecorder ? kStopRecord : kRecord, Lang));
     // Items and the chart's title name the quantity in the new language.
     trendQuantity->clear();
     const int place = trendChart->Place();
@@ -363,3 +334,5 @@ void TWelkorZidavRS::SetHistoryLang(int Lang) {
         ShowRecordState();
     }
 }
+
+} // namespace ui

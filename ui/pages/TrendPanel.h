@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The history of the live values, under the values grid: the trend chart with its quantity and
+// period choice, and the recording of every poll to a CSV file. It keeps the polls of this
+// session. GUI thread only.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "ui/TrendHistory.h"
+#include "ui/pages/ValuesPage.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class TCsvRecorder;
+class TTrendChart;
+
+namespace ui {
+
+class TTrendPanel {
+public:
+    // Builds its controls in Panel (pnl5 of the values page).
+    explicit TTrendPanel(QFrame* Panel);
+    ~TTrendPanel();
+    TTrendPanel(const TTrendPanel&) = delete;
+    TTrendPanel& operator=(const TTrendPanel&) = delete;
+
+    // --- Controls, named as their objectName ---
+    TTrendChart* trendChart;  // the chart
+    QComboBox* trendQuantity; // picks the value place shown
+    QComboBox* trendPeriod;   // 10 minutes, 1 hour, 24 hours
+    QPushButton* btnRecord;   // "Record…" / "Stop recording"
+    QLabel* lblRecord;        // recording state: file name, rows written, or the error
+
+    // Takes the poll that just ended, as its values show, into the chart's history and the
+    // recording.
+    void AfterPoll(const TValues& Values);
+    // Shows the value place (channel 0..2, slot 0..2) in the chart.
+    void ShowTrendOf(int Channel, int Slot);
+    void RecordClick(); // starts recording after asking for a file, or stops it
+    // Starts recording to FileName; false with the reason shown when it cannot be opened.
+    bool StartRecording(const QString& FileName);
+    void StopRecording();
+    bool Recording() const { return FRecorder != nullptr; }
+    // The polls of this session.
+    const TTrendHistory& History() const { return FHistory; }
+    // The station's serial number as the last S/N read gave it; empty when unknown. Recorded
+    // rows name it.
+    void SetStationSerial(const QString& Serial) { FStationSerial = Serial; }
+
+    void SetLang(int Lang);
+
+private:
+    void FillTrendQuantities();
+    void ShowRecordState();
+    void RecordPoll(const TValues& Values, std::int64_t TimeMs); // the rows of the poll
+    // A recording that did not start or stopped: Message in the state label (red), and with the
+    // file's name in a message of its own.
+    void ShowRecordProblem(const QString& Message, const QString& FileName, const QString& Why);
+
+    QFrame* pnl5;
+    int FLang = 0;
+    TTrendHistory FHistory;
+    QString FStationSerial;
+    std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place
+    std::unique_ptr<TCsvRecorder> FRecorder;                 // while recording
+};
+
+} // namespace ui
