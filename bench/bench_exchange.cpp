@@ -20,7 +20,6 @@ constexpr std::chrono::milliseconds kFixedWait{600};
 
 void BM_ExchangeReadInfo(benchmark::State& State) {
     wlink::SetProgramClock(nullptr); // the system clock: real pauses
-    wlink::SetExchangeHooks({});
     wlink::TSystemClock clock;
     sim::TSimStation station(clock, L"WZ-BENCH", "/sim/bench");
     auto device = std::make_shared<wlink::THidDevice>();

@@ -15,6 +15,9 @@
 
 namespace ctl {
 
+// The tool is a front end of the station layer: its names are used here as the tool's own.
+using namespace station;
+
 namespace {
 
 // Reads a settings file. kExitOk, or the exit code with the message written.
@@ -235,34 +238,36 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
         }
         return kExitOk;
     }
+    const TRestoreResult restored =
+        RestoreBlocks(S.Device(), *checked, differing, [&S] { S.BeforeCommand(); });
     QStringList changed;
-    for (const int id : differing) {
-        bool sent = false;
-        const int written =
-            S.WriteVerified(id, checked->Payloads[static_cast<std::size_t>(id)], &sent);
-        if (written != kExitOk) {
-            // Every block that went out is named: the one that failed may have been taken.
-            const QStringList unverified = sent ? QStringList{BlockKey(id)} : QStringList{};
-            if (!changed.isEmpty()) {
-                Out.Error(QStringLiteral("changed, read back and verified: %1")
-                              .arg(changed.join(QStringLiteral(", "))));
-            }
-            if (!unverified.isEmpty()) {
-                Out.Error(QStringLiteral("written, not verified: %1")
-                              .arg(unverified.join(QStringLiteral(", "))));
-            }
-            if (changed.isEmpty() && unverified.isEmpty()) {
-                Out.Error(QStringLiteral("no block was changed"));
-            }
-            if (Out.Json()) {
-                result[QStringLiteral("changed")] = QJsonArray::fromStringList(changed);
-                result[QStringLiteral("unverified")] = QJsonArray::fromStringList(unverified);
-                result[QStringLiteral("failed")] = BlockKey(id);
-                Out.Object(result);
-            }
-            return written;
-        }
+    for (const int id : restored.Changed) {
         changed << BlockKey(id);
+    }
+    if (!restored.Ok()) {
+        const int written = S.WriteOutcome(restored.FailedBlock, restored.Failure);
+        // Every block that went out is named: the one that failed may have been taken.
+        const QStringList unverified = restored.FailedUnverified()
+                                           ? QStringList{BlockKey(restored.FailedBlock)}
+                                           : QStringList{};
+        if (!changed.isEmpty()) {
+            Out.Error(QStringLiteral("changed, read back and verified: %1")
+                          .arg(changed.join(QStringLiteral(", "))));
+        }
+        if (!unverified.isEmpty()) {
+            Out.Error(QStringLiteral("written, not verified: %1")
+                          .arg(unverified.join(QStringLiteral(", "))));
+        }
+        if (changed.isEmpty() && unverified.isEmpty()) {
+            Out.Error(QStringLiteral("no block was changed"));
+        }
+        if (Out.Json()) {
+            result[QStringLiteral("changed")] = QJsonArray::fromStringList(changed);
+            result[QStringLiteral("unverified")] = QJsonArray::fromStringList(unverified);
+            result[QStringLiteral("failed")] = BlockKey(restored.FailedBlock);
+            Out.Object(result);
+        }
+        return written;
     }
     if (Out.Json()) {
         result[QStringLiteral("changed")] = QJsonArray::fromStringList(changed);

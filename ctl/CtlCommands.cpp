@@ -18,6 +18,9 @@
 
 namespace ctl {
 
+// The tool is a front end of the station layer: its names are used here as the tool's own.
+using namespace station;
+
 namespace {
 
 // Text padded to Width characters (negative: left-aligned), as a column of a table. Columns go

@@ -25,6 +25,9 @@
 
 namespace ctl {
 
+// The tool is a front end of the station layer: its names are used here as the tool's own.
+using namespace station;
+
 namespace {
 
 struct TCheck {

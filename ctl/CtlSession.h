@@ -16,19 +16,16 @@
 #include <vector>
 
 #include "ctl/CtlTool.h"
-#include "link/TraceFile.h"
 #include "link/uWelkorCommands.h"
 #include "station/SettingsFields.h"
 #include "station/StationIo.h"
+#include "station/StationSession.h"
 
 namespace sim {
 class TSimBus;
 }
 
 namespace ctl {
-
-// The tool is a front end of the station layer: its names are used here as the tool's own.
-using namespace station;
 
 struct TOptions {
     std::string Command;
@@ -64,7 +61,10 @@ private:
     bool FJson;
 };
 
-// One run's connection to one station.
+// One run's connection to one station: the tool's side of a station session, which keeps the
+// device list, the claims, the exchange hooks and the session trace. Here are what the tool adds:
+// the choice of the station by --device (with its messages), the messages of failed commands, and
+// the following of a station that was unplugged and came back during the run.
 class TSession {
 public:
     TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& Out);
@@ -72,12 +72,13 @@ public:
     TSession(const TSession&) = delete;
     TSession& operator=(const TSession&) = delete;
 
-    platform::TJvHidDeviceController* Controller() { return FController; }
-    // Every device of the controller, in enumeration order.
+    platform::TJvHidDeviceController* Controller() { return FStation.Controller(); }
+    // Every device of the controller, in enumeration order; none is opened.
     std::vector<platform::TJvHidDevice*> Devices();
     // Chooses the station (by --device, else the only one) and claims it. kExitOk or the exit
     // code, with the message written.
     int Open();
+    // The station chosen by Open, its wrapper bound to the session's link.
     const wlink::TDevicePtr& Device() const { return FDevice; }
 
     // The commands, each failing with a message that names what went unanswered. A reply of
@@ -96,10 +97,13 @@ public:
     void BeforeCommand() { FollowDevices(); }
     // True for a reply shaped as the answer (perhaps of the wrong length; the caller names it);
     // false, with the message written, for one that did not come or was refused.
-    bool Answered(const TReply& Reply, const QString& What);
+    bool Answered(const station::TReply& Reply, const QString& What);
+    // The messages of a verified write that failed (none for one that was done): kExitOk or
+    // kExitStation.
+    int WriteOutcome(int Id, const station::TWriteResult& Write);
 
 private:
-    bool Failed(const TReply& Reply, const QString& What);
+    bool Failed(const station::TReply& Reply, const QString& What);
     // Lets the simulated bus plug and unplug its stations (its unplug fault) before a command.
     void FollowSimulatedBus();
     // Before a command: follows the simulated bus; with real devices, takes up the station
@@ -108,13 +112,10 @@ private:
 
     const TOptions& FOptions;
     const TOutput& FOut;
-    std::unique_ptr<platform::TJvHidDeviceController> FOwned;
-    platform::TJvHidDeviceController* FController = nullptr;
+    station::TStationSession FStation;
     wlink::TDevicePtr FDevice;
-    wlink::TExchangeHooks FSavedHooks;
-    std::unique_ptr<wlink::TTraceRecorder> FTrace; // the session trace: --trace, --trace-file
-    sim::TSimBus* FSimBus = nullptr;               // the controller, when it is the simulated bus
-    std::wstring FSerial;                          // USB serial number of the station in use
+    sim::TSimBus* FSimBus = nullptr; // the controller, when it is the simulated bus
+    std::wstring FSerial;            // USB serial number of the station in use
 };
 
 // A station passes when its USB strings, ASCII upper case, hold KORVANT (maker) and WELKOR and

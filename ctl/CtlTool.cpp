@@ -26,6 +26,9 @@
 
 namespace ctl {
 
+// The tool is a front end of the station layer: its names are used here as the tool's own.
+using namespace station;
+
 namespace {
 
 // Options of the whole program.
@@ -238,26 +241,12 @@ std::string Utf8(const std::wstring& Text) {
 }
 
 TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& Out)
-    : FOptions(Options), FOut(Out), FSavedHooks(wlink::ExchangeHooks()) {
-    FController = Env.Controller;
-    if (FController == nullptr) {
-        if (Options.Has("simulate") || Options.Value("sim-faults")) {
-            std::string error;
-            const auto faults = sim::ParseFaults(Options.Value("sim-faults").value_or(""), error);
-            FOwned = sim::TSimBus::MakeDemo(wlink::ProgramClock(), faults.value_or(sim::TFaults{}));
-        } else {
-            FOwned = std::make_unique<platform::THidapiController>();
-        }
-        FController = FOwned.get();
-    }
-    // Brings the controller's list up to date; each command then follows the station's unplug
-    // and return (FollowDevices).
-    FController->SetOnDeviceChange([] {});
-
-    wlink::TExchangeHooks hooks;
+    : FOptions(Options), FOut(Out) {
+    // The tool opens only the station it uses (Open).
+    FStation.SetClaimStations(false);
     std::ostream* traceTo = Options.Has("trace") ? Env.Err : nullptr;
     wlink::TTraceWriter* traceFile = Env.TraceFile;
-    FTrace = std::make_unique<wlink::TTraceRecorder>([traceTo, traceFile](const std::string& Line) {
+    FStation.SetTraceSink([traceTo, traceFile](const std::string& Line) {
         if (traceTo != nullptr) {
             *traceTo << Line << '\n';
             traceTo->flush();
@@ -266,35 +255,42 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
             traceFile->Add(Line);
         }
     });
-    FTrace->OnIdentity = [traceFile](const wlink::TTraceIdentity& Identity) {
+    FStation.OnIdentity = [traceFile](const wlink::TTraceIdentity& Identity) {
         if (traceFile != nullptr) {
             traceFile->SetIdentity(Identity);
         }
     };
-    hooks.Trace = [this](const std::string& Line) { FTrace->Line(Line); };
-    hooks.EndOnWholeReply = !Options.Has("fixed-wait");
+    FStation.SetQuick(!Options.Has("fixed-wait"));
     // The simulated bus plugs and unplugs its stations (the unplug fault) when it is looked at,
     // as the window's device watch does; real devices fail their I/O when they are gone.
-    FSimBus = dynamic_cast<sim::TSimBus*>(FController);
+    FStation.SetProcessEvents([this] { FollowSimulatedBus(); });
+    // Brings the controller's list up to date; each command then follows the station's unplug
+    // and return (FollowDevices).
+    if (Env.Controller != nullptr) {
+        FStation.UseController(Env.Controller);
+    } else if (Options.Has("simulate") || Options.Value("sim-faults")) {
+        std::string error;
+        const auto faults = sim::ParseFaults(Options.Value("sim-faults").value_or(""), error);
+        FStation.SetController(
+            sim::TSimBus::MakeDemo(wlink::ProgramClock(), faults.value_or(sim::TFaults{})));
+    } else {
+        FStation.SetController(std::make_unique<platform::THidapiController>());
+    }
+    FSimBus = dynamic_cast<sim::TSimBus*>(FStation.Controller());
     FollowSimulatedBus();
-    hooks.ProcessEvents = [this] { FollowSimulatedBus(); };
-    wlink::SetExchangeHooks(hooks);
 }
 
 TSession::~TSession() {
+    // The station session lets go of the controller's handlers and of the link's hooks.
     FDevice.reset();
-    wlink::SetExchangeHooks(FSavedHooks);
-    FTrace.reset();
 }
 
 std::vector<platform::TJvHidDevice*> TSession::Devices() {
+    FStation.Enumerate();
     std::vector<platform::TJvHidDevice*> devices;
-    FController->OnEnumerate = [&devices](platform::TJvHidDevice& Device, int) {
-        devices.push_back(&Device);
-        return true;
-    };
-    FController->Enumerate();
-    FController->OnEnumerate = nullptr;
+    for (const wlink::TDevicePtr& device : FStation.Devices()) {
+        devices.push_back(device->GetCore());
+    }
     return devices;
 }
 
@@ -353,8 +349,7 @@ int TSession::Open() {
         chosen = stations.front();
     }
     platform::TJvHidDevice* core = devices[static_cast<std::size_t>(chosen)];
-    platform::TJvHidDevice* claimed = nullptr;
-    if (!FController->CheckOutByIndex(claimed, chosen) && !core->LastError().empty()) {
+    if (!FStation.Claim(chosen) && !core->LastError().empty()) {
         const QString reason = QString::fromStdString(core->LastError());
         QString hint;
         if (reason.startsWith(QLatin1String(platform::kPermissionDeniedText))) {
@@ -366,9 +361,10 @@ int TSession::Open() {
         return kExitStation;
     }
     // A claim refused without a reason is one this process holds already; the device is used
-    // all the same, as the window does.
-    FDevice = std::make_shared<wlink::THidDevice>();
-    FDevice->SetCore(core);
+    // all the same, as the window does. The tool's own wrapper follows the station across an
+    // unplug (FollowDevices); bound to the session's link, it shares its hooks and busy marks.
+    FStation.Choose(core);
+    FDevice = FStation.MakeDevice(core);
     FSerial = core->SerialNumber();
     return kExitOk;
 }
@@ -387,16 +383,16 @@ void TSession::FollowDevices() {
         return;
     }
     const platform::TJvHidDevice* core = FDevice->GetCore();
-    FController->CheckForChanges();
+    FStation.Controller()->CheckForChanges();
     const std::vector<platform::TJvHidDevice*> devices = Devices();
     if (std::find(devices.begin(), devices.end(), core) != devices.end()) {
         return;
     }
     for (std::size_t i = 0; i < devices.size(); ++i) {
         if (IsStation(*devices[i]) && devices[i]->SerialNumber() == FSerial) {
-            platform::TJvHidDevice* claimed = nullptr;
-            if (FController->CheckOutByIndex(claimed, static_cast<int>(i))) {
-                FDevice->SetCore(claimed);
+            if (FStation.Claim(static_cast<int>(i))) {
+                FStation.Choose(devices[i]);
+                FDevice->SetCore(devices[i]);
             }
             return;
         }
@@ -488,17 +484,21 @@ int TSession::WriteVerified(int Id, const std::string& Payload, bool* Sent) {
     if (Sent != nullptr) {
         *Sent = w.Ok() || w.Unverified();
     }
-    switch (w.Step) {
+    return WriteOutcome(Id, w);
+}
+
+int TSession::WriteOutcome(int Id, const TWriteResult& Write) {
+    switch (Write.Step) {
     case TWriteResult::Done:
         return kExitOk;
     case TWriteResult::WriteFailed:
-        Answered(w.Write, QStringLiteral("the write of block %1").arg(BlockKey(Id)));
+        Answered(Write.Write, QStringLiteral("the write of block %1").arg(BlockKey(Id)));
         return kExitStation;
     case TWriteResult::ReadBackFailed:
-        if (Answered(w.ReadBack, QStringLiteral("the read of block %1").arg(BlockKey(Id)))) {
+        if (Answered(Write.ReadBack, QStringLiteral("the read of block %1").arg(BlockKey(Id)))) {
             FOut.Error(QStringLiteral("block %1: the station sent %2 bytes, not %3")
                            .arg(BlockKey(Id))
-                           .arg(w.ReadBack.Payload.size())
+                           .arg(Write.ReadBack.Payload.size())
                            .arg(settings::BlockSize(Id)));
         }
         FOut.Error(
@@ -508,7 +508,7 @@ int TSession::WriteVerified(int Id, const std::string& Payload, bool* Sent) {
         break;
     }
     QStringList fields;
-    for (const TFieldDiff& d : w.Diffs) {
+    for (const TFieldDiff& d : Write.Diffs) {
         fields << QStringLiteral("%1.%2 is %3, wanted %4")
                       .arg(BlockKey(Id), d.Field, ShowValue(d.Station), ShowValue(d.Wanted));
     }
@@ -699,9 +699,6 @@ int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
                                            if (!traced) {
                                                *Env.Err << Line << '\n';
                                                Env.Err->flush();
-                                           }
-                                           if (const auto& t = wlink::ExchangeHooks().Trace) {
-                                               t(Line);
                                            }
                                        });
         env.Controller = replayBus.get();

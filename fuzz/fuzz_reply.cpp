@@ -181,7 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     clock.WakeAt = [&fake] { return fake.NextEvent(); };
     int events = 0;
     hooks.ProcessEvents = [&events] { ++events; };
-    wlink::SetExchangeHooks(hooks);
+    // A link session of this input's own: nothing of an earlier input is remembered.
+    const auto link = std::make_shared<wlink::TLinkSession>();
+    link->SetHooks(hooks);
     const bool earlierUnanswered = in.ConsumeIntegralInRange<int>(0, 3) == 0;
     const auto inst = in.ConsumeIntegral<std::uint8_t>();
     const TRule rule = RuleOf(in);
@@ -203,9 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         fake.Reports.push_back(std::move(report));
     }
 
-    auto device = std::make_shared<wlink::THidDevice>();
-    device->SetCore(&fake);
-    wlink::ForgetLateAnswer(&fake); // a device of an earlier input may have had this address
+    const wlink::TDevicePtr device = link->MakeDevice(&fake);
     if (earlierUnanswered) {
         // Nothing arrives: its answer is awaited in the exchange under test.
         const wlink::TExchangeResult earlier =
@@ -248,8 +248,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         }
     }
     device->SetCore(nullptr);
-    wlink::ForgetLateAnswer(&fake);
-    wlink::SetExchangeHooks({});
     wlink::SetProgramClock(nullptr);
     return 0;
 }

@@ -446,13 +446,14 @@ std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Er
 
 // ---- TTraceRecorder ------------------------------------------------------------------------
 
-TTraceRecorder::TTraceRecorder(TSink Sink) : FSink(std::move(Sink)) {
-    SetReadTap([this](const platform::TJvHidDevice& Device,
-                      const std::vector<std::string>& Pieces) { Took(Device, Pieces); });
+TTraceRecorder::TTraceRecorder(std::shared_ptr<TLinkSession> Link, TSink Sink)
+    : FLink(std::move(Link)), FSink(std::move(Sink)) {
+    FLink->SetReadTap([this](const platform::TJvHidDevice& Device,
+                             const std::vector<std::string>& Pieces) { Took(Device, Pieces); });
 }
 
 TTraceRecorder::~TTraceRecorder() {
-    SetReadTap(nullptr);
+    FLink->SetReadTap(nullptr);
 }
 
 void TTraceRecorder::Took(const platform::TJvHidDevice& Device,

@@ -23,11 +23,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "link/Clock.h"
+#include "link/LinkSession.h"
 #include "link/RegularFile.h"
 #include "platform/HidPlatform.h"
 
@@ -112,12 +114,12 @@ std::optional<std::string> HexBytes(const std::string& Hex);
 //             (the next exchange takes them out and throws them away);
 //   "Report:" each input report of a reply, when the reply did not come in full reports (a split
 //             reply) or when its reports are not the bytes the "Rx:" line shows.
-// It also follows the device the program talks to. While a recorder lives it is the one that
-// watches the transport; GUI thread only.
+// It also follows the device the program talks to. It watches the reads of the devices of one link
+// session: while it lives it is that session's read tap. GUI thread only.
 class TTraceRecorder {
 public:
     using TSink = std::function<void(const std::string& Line)>;
-    explicit TTraceRecorder(TSink Sink);
+    TTraceRecorder(std::shared_ptr<TLinkSession> Link, TSink Sink);
     ~TTraceRecorder();
     TTraceRecorder(const TTraceRecorder&) = delete;
     TTraceRecorder& operator=(const TTraceRecorder&) = delete;
@@ -132,6 +134,7 @@ public:
 private:
     void Took(const platform::TJvHidDevice& Device, const std::vector<std::string>& Pieces);
 
+    std::shared_ptr<TLinkSession> FLink;
     TSink FSink;
     std::optional<TTraceIdentity> FIdentity;
     std::vector<std::string> FPending; // reports taken since the last "Tx:" or "Rx:" line

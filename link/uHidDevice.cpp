@@ -4,17 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "link/uWelkorCommands.h"
+#include "link/LinkSession.h"
 
 namespace wlink {
-
-namespace {
-TReadTap readTap;
-} // namespace
-
-void SetReadTap(TReadTap Tap) {
-    readTap = std::move(Tap);
-}
 
 std::string StrFillRightToLength(const std::string& Str, char Ch, int Len, bool CutIfLonger) {
     if (Len <= 0) {
@@ -27,6 +19,11 @@ std::string StrFillRightToLength(const std::string& Str, char Ch, int Len, bool 
     return CutIfLonger ? Str.substr(0, len) : Str;
 }
 
+THidDevice::THidDevice() : FLink(std::make_shared<TLinkSession>()) {}
+
+THidDevice::THidDevice(std::shared_ptr<TLinkSession> Link)
+    : FLink(Link ? std::move(Link) : std::make_shared<TLinkSession>()) {}
+
 THidDevice::~THidDevice() {
     SetCore(nullptr);
 }
@@ -36,10 +33,10 @@ void THidDevice::SetCore(platform::TJvHidDevice* Value) {
         FCore->OnData = nullptr;
         FCore->OnDataError = nullptr;
         FCore->OnUnplug = nullptr;
-        // A platform device let go of may be freed, and another take its address.
-        ForgetLateAnswer(FCore);
+        FLink->Detach(FCore);
     }
     FCore = Value;
+    FLink->Attach(FCore);
 }
 
 bool THidDevice::InternalWrite(const std::string& Chunk, int L) {
@@ -136,13 +133,13 @@ std::string THidDevice::Read() {
             break;
         }
         result += piece;
-        if (readTap) {
+        if (FLink->ReadTap()) {
             pieces.push_back(std::move(piece));
         }
     }
-    if (readTap) {
+    if (FLink->ReadTap()) {
         // A copy: the tap may replace itself.
-        const TReadTap tap = readTap;
+        const TReadTap tap = FLink->ReadTap();
         tap(*FCore, pieces);
     }
     return result;

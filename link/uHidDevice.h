@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,22 +22,21 @@ namespace wlink {
 // CutIfLonger, else Str unchanged.
 std::string StrFillRightToLength(const std::string& Str, char Ch, int Len, bool CutIfLonger);
 
-// Sees every Read of every device with the report payloads it took, none when nothing had come:
-// the session trace learns from it which device the program talks to and how its replies came.
-// Unset, Read does nothing more. GUI thread only.
-using TReadTap = std::function<void(const platform::TJvHidDevice& Device,
-                                    const std::vector<std::string>& Pieces)>;
-void SetReadTap(TReadTap Tap);
+class TLinkSession;
 
-// Transport wrapper of one platform device. Does not own the device object.
+// Transport wrapper of one platform device. Does not own the device object. Bound for its life to
+// one link session, whose exchanges and read tap it serves.
 class THidDevice {
 public:
-    THidDevice() = default;
+    // A wrapper of a link session of its own, without hooks.
+    THidDevice();
+    explicit THidDevice(std::shared_ptr<TLinkSession> Link);
     ~THidDevice(); // detaches as SetCore(nullptr) does
     THidDevice(const THidDevice&) = delete;
     THidDevice& operator=(const THidDevice&) = delete;
 
     platform::TJvHidDevice* GetCore() const { return FCore; }
+    TLinkSession& Link() const { return *FLink; }
     // Clears OnData, OnDataError and OnUnplug of the device attached so far, then attaches
     // Value; the handlers of Value are left as they are.
     void SetCore(platform::TJvHidDevice* Value);
@@ -62,6 +61,7 @@ private:
     bool InternalWrite(const std::string& Chunk, int L);
     std::string InternalRead(std::uint32_t M);
 
+    std::shared_ptr<TLinkSession> FLink;
     platform::TJvHidDevice* FCore = nullptr;
     std::string FLastWriteError;
     std::vector<std::uint8_t> FReadBuffer; // input reports land here, see InternalRead

@@ -3,8 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
-#include <set>
+#include <optional>
 
 #include "link/Clock.h"
 #include "link/uQuelto97.h"
@@ -13,29 +12,18 @@ namespace wlink {
 
 namespace {
 
-TExchangeHooks exchangeHooks;
-
-// Platform devices with an exchange waiting for its reply. Keyed by the platform device, not the
-// wrapper: after a rebuild of the device list two wrappers may share one device.
-std::set<const platform::TJvHidDevice*> busyDevices;
-
-// Marks a device busy for the life of one exchange, on every way out of it.
+// Marks a device busy in its link session for the life of one exchange, on every way out of it.
 class TBusyMark {
 public:
-    explicit TBusyMark(const platform::TJvHidDevice* Core) : FCore(Core) {
-        if (FCore != nullptr) {
-            busyDevices.insert(FCore);
-        }
+    TBusyMark(TLinkSession& Link, const platform::TJvHidDevice* Core) : FLink(Link), FCore(Core) {
+        FLink.SetBusy(FCore, true);
     }
-    ~TBusyMark() {
-        if (FCore != nullptr) {
-            busyDevices.erase(FCore);
-        }
-    }
+    ~TBusyMark() { FLink.SetBusy(FCore, false); }
     TBusyMark(const TBusyMark&) = delete;
     TBusyMark& operator=(const TBusyMark&) = delete;
 
 private:
+    TLinkSession& FLink;
     const platform::TJvHidDevice* FCore;
 };
 
@@ -45,10 +33,6 @@ constexpr std::chrono::milliseconds kWaitStep{100};
 // With EndOnWholeReply: how often the device is asked for what has arrived. A full-speed USB
 // device delivers at most one report per millisecond.
 constexpr std::chrono::milliseconds kPollStep{2};
-
-// Per platform device whose last exchange ended without its answer: that request's judge. Its
-// answer may still arrive during a later exchange, and must not be taken for that one's.
-std::map<const platform::TJvHidDevice*, TReplyFits> lateAnswers;
 
 TReplyVerdict Judge(const TReplyFits& Fits, const TQueltoFormat97& Frame) {
     return Fits ? Fits(Frame) : TReplyVerdict::Answer;
@@ -147,9 +131,11 @@ TExchangeResult Transact(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_
         return result;
     }
     // Our own reference: the caller's may be dropped by a rebuild of the device list while the
-    // window runs its events during the wait. The hooks are copied for the same reason.
+    // window runs its events during the wait; it keeps the link session alive as well. The hooks
+    // are copied for the same reason.
     const TDevicePtr device = Device;
-    const TExchangeHooks hooks = ExchangeHooks();
+    TLinkSession& link = device->Link();
+    const TExchangeHooks hooks = link.Hooks();
     const auto trace = [&hooks](const std::string& Line) {
         if (hooks.Trace) {
             hooks.Trace(Line);
@@ -157,29 +143,29 @@ TExchangeResult Transact(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_
     };
 
     const platform::TJvHidDevice* core = device->GetCore();
-    if (core != nullptr && ExchangeBusy(core)) {
+    if (core != nullptr && link.Busy(core)) {
         // Going on would take the waiting exchange's reply away from it.
         trace("Busy: exchange refused, the device is still waiting for a reply");
         return result;
     }
-    const TBusyMark busy(core);
+    const TBusyMark busy(link, core);
 
     // Whatever arrived since the last exchange (a late reply) is not the answer to this request.
     const std::string stale = device->Read();
     // The last unanswered request's answer may still be on its way, unless it was among those.
-    auto late = lateAnswers.find(core);
-    if (late != lateAnswers.end()) {
+    std::optional<TReplyFits> lateFits;
+    if (const TReplyFits* late = link.LateAnswer(core)) {
+        lateFits = *late;
         for (std::size_t at = 0; const auto found = FindSoundFrame(stale, at);) {
             at = found->At + found->Size;
-            if (Judge(late->second, found->Frame) == TReplyVerdict::Answer) {
-                lateAnswers.erase(late);
-                late = lateAnswers.end();
+            if (Judge(*lateFits, found->Frame) == TReplyVerdict::Answer) {
+                link.ForgetLateAnswer(core);
+                lateFits.reset();
                 break;
             }
         }
     }
-    const TReplyFits lateFits = late != lateAnswers.end() ? late->second : TReplyFits();
-    TScan scanning{Fits, late != lateAnswers.end() ? &lateFits : nullptr};
+    TScan scanning{Fits, lateFits ? &*lateFits : nullptr};
 
     const std::string tx = sEncode_S97(static_cast<char>(Adr), Sig, Inst, Data);
     trace(HexLine("Tx:", tx));
@@ -206,9 +192,9 @@ TExchangeResult Transact(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_
     result.BytesCame = !rx.empty();
     if (core != nullptr) {
         if (result.Answered) {
-            lateAnswers.erase(core);
+            link.ForgetLateAnswer(core);
         } else {
-            lateAnswers[core] = Fits;
+            link.AwaitLateAnswer(core, Fits);
         }
     }
     if (!result.Answered) {
@@ -231,14 +217,6 @@ bool Command(const TDevicePtr& Device, const TRequest& Request, std::string& S) 
 
 } // namespace
 
-void SetExchangeHooks(TExchangeHooks Hooks) {
-    exchangeHooks = std::move(Hooks);
-}
-
-const TExchangeHooks& ExchangeHooks() {
-    return exchangeHooks;
-}
-
 std::string HexLine(const std::string& Prefix, const std::string& Bytes) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string line = Prefix;
@@ -250,10 +228,6 @@ std::string HexLine(const std::string& Prefix, const std::string& Bytes) {
         line += ' ';
     }
     return line;
-}
-
-bool ExchangeBusy(const platform::TJvHidDevice* Core) {
-    return busyDevices.count(Core) != 0;
 }
 
 bool SendAndReceive(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_t Sig, std::uint8_t Inst,
@@ -272,10 +246,6 @@ TExchangeResult Exchange(const TDevicePtr& Device, const TRequest& Request,
                          const TReplyFits& Fits) {
     return Transact(Device, static_cast<std::uint8_t>(s97_ADR_Universal), 0, Request.Inst,
                     Request.Data, Fits);
-}
-
-void ForgetLateAnswer(const platform::TJvHidDevice* Core) {
-    lateAnswers.erase(Core);
 }
 
 TRequest ReadInfoRequest() {

@@ -5,7 +5,8 @@
 // pending events, reads what arrived and takes the first sound frame that answers the request.
 // Bytes before a frame start are skipped; a frame that does not answer the request is dropped and
 // traced. Which frame answers which request is the station layer's rule, handed in as a function.
-// User-interface thread only.
+// The hooks, the busy marks and the late answers are those of the device's link session
+// (link/LinkSession.h). User-interface thread only.
 
 #include <cstdint>
 #include <functional>
@@ -13,29 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "link/LinkSession.h"
 #include "link/uHidDevice.h"
 #include "link/uQuelto97.h"
 
 namespace wlink {
 
-// What the window hands the link: a sink for trace lines ("Tx:", "Rx:" and the reasons of refused
-// or failed exchanges) and a hook that runs the window's pending events during a wait.
-struct TExchangeHooks {
-    std::function<void(const std::string& Line)> Trace;
-    std::function<void()> ProcessEvents;
-    // Ends the wait as soon as the bytes read so far decode as a whole reply frame, and never
-    // later than the fixed 600 ms. The window keeps the fixed wait (false); the command-line
-    // tool sets it, so that a station that answers in 40 ms costs 40 ms, not 600.
-    bool EndOnWholeReply = false;
-};
-void SetExchangeHooks(TExchangeHooks Hooks);
-const TExchangeHooks& ExchangeHooks();
-
 // Trace line of a byte string: Prefix, then each byte as two upper-case hex digits and a blank.
 std::string HexLine(const std::string& Prefix, const std::string& Bytes);
-
-// True while an exchange on this platform device is waiting for its reply.
-bool ExchangeBusy(const platform::TJvHidDevice* Core);
 
 // Instruction codes of the commands.
 constexpr std::uint8_t INST_ReadSN = 0xFA;
@@ -46,15 +32,6 @@ constexpr std::uint8_t INST_WriteBulkSetChannel = 0x31;
 constexpr std::uint8_t INST_ReadMeasure = 0x58;
 
 using TDevicePtr = std::shared_ptr<THidDevice>;
-
-// What a sound frame that arrived is to the request that was sent.
-enum class TReplyVerdict {
-    Answer,       // the answer: the exchange takes it
-    WrongLength,  // shaped as the answer, but its DATA has a length the command does not send
-    NotTheAnswer, // the answer to another request, or a frame the station sent on its own
-};
-// Judges a sound frame against the request. An empty function takes every sound frame.
-using TReplyFits = std::function<TReplyVerdict(const TQueltoFormat97& Reply)>;
 
 // A command's request: instruction code and DATA, sent to any device (0xFE) with SIG 0.
 struct TRequest {
@@ -91,8 +68,6 @@ struct TExchangeResult {
 // answers that earlier request only is dropped as its late answer; one that would answer either
 // is taken only when no later answer comes within the whole wait.
 TExchangeResult Exchange(const TDevicePtr& Device, const TRequest& Request, const TReplyFits& Fits);
-// Stops waiting for the late answer of an earlier request on Core (a device let go of).
-void ForgetLateAnswer(const platform::TJvHidDevice* Core);
 
 // One exchange. Device may be null (fails at once, nothing traced). The exchange holds Device for
 // its whole duration, so a rebuild of the device list cannot free it. A second exchange on the

@@ -86,6 +86,9 @@ public:
     virtual ~TJvHidDeviceController() = default;
 
     TEnumerateHandler OnEnumerate;
+    // Lines the controller has for the session trace (a replayed station's requests that its
+    // trace holds no reply for); set by the session that uses the controller.
+    std::function<void(const std::string& Line)> OnTrace;
 
     // Setting the handler brings the device list up to date at once and, when that finds
     // devices, calls the handler. Afterwards it is called after each update of the list that

@@ -154,7 +154,16 @@ std::unique_ptr<TSimBus> MakeReplayBus(wlink::TClock& Clock, const TReplayScript
     auto bus = std::make_unique<TSimBus>(Clock);
     auto station =
         std::make_unique<TReplayStation>(Clock, Script, "replay:" + Script.Identity.Path);
-    station->OnUnrecorded = std::move(OnUnrecorded);
+    // Said to the caller, and into the trace of the session that uses the bus.
+    station->OnUnrecorded = [bus = bus.get(),
+                             said = std::move(OnUnrecorded)](const std::string& Line) {
+        if (said) {
+            said(Line);
+        }
+        if (bus->OnTrace) {
+            bus->OnTrace(Line);
+        }
+    };
     bus->Add(std::move(station));
     return bus;
 }

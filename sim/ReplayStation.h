@@ -64,6 +64,7 @@ private:
 };
 
 // A simulated bus with the one replayed station on it; its path is "replay:" and the recorded path.
+// A request the trace holds no reply for is said to OnUnrecorded and to the bus's OnTrace.
 std::unique_ptr<TSimBus> MakeReplayBus(wlink::TClock& Clock, const TReplayScript& Script,
                                        std::function<void(const std::string& Line)> OnUnrecorded);
 

@@ -212,11 +212,15 @@ std::vector<int> DifferingBlocks(const std::vector<TFieldDiff>& Diffs) {
 }
 
 TRestoreResult RestoreBlocks(const wlink::TDevicePtr& Device, const TCheckedSettings& File,
-                             const std::vector<int>& Blocks) {
+                             const std::vector<int>& Blocks,
+                             const std::function<void()>& BeforeBlock) {
     TRestoreResult result;
     for (const int id : Blocks) {
         if (id < 0 || id >= kBlockCount) {
             continue;
+        }
+        if (BeforeBlock) {
+            BeforeBlock();
         }
         TWriteResult w = WriteVerified(Device, id, File.Payloads[static_cast<std::size_t>(id)]);
         if (!w.Ok()) {

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -111,7 +112,9 @@ struct TRestoreResult {
     // The failed block went out and may have been taken (TWriteResult::Unverified).
     bool FailedUnverified() const { return FailedBlock >= 0 && Failure.Unverified(); }
 };
+// BeforeBlock runs before each block's write (the command-line tool follows its station there).
 TRestoreResult RestoreBlocks(const wlink::TDevicePtr& Device, const TCheckedSettings& File,
-                             const std::vector<int>& Blocks);
+                             const std::vector<int>& Blocks,
+                             const std::function<void()>& BeforeBlock = {});
 
 } // namespace station

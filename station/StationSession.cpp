@@ -10,7 +10,8 @@
 
 namespace station {
 
-TStationSession::TStationSession() : FHeldBackTimer(std::make_unique<QTimer>()) {
+TStationSession::TStationSession()
+    : FLink(std::make_shared<wlink::TLinkSession>()), FHeldBackTimer(std::make_unique<QTimer>()) {
     FHeldBackTimer->setObjectName(QStringLiteral("HeldBackTimer"));
     FHeldBackTimer->setInterval(0);
     QObject::connect(FHeldBackTimer.get(), &QTimer::timeout, FHeldBackTimer.get(),
@@ -20,13 +21,15 @@ TStationSession::TStationSession() : FHeldBackTimer(std::make_unique<QTimer>()) 
 TStationSession::~TStationSession() {
     FWatch.reset();
     FHeldBackTimer.reset();
-    // The hooks point into this session: no trace or event pumping after it is gone.
-    wlink::SetExchangeHooks({});
+    // The hooks point into this session: no trace or event pumping after it is gone, also for an
+    // exchange that holds a wrapper (and so the link session) beyond it.
+    FLink->SetHooks({});
     FTrace.reset();
     // The wrappers detach from device objects that the controller owns: release them first.
     FDevices.clear();
     if (FController != nullptr) {
         FController->OnEnumerate = nullptr;
+        FController->OnTrace = nullptr;
         FController->SetOnDeviceChange(nullptr);
     }
 }
@@ -40,21 +43,23 @@ void TStationSession::SetController(std::unique_ptr<platform::TJvHidDeviceContro
 void TStationSession::UseController(platform::TJvHidDeviceController* Controller) {
     FWatch.reset();
     FDevices.clear();
+    if (FController != nullptr) {
+        FController->OnTrace = nullptr;
+    }
     FController = Controller;
     if (FController == nullptr) {
         return;
     }
+    FController->OnTrace = [this](const std::string& Line) { Trace(Line); };
     FController->OnEnumerate = [this](platform::TJvHidDevice& HidDev, int Idx) {
         HidDev.NumInputBuffers = 128;
         HidDev.NumOverlappedBuffers = 128;
-        auto wrapper = std::make_shared<wlink::THidDevice>();
-        wrapper->SetCore(&HidDev);
-        FDevices.push_back(std::move(wrapper));
+        FDevices.push_back(FLink->MakeDevice(&HidDev));
         // The strings come from the enumeration; only a station is opened and locked here
         // (another device when the user chooses it). A keyboard's node is never opened: reading
         // it would see its key presses. A station claimed by an earlier enumeration is refused
         // here and listed all the same.
-        if (IsStation(static_cast<int>(FDevices.size()) - 1)) {
+        if (FClaimStations && IsStation(static_cast<int>(FDevices.size()) - 1)) {
             Claim(Idx);
         }
         return true;
@@ -93,11 +98,9 @@ bool TStationSession::IsStation(int I) const {
     return core != nullptr && IsStationStrings(core->VendorName(), core->ProductName());
 }
 
-void TStationSession::Claim(int I) {
+bool TStationSession::Claim(int I) {
     platform::TJvHidDevice* claimed = nullptr;
-    if (FController != nullptr) {
-        FController->CheckOutByIndex(claimed, I);
-    }
+    return FController != nullptr && FController->CheckOutByIndex(claimed, I);
 }
 
 void TStationSession::Choose(const platform::TJvHidDevice* Core) {
@@ -150,7 +153,7 @@ bool TStationSession::Free() const {
     }
     // The device chosen last, also when it is gone: its exchange may still be waiting.
     const platform::TJvHidDevice* chosen = FSelection.Chosen();
-    return chosen == nullptr || !wlink::ExchangeBusy(chosen);
+    return chosen == nullptr || !FLink->Busy(chosen);
 }
 
 bool TStationSession::RunWhenFree(std::function<void()> Command) {
@@ -182,7 +185,8 @@ void TStationSession::RunHeldBack() {
 
 void TStationSession::SetTraceSink(std::function<void(const std::string& Line)> Sink) {
     FTraceSink = std::move(Sink);
-    FTrace = std::make_unique<wlink::TTraceRecorder>([this](const std::string& Line) {
+    FTrace.reset(); // the read tap is the link session's one: the old recorder lets go first
+    FTrace = std::make_unique<wlink::TTraceRecorder>(FLink, [this](const std::string& Line) {
         if (FTraceSink) {
             FTraceSink(Line);
         }
@@ -218,7 +222,7 @@ void TStationSession::ApplyHooks() {
     }
     hooks.ProcessEvents = FProcessEvents;
     hooks.EndOnWholeReply = FQuick;
-    wlink::SetExchangeHooks(std::move(hooks));
+    FLink->SetHooks(std::move(hooks));
 }
 
 } // namespace station

@@ -2,7 +2,8 @@
 #pragma once
 // One conversation with one station: the device list and the device chosen in it, one exchange
 // at a time, the session trace and the watch on devices plugged in and out. The window and the
-// command-line tool each own one; nothing of it is shared between sessions. Qt Core at most;
+// command-line tool each own one; nothing of it is shared between sessions (each has a link
+// session of its own, which every wrapper in its list is bound to). Qt Core at most;
 // user-interface thread only.
 //
 // One exchange at a time: a command that talks to the station on the user's behalf is handed to
@@ -48,12 +49,17 @@ public:
     // and locked for this program (another device only when the user chooses it). Follows the
     // chosen device: true when that found it gone just now.
     bool Enumerate();
+    // Whether Enumerate opens and locks the stations it lists (the window's discovery does); off,
+    // nothing is opened until Claim (the command-line tool opens only the station it uses). Set
+    // before the controller.
+    void SetClaimStations(bool Claim) { FClaimStations = Claim; }
     // Index in the list of the entry that wraps Core; -1 when none does.
     int IndexOf(const platform::TJvHidDevice* Core) const;
     // List entry I passes the station test (the maker's name and both words of the station's).
     bool IsStation(int I) const;
-    // Opens and locks list entry I for this program.
-    void Claim(int I);
+    // Opens and locks list entry I for this program. False when the controller refused: the
+    // device's LastError says why, and is empty when this program holds it already.
+    bool Claim(int I);
 
     // --- The chosen device ---
     // Chooses Core (the scan's station, or the device of the row the user picked); null chooses
@@ -88,6 +94,13 @@ public:
     // Held-back commands waiting their turn.
     std::size_t HeldBack() const { return FHeldBack.size(); }
 
+    // --- The link session: the hooks, busy marks and late answers of this session's exchanges ---
+    const std::shared_ptr<wlink::TLinkSession>& Link() const { return FLink; }
+    // A transport wrapper of Core bound to this session (the list's wrappers are made so).
+    wlink::TDevicePtr MakeDevice(platform::TJvHidDevice* Core) const {
+        return FLink->MakeDevice(Core);
+    }
+
     // --- The session trace and the exchanges' waits ---
     // Where the trace lines go (the debug window, the trace file); set before the first exchange.
     void SetTraceSink(std::function<void(const std::string& Line)> Sink);
@@ -121,11 +134,13 @@ private:
     void RunHeldBack();
     void ApplyHooks();
 
+    std::shared_ptr<wlink::TLinkSession> FLink;
     std::unique_ptr<platform::TJvHidDeviceController> FOwned;
     platform::TJvHidDeviceController* FController = nullptr;
     std::vector<wlink::TDevicePtr> FDevices;
     TDeviceSelection FSelection;
     std::unique_ptr<QObject> FWatch;
+    bool FClaimStations = true;
 
     bool FPolling = false;
     std::deque<std::function<void()>> FHeldBack;

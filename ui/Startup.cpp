@@ -280,12 +280,10 @@ int RunProgram(QApplication& App) {
 
 TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
     return [script = std::move(Script)]() -> std::unique_ptr<platform::TJvHidDeviceController> {
-        // A request the trace does not hold: on standard error and in the session trace.
+        // A request the trace does not hold: on standard error, and through the bus in the trace
+        // of the window's session.
         return sim::MakeReplayBus(wlink::ProgramClock(), script, [](const std::string& Line) {
             std::fprintf(stderr, "%s\n", Line.c_str());
-            if (const auto& sink = wlink::ExchangeHooks().Trace) {
-                sink(Line);
-            }
         });
     };
 }

@@ -195,7 +195,8 @@ int main(int argc, char* argv[]) {
     if (options->Trace) {
         hooks.Trace = [](const std::string& Line) { std::cerr << Line << std::endl; };
     }
-    wlink::SetExchangeHooks(hooks);
+    const auto link = std::make_shared<wlink::TLinkSession>();
+    link->SetHooks(hooks);
     const wlink::TClock::time_point start = clock.Now();
 
     TChecks checks;
@@ -254,8 +255,7 @@ int main(int argc, char* argv[]) {
                               : "refused")) {
         return checks.Finish(start);
     }
-    const auto device = std::make_shared<wlink::THidDevice>();
-    device->SetCore(core);
+    const wlink::TDevicePtr device = link->MakeDevice(core);
 
     std::string reply;
     // Each command runs before its check line is made of the reply it gave.

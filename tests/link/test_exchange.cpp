@@ -73,24 +73,22 @@ protected:
     int EventSteps = 0;
     std::vector<TClock::time_point> EventTimes;
     TScriptedStation Station;
-    TDevicePtr Device = std::make_shared<THidDevice>();
+    std::shared_ptr<TLinkSession> Link = std::make_shared<TLinkSession>();
+    TDevicePtr Device = Link->MakeDevice();
 
     void SetUp() override {
         SetProgramClock(&Clock);
-        SetExchangeHooks({[this](const std::string& Line) { Lines.push_back(Line); },
-                          [this] {
-                              ++EventSteps;
-                              EventTimes.push_back(Clock.Now());
-                              if (DuringWait) {
-                                  DuringWait();
-                              }
-                          }});
+        Link->SetHooks({[this](const std::string& Line) { Lines.push_back(Line); },
+                        [this] {
+                            ++EventSteps;
+                            EventTimes.push_back(Clock.Now());
+                            if (DuringWait) {
+                                DuringWait();
+                            }
+                        }});
         Device->SetCore(&Station);
     }
-    void TearDown() override {
-        SetExchangeHooks({});
-        SetProgramClock(nullptr);
-    }
+    void TearDown() override { SetProgramClock(nullptr); }
     // The reply arrives during the wait, after event step Step.
     void ReplyAtStep(int Step, const std::string& Bytes) {
         DuringWait = [this, Step, Bytes] {
@@ -129,7 +127,7 @@ TEST_F(ExchangeTest, InfoExchangeTracesBothFramesAndReturnsTheData) {
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(EventTimes[static_cast<std::size_t>(i)] - start, (i + 1) * 100ms);
     }
-    EXPECT_FALSE(ExchangeBusy(&Station));
+    EXPECT_FALSE(Link->Busy(&Station));
 }
 
 TEST_F(ExchangeTest, NoDeviceFailsWithoutTrace) {
@@ -262,14 +260,14 @@ TEST_F(ExchangeTest, FailedWriteStillTakesAReplyThatArrives) {
 
 TEST_F(ExchangeTest, ExchangeOnABusyDeviceIsRefused) {
     AnswerWith(0, "mine");
-    // After a rebuild of the device list a second wrapper holds the same platform device.
-    auto rebuilt = std::make_shared<THidDevice>();
-    rebuilt->SetCore(&Station);
+    // After a rebuild of the device list a second wrapper of the session holds the same platform
+    // device.
+    auto rebuilt = Link->MakeDevice(&Station);
     std::optional<bool> nested;
     std::string nestedBack = "stale";
     DuringWait = [&] {
         if (EventSteps == 2) {
-            EXPECT_TRUE(ExchangeBusy(&Station));
+            EXPECT_TRUE(Link->Busy(&Station));
             std::uint8_t a = 0;
             nested = SendAndReceive(rebuilt, 0xFE, 0, 0xFA, "", nestedBack, a);
         }
@@ -288,16 +286,49 @@ TEST_F(ExchangeTest, ExchangeOnABusyDeviceIsRefused) {
     // Once the first exchange is over the device takes requests again.
     rebuilt->SetCore(nullptr);
     DuringWait = nullptr;
-    EXPECT_FALSE(ExchangeBusy(&Station));
+    EXPECT_FALSE(Link->Busy(&Station));
     EXPECT_TRUE(SendAndReceive(Device, 0xFE, 0, 0xF3, "", back, ack));
+}
+
+// Two link sessions share nothing: not the hooks, not the busy marks. A wrapper made without
+// one has a session of its own, without hooks.
+TEST_F(ExchangeTest, LinkSessionsShareNeitherHooksNorBusyMarks) {
+    AnswerWith(0, "mine");
+    const auto other = std::make_shared<TLinkSession>();
+    std::vector<std::string> otherLines;
+    other->SetHooks({[&](const std::string& Line) { otherLines.push_back(Line); }, {}});
+    const TDevicePtr otherDevice = other->MakeDevice(&Station);
+    const auto alone = std::make_shared<THidDevice>();
+    alone->SetCore(&Station);
+    std::optional<bool> busyHere;
+    std::optional<bool> busyThere;
+    DuringWait = [&] {
+        busyHere = Link->Busy(&Station);
+        busyThere = other->Busy(&Station);
+    };
+    std::string back;
+    std::uint8_t ack = 9;
+    ASSERT_TRUE(SendAndReceive(Device, 0xFE, 0, 0xF3, "", back, ack));
+    EXPECT_EQ(busyHere, true);
+    EXPECT_EQ(busyThere, false);
+    EXPECT_TRUE(otherLines.empty());
+
+    DuringWait = nullptr;
+    Lines.clear();
+    ASSERT_TRUE(SendAndReceive(otherDevice, 0xFE, 0, 0xF3, "", back, ack));
+    EXPECT_EQ(otherLines.size(), 2u); // Tx and Rx, in the other session's trace only
+    ASSERT_TRUE(SendAndReceive(alone, 0xFE, 0, 0xF3, "", back, ack));
+    EXPECT_EQ(otherLines.size(), 2u);
+    EXPECT_TRUE(Lines.empty());
+    EXPECT_EQ(EventSteps, 6); // only the first exchange ran this session's events
+    alone->SetCore(nullptr);
 }
 
 TEST_F(ExchangeTest, AnotherDeviceMayExchangeDuringTheWait) {
     AnswerWith(0, "one");
     TScriptedStation other;
     other.Answer = [](const TQueltoFormat97&) { return Reply(0, "two"); };
-    auto otherDevice = std::make_shared<THidDevice>();
-    otherDevice->SetCore(&other);
+    auto otherDevice = Link->MakeDevice(&other);
     std::string otherBack;
     bool otherOk = false;
     bool started = false;
@@ -328,11 +359,11 @@ TEST_F(ExchangeTest, DeviceDroppedByTheListDuringTheWaitStaysAlive) {
     const TDevicePtr& listEntry = Device;
     ASSERT_TRUE(SendAndReceive(listEntry, 0xFE, 0, 0xF3, "", back, ack));
     EXPECT_EQ(back, "still here");
-    EXPECT_FALSE(ExchangeBusy(&Station));
+    EXPECT_FALSE(Link->Busy(&Station));
 }
 
 TEST_F(ExchangeTest, WrapperWithoutPlatformDeviceFailsQuietly) {
-    auto empty = std::make_shared<THidDevice>();
+    auto empty = Link->MakeDevice();
     std::string back;
     std::uint8_t ack = 9;
     EXPECT_FALSE(SendAndReceive(empty, 0xFE, 0, 0xF3, "", back, ack));

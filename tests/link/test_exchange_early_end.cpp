@@ -55,7 +55,8 @@ class EarlyEndTest : public testing::Test {
 protected:
     TManualClock Clock;
     TTimedStation Station{Clock};
-    TDevicePtr Device = std::make_shared<THidDevice>();
+    std::shared_ptr<TLinkSession> Link = std::make_shared<TLinkSession>();
+    TDevicePtr Device = Link->MakeDevice();
     std::vector<std::string> Lines;
     int EventSteps = 0;
 
@@ -63,16 +64,13 @@ protected:
         SetProgramClock(&Clock);
         Device->SetCore(&Station);
     }
-    void TearDown() override {
-        SetExchangeHooks({});
-        SetProgramClock(nullptr);
-    }
+    void TearDown() override { SetProgramClock(nullptr); }
     void Hooks(bool EarlyEnd) {
         TExchangeHooks hooks;
         hooks.Trace = [this](const std::string& Line) { Lines.push_back(Line); };
         hooks.ProcessEvents = [this] { ++EventSteps; };
         hooks.EndOnWholeReply = EarlyEnd;
-        SetExchangeHooks(hooks);
+        Link->SetHooks(hooks);
     }
     // Runs the info command; gives its result, its data and the time it took.
     struct TRun {
@@ -168,19 +166,18 @@ TEST(EarlyEndClock, TheWaitEndsBy600msOfClockTimeWhenPausesOversleep) {
     TOversleepingClock clock;
     SetProgramClock(&clock);
     TTimedStation station(clock);
-    const TDevicePtr device = std::make_shared<THidDevice>();
-    device->SetCore(&station);
+    const auto link = std::make_shared<TLinkSession>();
+    const TDevicePtr device = link->MakeDevice(&station);
     int eventSteps = 0;
     TExchangeHooks hooks;
     hooks.ProcessEvents = [&eventSteps] { ++eventSteps; };
     hooks.EndOnWholeReply = true;
-    SetExchangeHooks(hooks);
+    link->SetHooks(hooks);
 
     const auto start = clock.Now();
     std::string s;
     const bool ok = WelkorReadInfo(device, s);
     const auto took = clock.Now() - start;
-    SetExchangeHooks({});
     SetProgramClock(nullptr);
 
     EXPECT_FALSE(ok);

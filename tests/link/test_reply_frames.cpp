@@ -115,7 +115,8 @@ class FittingExchange : public testing::TestWithParam<bool> {
 protected:
     TManualClock Clock;
     TTimedStation Station{Clock};
-    TDevicePtr Device = std::make_shared<THidDevice>();
+    std::shared_ptr<TLinkSession> Link = std::make_shared<TLinkSession>();
+    TDevicePtr Device = Link->MakeDevice();
     std::vector<std::string> Lines;
 
     void SetUp() override {
@@ -124,11 +125,10 @@ protected:
         TExchangeHooks hooks;
         hooks.Trace = [this](const std::string& Line) { Lines.push_back(Line); };
         hooks.EndOnWholeReply = GetParam();
-        SetExchangeHooks(hooks);
+        Link->SetHooks(hooks);
     }
     void TearDown() override {
         Device.reset();
-        SetExchangeHooks({});
         SetProgramClock(nullptr);
     }
     TExchangeResult Ask(char Letter) {
@@ -169,6 +169,32 @@ TEST_P(FittingExchange, ALateAnswerIsNeverTheAnswerToTheNextRequest) {
     EXPECT_EQ(second.Data, "B: second");
     ASSERT_EQ(second.Dropped.size(), 1u);
     EXPECT_EQ(second.Dropped[0].Frame.DATA, "A: first");
+}
+
+// The late answer is remembered per device in the link session: a wrapper of a rebuilt list
+// still knows it while another wrapper of the session holds the device; once the session's last
+// wrapper let go of the device it is forgotten (the address may be another device's then), and
+// another session never knew it.
+TEST_P(FittingExchange, ALateAnswerIsRememberedWhileTheSessionHoldsTheDevice) {
+    Station.Replies = {{{700ms, Answer("A: first")}}, {{300ms, Answer("B: second")}}};
+    EXPECT_FALSE(Ask('A').Answered);
+    ASSERT_NE(Link->LateAnswer(&Station), nullptr);
+    const TDevicePtr rebuilt = Link->MakeDevice(&Station);
+    Device.reset(); // the old list's wrapper
+    ASSERT_NE(Link->LateAnswer(&Station), nullptr);
+    const TExchangeResult second = Exchange(rebuilt, ReadInfoRequest(), StartsWith('B'));
+    EXPECT_EQ(second.Data, "B: second");
+    ASSERT_EQ(second.Dropped.size(), 1u);
+
+    Station.Replies.push_back({{700ms, Answer("A: third")}});
+    EXPECT_FALSE(Exchange(rebuilt, ReadInfoRequest(), StartsWith('A')).Answered);
+    const auto other = std::make_shared<TLinkSession>();
+    const TDevicePtr elsewhere = other->MakeDevice(&Station);
+    EXPECT_EQ(other->LateAnswer(&Station), nullptr);
+    elsewhere->SetCore(nullptr);
+    EXPECT_NE(Link->LateAnswer(&Station), nullptr);
+    rebuilt->SetCore(nullptr);
+    EXPECT_EQ(Link->LateAnswer(&Station), nullptr);
 }
 
 TEST_P(FittingExchange, WhenTheLateAnswerLooksLikeTheNextOnesTheLastAnswerCounts) {

@@ -16,8 +16,6 @@
 
 namespace simtest {
 
-using namespace std::chrono_literals;
-
 // One output report of L bytes: L - 1, the payload count, the payload, zero fill.
 inline std::string OutputReport(const std::string& Chunk, std::size_t L = 65) {
     std::string report;
@@ -105,7 +103,7 @@ inline std::optional<TReplyFrame> Exchange(wlink::TManualClock& Clock, sim::TSim
     if (!WriteBytes(Device, Frame(Inst, Data, Adr, Sig))) {
         return std::nullopt;
     }
-    Clock.Advance(600ms);
+    Clock.Advance(std::chrono::milliseconds(600));
     const std::string rx = ReadPayload(Device);
     std::string err;
     const wlink::TQueltoFormat97 frame = wlink::sDecode_S97_e(err, rx);

@@ -45,17 +45,17 @@ struct TSession {
 TSession RunSession(wlink::TManualClock& Clock, platform::TJvHidDevice& Core, int GapMs,
                     bool EndOnWholeReply) {
     TSession session;
-    wlink::TTraceRecorder recorder([&](const std::string& Line) {
+    const auto link = std::make_shared<wlink::TLinkSession>();
+    wlink::TTraceRecorder recorder(link, [&](const std::string& Line) {
         session.Entries.push_back({Clock.Now(), Line});
     });
     recorder.OnIdentity = [&](const wlink::TTraceIdentity& Id) { session.Identity = Id; };
     wlink::TExchangeHooks hooks;
     hooks.Trace = [&recorder](const std::string& Line) { recorder.Line(Line); };
     hooks.EndOnWholeReply = EndOnWholeReply;
-    wlink::SetExchangeHooks(hooks);
+    link->SetHooks(hooks);
 
-    auto device = std::make_shared<wlink::THidDevice>();
-    device->SetCore(&Core);
+    const wlink::TDevicePtr device = link->MakeDevice(&Core);
     const auto run = [&](auto Command) {
         TResult r;
         r.Ok = Command(r.Data);
@@ -77,7 +77,6 @@ TSession RunSession(wlink::TManualClock& Clock, platform::TJvHidDevice& Core, in
     block.replace(7, 6, "Garden");
     run([&](std::string& S) { return wlink::WelkorWriteBulkSet(1, device, block, S); });
     run([&](std::string& S) { return wlink::WelkorReadBulkSet(1, device, S); });
-    wlink::SetExchangeHooks({});
     return session;
 }
 
@@ -209,6 +208,8 @@ TEST(Replay, TheStationAnswersInRecordedOrderAndSaysWhatItDoesNotHold) {
     std::vector<std::string> unrecorded;
     const auto bus =
         sim::MakeReplayBus(clock, script, [&](const std::string& L) { unrecorded.push_back(L); });
+    std::vector<std::string> traced; // what the session that uses the bus gets in its trace
+    bus->OnTrace = [&](const std::string& L) { traced.push_back(L); };
     sim::TSimDevice& station = *bus->Devices().front();
     EXPECT_EQ(station.VendorName(), L"Korvant s.r.o.");
     EXPECT_EQ(station.ProductName(), L"Welkor Zidav RS");
@@ -238,6 +239,7 @@ TEST(Replay, TheStationAnswersInRecordedOrderAndSaysWhatItDoesNotHold) {
     EXPECT_EQ(station.QueuedReports(), 0u);
     EXPECT_EQ(unrecorded, std::vector<std::string>{
                               "replay: no recorded reply for Tx:2A 61 00 05 FE 00 FA 77 0D"});
+    EXPECT_EQ(traced, unrecorded);
 }
 
 TEST(Replay, ATraceWithoutDeviceOrWithBrokenBytesIsRefused) {

@@ -6,6 +6,7 @@
 #include "tests/sim/SimRig.h"
 
 using namespace simtest;
+using namespace std::chrono_literals;
 using sim::TFault;
 using sim::TSimBus;
 

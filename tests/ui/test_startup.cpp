@@ -68,9 +68,9 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
 
 // The link's lines carry the system's reasons for failures, in UTF-8.
 TEST_F(Startup, LinkTraceLinesAreShownAsUtf8) {
-    Start();
-    wlink::ExchangeHooks().Trace("Write failed: /dev/hidraw3: P\xc5\x99\xc3\xadstup odep\xc5\x99"
-                                 "en");
+    TWelkorZidavRS& w = Start();
+    w.Session().Trace(std::string("Write failed: /dev/hidraw3: P\xc5\x99\xc3\xadstup odep\xc5\x99"
+                                  "en"));
     EXPECT_EQ(TraceLines().last(),
               QString::fromUtf8(u8"Write failed: /dev/hidraw3: Přístup odepřen"));
 }
