@@ -6,8 +6,9 @@
 //             the first settings block (the start-up sequence after show());
 //   tab read: the read of a settings page when its tab is chosen, for each of the four pages;
 //   poll:     a poll of the three channels on the values page: the whole timer tick that ran it
-//             (with the program's fixed 100 ms pause before each channel's request), and its
-//             three exchanges alone (each from its request to its reply, as the trace stamps them).
+//             (with the fixed waits also the 100 ms pause before each channel's request, which
+//             quick exchanges leave out), and its three exchanges alone (each from its request to
+//             its reply, as the trace stamps them).
 // Prints the median and the worst of RUNS runs (default 5) in milliseconds.
 //
 //   QT_QPA_PLATFORM=offscreen quick_exchanges [--runs N] [--fixed-wait]

@@ -252,6 +252,30 @@ TEST_F(LiveValues, OnePollTracesEachChannelAndItsThreeRecords) {
     EXPECT_EQ(Val(0, 2).ValASCII, "     225.0");
 }
 
+// A poll's time on the program clock: with the fixed waits, a 100 ms pause and a 600 ms exchange
+// per channel; with quick exchanges, no pause and each exchange only as long as its reply takes.
+TEST_F(LiveValues, APollTakesItsPausesAndWaitsUnlessExchangesAreQuick) {
+    struct TCase {
+        bool Quick;
+        std::chrono::milliseconds Min, Max;
+    };
+    for (const TCase& c : {TCase{false, 2100ms, 2100ms}, TCase{true, 1ms, 149ms}}) {
+        SCOPED_TRACE(c.Quick ? "quick" : "fixed waits");
+        Window->Session().SetQuick(c.Quick);
+        Window->pgc1->setCurrentIndex(kValuesPage);
+        Clock.Advance(5300ms);
+        Station->ClearRequests();
+        const auto start = Clock.Now();
+        Window->ValuesPage().tmr1Timer();
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock.Now() - start);
+        EXPECT_GE(took, c.Min);
+        EXPECT_LE(took, c.Max);
+        EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(Window->ValuesPage().pb1->value(), 3);
+    }
+}
+
 TEST_F(LiveValues, TextsKeepValueSpacesAndLoseOnlyLeadingUnitSpaces) {
     struct Case {
         const char* Unit10;

@@ -208,7 +208,11 @@ void TValuesPage::BtnMeasureFunc() {
     FormCreate(); // all nine values back to their reset state
     pb1->setValue(0);
     for (int y = 0; y < kChannels; ++y) {
-        wlink::ProgramClock().SleepFor(kChannelPause); // plain pause: no events run
+        // A plain pause: no events run. Quick exchanges leave it out: the last reply has come
+        // whole, so the station is done with its request.
+        if (!FSession.Quick()) {
+            wlink::ProgramClock().SleepFor(kChannelPause);
+        }
         const station::TReply reply = station::ReadMeasure(Device(), y + 1);
         if (!reply.Answered()) {
             break;
