@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <array>
 
 #include "support/uDebug.h"
@@ -15,13 +14,6 @@
 #include "ui/uMainWelkorZidavRS.h"
 
 namespace {
-
-constexpr std::array<TPair, 4> kGridTitles = {{
-    {u"Vendor Name", u"Výrobce"},
-    {u"Product Name", u"Zařízení"},
-    {u"VID / PID", u"VID / PID"},
-    {u"USB device id", u"Id USB zařízení"},
-}};
 
 // Captions of buttons and tabs carry a mnemonic ('&' before its letter, Alt+letter). No two
 // captions that can be seen together share one, in either language.
@@ -34,7 +26,6 @@ constexpr TPair kSimulatedTitle = {u"%1 – simulated station", u"%1 – simulov
 constexpr TPair kReplayTitle = {u"%1 – replay of %2", u"%1 – přehrávání záznamu %2"};
 
 // Names of controls without a caption, for screen readers; the opener's is its tooltip too.
-constexpr TPair kDeviceGridName = {u"Device list", u"Seznam zařízení"};
 constexpr TPair kLanguageName = {u"Language", u"Jazyk"};
 constexpr TPair kOpenerName = {u"Debug window", u"Ladicí okno"};
 } // namespace
@@ -45,17 +36,9 @@ void TWelkorZidavRS::SetLang() {
     FSettings->SetLang(lang);
     if (lang == 0 || lang == 1) {
         FContext.Lang = lang;
-        for (int c = 0; c < static_cast<int>(kGridTitles.size()); ++c) {
-            if (QTableWidgetItem* cell = SG1->item(0, c)) {
-                cell->setText(Text(kGridTitles[static_cast<std::size_t>(c)], lang));
-            }
-        }
-        btnScan->setText(lang == 0 ? QStringLiteral("Re&fresh") : QStringLiteral("&Obnovit"));
+        FDevices->SetLang(lang);
         pgc1->setTabText(4, Text(kValuesTabTitle, lang));
         FValues->SetLang(lang);
-        for (std::size_t i = 1; i < lng.size(); ++i) {
-            lng[i] = ui::MessageText(static_cast<ui::TMessage>(i - 1), lang);
-        }
         SetAccessibleTexts(lang);
         if (fDebug != nullptr) {
             fDebug->SetLanguage(lang); // its menu and its save dialog
@@ -69,7 +52,6 @@ void TWelkorZidavRS::SetLang() {
 
 void TWelkorZidavRS::SetAccessibleTexts(int Lang) {
     const auto text = [Lang](const TPair& Pair) { return Text(Pair, Lang); };
-    SG1->setAccessibleName(text(kDeviceGridName));
     cbb7->setAccessibleName(text(kLanguageName));
     FLanguageCaption->setText(text(kLanguageName));
     pnl4->setAccessibleName(text(kOpenerName));
@@ -100,14 +82,8 @@ void TWelkorZidavRS::ShowTitle() {
     }
 }
 
-void TWelkorZidavRS::SetLangStat() {
-    if (lbl5_lng >= 1 && lbl5_lng < static_cast<int>(lng.size())) {
-        SetLabelText(lbl5, lng[static_cast<std::size_t>(lbl5_lng)]);
-    }
-}
-
 void TWelkorZidavRS::cbb7Change() {
     SetLang();
-    SetLangStat();
+    FDevices->SetLangStat();
     FValues->DG1->AnnounceChanges(); // the values grid's cells read in the new language
 }

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <chrono>
 #include <stdexcept>
@@ -81,13 +82,7 @@ void TWelkorZidavRS::Init() {
         cbb7->setCurrentIndex(0); // no change handler: that runs only on the user's choice
         SetLang();
         needController();
-        if (BtnScanFunc()) {
-            if (BtnInfoFunc()) {
-                SetLabelText(lbl12, FSettings->BtnReadFunc());
-                FValues->ArmPoll(kFirstPollDelay);
-            }
-            BtnSNFunc();
-        }
+        FDevices->btnScanClick();
     } catch (const std::exception& e) {
         err = "e4:" + Reason(e);
     }
@@ -96,13 +91,33 @@ void TWelkorZidavRS::Init() {
     }
 }
 
-void TWelkorZidavRS::btnScanClick() {
-    if (!BtnScanFunc()) {
-        return;
+void TWelkorZidavRS::DevicesScanned(bool Found) {
+    if (Found) {
+        // What the settings pages show is current again with their next read.
+        for (QWidget* page : {FSettings->ts1, FSettings->ts2, FSettings->ts3, FSettings->ts4}) {
+            page->setEnabled(true);
+        }
     }
-    if (BtnInfoFunc()) {
-        SetLabelText(lbl12, FSettings->BtnReadFunc());
-        FValues->ArmPoll(kFirstPollDelay);
+    FSettings->btn1->setEnabled(Found);
+    FSettings->btn2->setEnabled(Found);
+    FSettings->btnReadWriteEnabled();
+}
+
+void TWelkorZidavRS::StationAnswered() {
+    SetLabelText(lbl12, FSettings->BtnReadFunc());
+    FValues->ArmPoll(kFirstPollDelay);
+}
+
+void TWelkorZidavRS::StationGone() {
+    // The detection buttons as after a scan that found no station; the settings pages greyed,
+    // not emptied (the user can still read what the station said last); polling stops and the
+    // values grid goes back to its empty state.
+    FSettings->btn1->setEnabled(false);
+    FSettings->btn2->setEnabled(false);
+    FValues->StopPolling();
+    for (QWidget* page : {FSettings->ts1, FSettings->ts2, FSettings->ts3, FSettings->ts4}) {
+        page->setEnabled(false);
     }
-    BtnSNFunc();
+    FValues->ShowReset();
+    FSettings->btnReadWriteEnabled();
 }

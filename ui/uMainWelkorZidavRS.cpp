@@ -5,16 +5,12 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,8 +25,6 @@
 #include "ui/TClickPanel.h"
 #include "ui/UiText.h"
 #include "ui/pages/PageControls.h"
-
-TWelkorZidavRS* WelkorZidavRS = nullptr;
 
 namespace {
 
@@ -68,9 +62,6 @@ TWelkorZidavRS::~TWelkorZidavRS() {
     // The image lists are plain objects, not children of the window.
     delete il1;
     delete il2;
-    if (WelkorZidavRS == this) {
-        WelkorZidavRS = nullptr;
-    }
 }
 
 void TWelkorZidavRS::BuildWindow() {
@@ -91,51 +82,24 @@ void TWelkorZidavRS::BuildWindow() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Upper panel: device grid, Refresh, device status, language.
+    // Upper panel: the device panel's grid, Refresh and status; the language. Identity bar: the
+    // device panel's info and S/N; the File menu.
     pnl3 = Named(new QFrame(central), "pnl3");
     pnl3->setFixedHeight(kPnl3Height);
-    SG1 = Named(new TStringGrid(1, 4, pnl3), "SG1");
-    SG1->setGeometry(4, 5, 586, 117);
-    SG1->horizontalHeader()->hide();
-    SG1->verticalHeader()->hide();
-    SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SG1->setSelectionMode(QAbstractItemView::SingleSelection);
-    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    SG1->horizontalHeader()->setDefaultSectionSize(140);
-    SG1->verticalHeader()->setDefaultSectionSize(20);
-    SG1->verticalHeader()->setMinimumSectionSize(0);
-    const QStringList titles = {"Vendor Name", "Product Name", "VID / PID", "USB device id"};
-    for (int c = 0; c < 4; ++c) {
-        auto* cell = new QTableWidgetItem(titles[c]);
-        cell->setFlags(Qt::ItemIsEnabled);
-        cell->setBackground(palette().button());
-        SG1->setItem(0, c, cell);
-    }
-    btnScan = MakeButton(pnl3, "btnScan", "Re&fresh", {4, 128, 75, 28});
-    btnScan->setIcon(il1->Icon(2));
-    lbl5 = MakeLabel(pnl3, "lbl5", "---", 90, 135);
-    QFont bold = font();
-    bold.setBold(true);
-    lbl5->setFont(bold);
+    pnl2 = Named(new QFrame(central), "pnl2");
+    pnl2->setFixedHeight(kPnl2Height);
+    FDevices = std::make_unique<ui::TDevicePanel>(FSession, FContext, pnl3, pnl2, *il1);
     cbb7 = MakeCombo(pnl3, "cbb7", nullptr, {544, 131, 41, 22}, {"EN", "CZ"});
     // The language list has no caption on screen. This hidden one names it: on Linux screen
     // readers take a pick list's name from the label it is labelled by, not from the list.
     FLanguageCaption = Named(new QLabel(pnl3), "cbb7Caption");
     FLanguageCaption->setBuddy(cbb7);
     FLanguageCaption->hide();
+    // The Tab key reaches the language after Refresh, before the identity bar.
+    setTabOrder(FDevices->btnScan, cbb7);
     pnl3->installEventFilter(this);
     column->addWidget(pnl3);
 
-    // Identity bar.
-    pnl2 = Named(new QFrame(central), "pnl2");
-    pnl2->setFixedHeight(kPnl2Height);
-    btnInfo = MakeButton(pnl2, "btnInfo", "&Info", {4, 6, 75, 28});
-    btnInfo->setIcon(il1->Icon(0));
-    lbl2 = MakeLabel(pnl2, "lbl2", "---", 90, 14);
-    btn3 = MakeButton(pnl2, "btn3", "&S/N", {368, 6, 65, 28});
-    btn3->setIcon(il1->Icon(3));
-    lbl15 = MakeLabel(pnl2, "lbl15", "---", 439, 14);
     FFileMenu = new ui::TSettingsFileMenu(FSession, FContext, pnl2);
     FFileMenu->SetLang(0);
     pnl2->installEventFilter(this);
@@ -157,6 +121,8 @@ void TWelkorZidavRS::BuildWindow() {
     pnl4 = Named(new TClickPanel("*", pnl1), "pnl4");
     pnl4->setGeometry(kClientWidth - 17, 1, 17, 39);
     pnl4->setAlignment(Qt::AlignCenter);
+    QFont bold = font();
+    bold.setBold(true);
     pnl4->setFont(bold);
     // White on a dark face, so the star shows on any window colour; a white frame while it has
     // the keyboard focus.
@@ -196,29 +162,14 @@ void TWelkorZidavRS::pnl4MouseUp() {
 
 bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
-    if (Watched == SG1->viewport() &&
-        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
-        SG1->rowAt(static_cast<QMouseEvent*>(Event)->position().toPoint().y()) == 0) {
-        return true; // the title row takes no selection; its release still tests the selected row
-    }
-    if (Watched == SG1->viewport() && type == QEvent::MouseButtonRelease) {
-        SG1MouseUp(); // any button, any modifier; the view handles the release too
-    }
     if (type == QEvent::Resize && (Watched == pnl3 || Watched == pnl2 || Watched == pnl1)) {
         // Anchored as designed, should a window manager give the window another size than the
-        // one it asks for: the device grid on all sides, Refresh and status at the bottom left,
-        // the language bottom right, the serial number and the file menu top right, the opener
-        // docked at the right edge.
+        // one it asks for: the language bottom right, the file menu top right, the opener docked
+        // at the right edge (the device panel anchors its own controls).
         const int wider = static_cast<QWidget*>(Watched)->width() - kClientWidth;
         if (Watched == pnl3) {
-            const int h = pnl3->height();
-            SG1->setGeometry(4, 5, 586 + wider, h - 45);
-            btnScan->move(4, h - 34);
-            lbl5->move(90, h - 27);
-            cbb7->move(544 + wider, h - 31);
+            cbb7->move(544 + wider, pnl3->height() - 31);
         } else if (Watched == pnl2) {
-            btn3->move(368 + wider, 6);
-            lbl15->move(439 + wider, 14);
             FFileMenu->btnSettingsFile->move(530 + wider, 6);
         } else if (Watched == pnl1) {
             pnl4->move(pnl1->width() - pnl4->width(), 1);
@@ -229,8 +180,8 @@ bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TWelkorZidavRS::changeEvent(QEvent* Event) {
     QMainWindow::changeEvent(Event);
-    if (Event->type() == QEvent::PaletteChange && lbl5 != nullptr) {
-        RefreshStatusColour(lbl5); // readable on the new background
+    if (Event->type() == QEvent::PaletteChange && FDevices) {
+        FDevices->PaletteChanged();
     }
 }
 
@@ -329,49 +280,19 @@ void TWelkorZidavRS::ConnectHandlers() {
         }
     };
     FSession.SetProcessEvents([] { QCoreApplication::processEvents(); });
-    FSession.OnDevicesChanged = [this](const std::vector<const platform::TJvHidDevice*>& Before) {
-        HidCtlDeviceChange(Before);
-    };
-    FSession.OnChosenGone = [this] { SelectedDeviceGone(); };
+
+    // What the other pages do when the device panel finds, reads or loses the station; the
+    // serial number names the station in recordings.
+    FDevices->OnScanned = [this](bool Found) { DevicesScanned(Found); };
+    FDevices->OnStationAnswered = [this] { StationAnswered(); };
+    FDevices->OnStationGone = [this] { StationGone(); };
+    FDevices->OnSerial = [this](const QString& Serial) { FTrend->SetStationSerial(Serial); };
 
     // Program start and window: any mouse button, Enter or Space on the opener.
     pnl4->OnClick = [this] { pnl4MouseUp(); };
 
-    // Discovery and start-up. Refresh talks to the station: it waits for a running exchange.
-    connect(btnScan, &QPushButton::clicked, this,
-            [this] { RunWhenDeviceFree([this] { btnScanClick(); }); });
-    connect(SG1, &QTableWidget::currentCellChanged, this,
-            [this](int Row, int Col, int PreviousRow, int PreviousColumn) {
-                // (The scan moves the current cell with the signals blocked: every change that
-                // arrives here is the user's, by mouse or by keyboard.)
-                // Row 0 holds the titles: it is never selected, the selection stays where it was.
-                if (Row == 0) {
-                    const QSignalBlocker quiet(SG1);
-                    if (PreviousRow > 0) {
-                        SG1->setCurrentCell(PreviousRow, PreviousColumn);
-                    } else {
-                        SG1->setCurrentItem(nullptr);
-                    }
-                    return;
-                }
-                bool canSelect = true;
-                SG1SelectCell(Col, Row, canSelect);
-                // A move to another row by keyboard selects as a click does: the row's device is
-                // tested and the status says what it is (a click's release tests it once more).
-                if (Row != PreviousRow) {
-                    SelWelHidTest(SRowNo);
-                }
-            });
-    SG1->viewport()->installEventFilter(this); // mouse release: SG1MouseUp
-
-    // Identity.
-    connect(btnInfo, &QPushButton::clicked, this,
-            [this] { RunWhenDeviceFree([this] { btnInfoClick(); }); });
-    connect(btn3, &QPushButton::clicked, this,
-            [this] { RunWhenDeviceFree([this] { btn3Click(); }); });
-
-    // Settings editor and File menu: the device they go to, and what one asks of the other.
-    FContext.SelectedDevice = [this] { return SelectedDevice(); };
+    // Settings editor and File menu: what one asks of the other. (The device they go to is the
+    // device panel's answer in the context.)
     FFileMenu->ShowButtonState = [this] { FSettings->btnReadWriteEnabled(); };
     FFileMenu->ShowPageRead = [this] { FSettings->ShowPageRead(); };
 
@@ -382,9 +303,9 @@ void TWelkorZidavRS::ConnectHandlers() {
             [this] { FContext.Guarded("pgc1Change", [this] { pgc1Change(); }); });
     // A poll asks the device the user selected; its outcome goes to the device status and to
     // the chart and the recording, which keep the polls going off the values page.
-    FValues->Device = [this] { return SelectedDevice(); };
+    FValues->Device = [this] { return FDevices->SelectedDevice(); };
     FValues->OnPollEnd = [this](bool Answered, bool AnyValues) {
-        ShowPollOutcome(Answered, AnyValues);
+        FDevices->ShowPollOutcome(Answered, AnyValues);
         FTrend->AfterPoll(FValues->Values());
     };
     FValues->Recording = [this] { return FTrend->Recording(); };

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The main window of the configurator. Its methods are spread over files by subject:
-//   uMainWelkorZidavRS.cpp  window structure, debug-window opener, device-change watch
-//   StartupSequence.cpp     FormShow, Init, Refresh
-//   Discovery.cpp           device list, station test, grid selection
-//   Identity.cpp            info text and serial number
-//   Languages.cpp           English and Czech texts
-// The pages in ui/pages/ own their controls and their state: the settings pages (SettingsPages:
+//   uMainWelkorZidavRS.cpp  window structure, debug-window opener, the pages' wiring, tab change
+//   StartupSequence.cpp     FormShow, Init, what the pages do when the station comes or goes
+//   Languages.cpp           English and Czech texts, the title
+// The pages in ui/pages/ own their controls and their state: the device panel (DevicePanel: the
+// device grid, the device status and the identity bar), the settings pages (SettingsPages:
 // ts1..ts4 with Read and Write), the File menu (SettingsFileMenu), the values page (ValuesPage:
 // the values grid and the poll) and the trend chart with the recording under it (TrendPanel).
 // What the station holds and the rules of talking to it are in station/; these files read the
@@ -26,13 +25,12 @@
 #include "link/TraceFile.h"
 #include "link/uWelkorCommands.h"
 #include "platform/HidPlatform.h"
-#include "station/DeviceSelection.h"
 #include "station/SettingsBlocks.h"
 #include "station/StationIo.h"
 #include "station/StationSession.h"
 #include "ui/TClickPanel.h"
 #include "ui/TImageList.h"
-#include "ui/TStringGrid.h"
+#include "ui/pages/DevicePanel.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/SettingsFileMenu.h"
 #include "ui/pages/SettingsPages.h"
@@ -66,33 +64,15 @@ public:
     // The stations are simulated, or replayed from the trace ReplayFile: the title says which.
     void SetStationSource(TStationSource Source, const QString& ReplayFile = QString());
     void Init(); // controller, English texts, scan, identity, settings of the tab in front
-    void btnScanClick();
-
-    // --- Device discovery and selection ---
-    // The device list was rebuilt on a device change; Before: the devices listed until then.
-    void HidCtlDeviceChange(const std::vector<const platform::TJvHidDevice*>& Before);
-    bool WelHidTestFunc(int I);   // station test on list entry I
-    bool SelWelHidTest(int ARow); // station test on grid row ARow, with status
-    bool BtnScanFunc();           // enumerate, fill the grid, select the station
-    void SG1SelectCell(int ACol, int ARow, bool& CanSelect);
-    void SG1MouseUp();
-    // The device the user selected (grid row SRowNo), or null when it is absent.
-    wlink::TDevicePtr SelectedDevice() const;
-    // The selected station was unplugged: commands are refused with "not connected" until a scan
-    // or the user selects a device again.
-    bool SelectionGone() const;
-    const TDeviceSelection& Selection() const { return FSession.Selection(); }
     // The conversation with the station: device list, chosen device, one exchange at a time,
     // the session trace.
     station::TStationSession& Session() { return FSession; }
     // What the pages share: status line, language, activity, whether a station is ready.
     ui::TPageContext& Context() { return FContext; }
 
-    // --- Identity ---
-    bool BtnInfoFunc();
-    bool BtnSNFunc();
-    void btnInfoClick();
-    void btn3Click();
+    // --- The device grid, the device status and the identity bar ---
+    ui::TDevicePanel& Devices() { return *FDevices; }
+    const ui::TDevicePanel& Devices() const { return *FDevices; }
 
     // --- Settings editor: pages ts1..ts4 with Read and Write, and the File menu ---
     ui::TSettingsPages& Settings() { return *FSettings; }
@@ -102,9 +82,6 @@ public:
     // --- Live values (the values page and the trend panel under its grid) ---
     ui::TValuesPage& ValuesPage() { return *FValues; }
     ui::TTrendPanel& TrendPanel() { return *FTrend; }
-    // Shows in lbl5 a poll that got no values from any channel (red), and the station's state
-    // again once a poll gets values. Answered: some channel answered at all.
-    void ShowPollOutcome(bool Answered, bool AnyValues);
     void pgc1Change();
     // One exchange at a time on the station. A handler that talks to the station on the user's
     // behalf (Info, S/N, Refresh, the read after a tab change) hands its work to
@@ -120,37 +97,15 @@ public:
 
     // --- Languages ---
     void SetLang();
-    void SetLangStat();
     void cbb7Change();
-
-    // --- Shared state (one window's worth; GUI thread only) ---
-    int SRowNo = -1;  // selected grid row
-    int lbl5_lng = 0; // message number shown in lbl5 (9..12, 15..17), 0 = none
-    // Messages of the current language ([0] unused): 1..14, and the device states 15..17 (see
-    // kStatusNotAStation below).
-    std::array<QString, 18> lng;
 
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     wlink::TTraceWriter* TraceFile = nullptr;
 
-    // Device states of lbl5 beyond the four of the scan and the selection (9..12), all in red:
-    // the user chose a device of the maker that is no station; a whole poll got no answer from
-    // the station; a whole poll was answered without values.
-    static constexpr int kStatusNotAStation = 15;
-    static constexpr int kStatusNoAnswer = 16;
-    static constexpr int kStatusNoValues = 17;
-
     // --- Controls, named as the window definition names them (also their objectName) ---
-    QFrame* pnl3;           // upper panel: device grid, Refresh, device status, language
-    TStringGrid* SG1;       // device grid
-    QPushButton* btnScan;   // Refresh
-    QLabel* lbl5 = nullptr; // device status
-    QComboBox* cbb7;        // language: EN, CZ
-    QFrame* pnl2;           // identity bar
-    QPushButton* btnInfo;
-    QLabel* lbl2;      // info text
-    QPushButton* btn3; // S/N
-    QLabel* lbl15;     // serial number
+    QFrame* pnl3;      // upper panel: the device panel's grid, Refresh and status; language
+    QComboBox* cbb7;   // language: EN, CZ
+    QFrame* pnl2;      // identity bar: the device panel's info and S/N; the File menu
     QTabWidget* pgc1;  // settings and live values
     QFrame* pnl1;      // bottom panel
     QLabel* lbl12;     // read/write status
@@ -185,23 +140,16 @@ private:
     bool FTraceFileFailed = false;
     bool FShown = false;
 
-    // The device of the row the user (or the last good scan) selected is the session's chosen
-    // device. Used only while the rebuilt device list still holds it: a command never reaches
-    // another device.
     station::TStationSession FSession;
     ui::TPageContext FContext{FSession};
+    std::unique_ptr<ui::TDevicePanel> FDevices; // the device grid and the identity bar
     ui::TSettingsPages* FSettings = nullptr;    // ts1..ts4, btnRead, btnWrite; owned by pgc1
     ui::TSettingsFileMenu* FFileMenu = nullptr; // owned by pnl2
     std::unique_ptr<ui::TValuesPage> FValues;   // ts5: the values grid and the poll
     std::unique_ptr<ui::TTrendPanel> FTrend;    // pnl5 of the values page
-    bool FScanned = false;                      // a scan has run (the start-up's own, at least)
-    int FStationStatus = 0; // lbl5's station state (9 or 11) while it shows a failing poll
-    // The selected station was unplugged: status, buttons, polling and what is shown follow.
-    void SelectedDeviceGone();
-    // Greys (false) or restores what the window shows of the station: info, serial number and
-    // the settings pages.
-    void MarkShownCurrent(bool Current);
+    // The pages' answers to the device panel: a scan ended (Found: it chose a station), the
+    // station answered the scan's info, the chosen station went.
+    void DevicesScanned(bool Found);
+    void StationAnswered();
+    void StationGone();
 };
-
-// The one main window of the program (set by the program start; tests set their own).
-extern TWelkorZidavRS* WelkorZidavRS;

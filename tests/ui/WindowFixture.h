@@ -20,6 +20,17 @@
 #include "support/uDebug.h"
 #include "ui/uMainWelkorZidavRS.h"
 
+// The main window the program start made (welkor::RunWindows); null when there is none (any
+// more).
+inline TWelkorZidavRS* MainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("WelkorZidavRS")) {
+            return dynamic_cast<TWelkorZidavRS*>(widget);
+        }
+    }
+    return nullptr;
+}
+
 class WindowFixture : public ::testing::Test {
 protected:
     void SetUp() override {

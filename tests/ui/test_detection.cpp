@@ -211,7 +211,7 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
         Window->Settings().btn1->click(); // the Info exchange holds the station now
         return true;
     });
-    Window->btnInfo->click();
+    Window->Devices().btnInfo->click();
     EXPECT_EQ(Window->Context().Activity,
               ui::TActivity::Detecting); // started: Read and Write are off while it waits its turn
     EXPECT_FALSE(Window->Settings().btnWrite->isEnabled());
@@ -246,7 +246,7 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
         };
         return true;
     });
-    Window->btnInfo->click();
+    Window->Devices().btnInfo->click();
     QCoreApplication::processEvents(); // their turns
 
     EXPECT_EQ(duringRead, ui::TActivity::Detecting);
@@ -270,7 +270,7 @@ TEST_F(Detection, APressHeldBackIsDroppedWhenThePageChangesMeanwhile) {
         Window->pgc1->setCurrentIndex(3); // and the page changes before its turn
         return true;
     });
-    Window->btnInfo->click();
+    Window->Devices().btnInfo->click();
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(ReceivedWrites().empty());

@@ -47,9 +47,9 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          {sim::TFault::LateReply},
          [](TWelkorZidavRS&, sim::TSimStation&) {},
          [](TWelkorZidavRS& W, sim::TSimStation&) {
-             EXPECT_EQ(W.lbl2->text(), "Error reading info");
+             EXPECT_EQ(W.Devices().lbl2->text(), "Error reading info");
              // The info text that came late is not taken for the serial number.
-             EXPECT_EQ(W.lbl15->text(), "Error reading S/N");
+             EXPECT_EQ(W.Devices().lbl15->text(), "Error reading S/N");
              EXPECT_NE(W.lbl12->text(), "OK");
          }},
         {"late reply across a tab change, then Write",
@@ -81,8 +81,8 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          {sim::TFault::Garbage},
          [](TWelkorZidavRS&, sim::TSimStation&) {},
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
-             EXPECT_EQ(W.lbl2->text(), QString::fromStdString(S.InfoText));
-             EXPECT_EQ(W.lbl15->text(), "1234/567");
+             EXPECT_EQ(W.Devices().lbl2->text(), QString::fromStdString(S.InfoText));
+             EXPECT_EQ(W.Devices().lbl15->text(), "1234/567");
              EXPECT_EQ(W.lbl12->text(), "OK");
              EXPECT_EQ(W.Settings().edt1->text(), "10");
          }},
@@ -99,12 +99,12 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
         c.Check(*Window, station);
         // Whatever arrives afterwards changes nothing on the screen or on the station.
         const QString status = Window->lbl12->text();
-        const QString serial = Window->lbl15->text();
+        const QString serial = Window->Devices().lbl15->text();
         const std::string blocks = station.Block(0) + station.Block(1) + station.Block(2);
         Clock.Advance(std::chrono::seconds(2));
         QCoreApplication::processEvents();
         EXPECT_EQ(Window->lbl12->text(), status);
-        EXPECT_EQ(Window->lbl15->text(), serial);
+        EXPECT_EQ(Window->Devices().lbl15->text(), serial);
         EXPECT_EQ(station.Block(0) + station.Block(1) + station.Block(2), blocks);
     }
 }

@@ -179,7 +179,7 @@ TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
 
 TEST_F(LiveValues, TheValuesPageWithoutAStationArmsNothing) {
     BusPtr->Unplug(*Station);
-    Window->btnScanClick();
+    Window->Devices().btnScanClick();
     ASSERT_FALSE(Window->Context().StationReady);
     Window->pgc1->setCurrentIndex(1); // no station: nothing read, polling off
     EXPECT_FALSE(Window->ValuesPage().NextPoll());
@@ -367,7 +367,7 @@ TEST_F(LiveValues, AFailureOnChannel2KeepsChannel1AndResetsTheRest) {
 TEST_F(LiveValues, WithoutADeviceThePollResetsEverything) {
     ShowValuesAndPoll();
     ASSERT_EQ(Val(0, 0).Typ, 1);
-    Window->SRowNo = -1; // no row names a device any more
+    Window->Devices().SetSRowNo(-1); // no row names a device any more
     Station->ClearRequests();
     Clock.Advance(5000ms);
     Window->ValuesPage().tmr1Timer();
@@ -587,13 +587,15 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
     };
     const Case cases[] = {
         {"Info",
-         [](TWelkorZidavRS& W) { W.btnInfo->click(); },
+         [](TWelkorZidavRS& W) { W.Devices().btnInfo->click(); },
          {0xF3},
-         [](TWelkorZidavRS& W) { EXPECT_EQ(W.lbl2->text(), "Welkor Zidav RS, fw 2.14"); }},
+         [](TWelkorZidavRS& W) {
+             EXPECT_EQ(W.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+         }},
         {"S/N",
-         [](TWelkorZidavRS& W) { W.btn3->click(); },
+         [](TWelkorZidavRS& W) { W.Devices().btn3->click(); },
          {wlink::INST_ReadSN},
-         [](TWelkorZidavRS& W) { EXPECT_EQ(W.lbl15->text(), "1234/567"); }},
+         [](TWelkorZidavRS& W) { EXPECT_EQ(W.Devices().lbl15->text(), "1234/567"); }},
         {"settings tab",
          [](TWelkorZidavRS& W) { W.pgc1->setCurrentIndex(3); },
          {wlink::INST_ReadBulkSetChannel},
@@ -603,15 +605,15 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
              EXPECT_FALSE(W.ValuesPage().NextPoll());
          }},
         {"Refresh",
-         [](TWelkorZidavRS& W) { W.btnScan->click(); },
+         [](TWelkorZidavRS& W) { W.Devices().btnScan->click(); },
          {0xF3, wlink::INST_ReadSN}, // the values page has no block to read,
-         [](TWelkorZidavRS& W) { EXPECT_EQ(W.lbl15->text(), "1234/567"); }},
+         [](TWelkorZidavRS& W) { EXPECT_EQ(W.Devices().lbl15->text(), "1234/567"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Window->pgc1->setCurrentIndex(0);
-        Window->lbl2->clear();
-        Window->lbl15->clear();
+        Window->Devices().lbl2->clear();
+        Window->Devices().lbl15->clear();
         Debug->lst1->clear();
         Station->ClearRequests();
         Window->pgc1->setCurrentIndex(kValuesPage);
@@ -643,7 +645,7 @@ TEST_F(LiveValues, ATickDuringAnotherExchangeLeavesThePollDueUntilTheStationIsFr
     Window->pgc1->setCurrentIndex(kValuesPage); // due at once
     Station->ClearRequests();
     DuringNextExchange([this] { Window->ValuesPage().tmr1Timer(); });
-    Window->btnInfo->click(); // the tick comes inside Info's exchange
+    Window->Devices().btnInfo->click(); // the tick comes inside Info's exchange
     EXPECT_EQ(Instructions(), (std::vector<std::uint8_t>{0xF3}));
     EXPECT_FALSE(AnyTraceStartsWith("Busy"));
     ASSERT_TRUE(Window->ValuesPage().NextPoll());

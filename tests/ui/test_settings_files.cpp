@@ -436,10 +436,10 @@ TEST(QuickOption, QuickTurnsQuickExchangesOnForThisRunOnly) {
     bool quick = false;
     bool checked = false;
     station.ReplyOverride = [&](const wlink::TQueltoFormat97&) {
-        if (WelkorZidavRS != nullptr && WelkorZidavRS->isVisible()) {
-            quick = WelkorZidavRS->Session().Quick();
-            checked = WelkorZidavRS->FileMenu().actQuickExchanges->isChecked();
-            WelkorZidavRS->close();
+        if (TWelkorZidavRS* window = MainWindow(); window != nullptr && window->isVisible()) {
+            quick = window->Session().Quick();
+            checked = window->FileMenu().actQuickExchanges->isChecked();
+            window->close();
         }
         return std::optional<sim::TSimStation::TReply>();
     };

@@ -336,7 +336,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
         Window->Settings().btnWrite->click();
         return true;
     });
-    Window->btnInfo->click();
+    Window->Devices().btnInfo->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);
@@ -351,7 +351,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
         Window->pgc1->setCurrentIndex(1);
         return true;
     });
-    Window->btnInfo->click();
+    Window->Devices().btnInfo->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(ReceivedWrites().empty());
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);

@@ -30,20 +30,20 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(w.windowTitle(), "Welkor Zidav RS configurator v.21.3.3.2");
     EXPECT_EQ(w.pgc1->currentIndex(), 0);
     EXPECT_EQ(w.cbb7->currentIndex(), 0);
-    EXPECT_EQ(PlainCaption(w.btnScan->text()), "Refresh");
-    ASSERT_EQ(w.SG1->rowCount(), 2);
-    EXPECT_EQ(w.SG1->item(0, 0)->text(), "Vendor Name");
-    EXPECT_EQ(w.SG1->item(1, 0)->text(), "Korvant s.r.o.");
-    EXPECT_EQ(w.SG1->item(1, 1)->text(), "Welkor Zidav RS");
-    EXPECT_EQ(w.SG1->item(1, 2)->text(), "16D0/0E57");
-    EXPECT_EQ(w.SG1->item(1, 3)->text(), "WZ-0042");
-    EXPECT_EQ(w.SG1->currentRow(), 1);
-    EXPECT_EQ(w.SRowNo, 1);
+    EXPECT_EQ(PlainCaption(w.Devices().btnScan->text()), "Refresh");
+    ASSERT_EQ(w.Devices().SG1->rowCount(), 2);
+    EXPECT_EQ(w.Devices().SG1->item(0, 0)->text(), "Vendor Name");
+    EXPECT_EQ(w.Devices().SG1->item(1, 0)->text(), "Korvant s.r.o.");
+    EXPECT_EQ(w.Devices().SG1->item(1, 1)->text(), "Welkor Zidav RS");
+    EXPECT_EQ(w.Devices().SG1->item(1, 2)->text(), "16D0/0E57");
+    EXPECT_EQ(w.Devices().SG1->item(1, 3)->text(), "WZ-0042");
+    EXPECT_EQ(w.Devices().SG1->currentRow(), 1);
+    EXPECT_EQ(w.Devices().SRowNo(), 1);
     EXPECT_TRUE(w.Context().StationReady);
-    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
-    EXPECT_EQ(TextColor(w.lbl5), StatusGreen());
-    EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
-    EXPECT_EQ(w.lbl15->text(), "1234/567");
+    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusGreen());
+    EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
     EXPECT_EQ(w.lbl12->text(), "OK");
     EXPECT_EQ(w.Settings().edt1->text(), "12");
     EXPECT_EQ(w.Settings().cbb1->currentIndex(), 7);
@@ -51,8 +51,8 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(w.Settings().cbb3->currentIndex(), 1);
     EXPECT_EQ(w.Settings().edt5->text(), "20");
     EXPECT_EQ(w.Settings().edt6->text(), "8");
-    for (QPushButton* b : {w.btnInfo, w.btn3, w.Settings().btn1, w.Settings().btn2,
-                           w.Settings().btnRead, w.Settings().btnWrite}) {
+    for (QPushButton* b : {w.Devices().btnInfo, w.Devices().btn3, w.Settings().btn1,
+                           w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     // Info, the block of the Communication page, then the serial number.
@@ -79,17 +79,17 @@ TEST_F(Startup, NoDeviceAtAll) {
     TWelkorZidavRS& w = Start();
     EXPECT_EQ(w.pgc1->currentIndex(), 0);
     EXPECT_EQ(PlainCaption(w.Settings().btnRead->text()), "Read");
-    EXPECT_EQ(w.SG1->rowCount(), 1);
-    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav not connected!");
-    EXPECT_EQ(TextColor(w.lbl5), StatusRed());
-    for (QPushButton* b : {w.btnInfo, w.btn3, w.Settings().btn1, w.Settings().btn2,
-                           w.Settings().btnRead, w.Settings().btnWrite}) {
+    EXPECT_EQ(w.Devices().SG1->rowCount(), 1);
+    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav not connected!");
+    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
+    for (QPushButton* b : {w.Devices().btnInfo, w.Devices().btn3, w.Settings().btn1,
+                           w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
     EXPECT_FALSE(w.Context().StationReady);
-    EXPECT_EQ(w.SRowNo, -1);
-    EXPECT_EQ(w.lbl2->text(), "---");
-    EXPECT_EQ(w.lbl15->text(), "---");
+    EXPECT_EQ(w.Devices().SRowNo(), -1);
+    EXPECT_EQ(w.Devices().lbl2->text(), "---");
+    EXPECT_EQ(w.Devices().lbl15->text(), "---");
     EXPECT_FALSE(w.ValuesPage().NextPoll());
     EXPECT_TRUE(TraceLines().isEmpty()); // nothing was sent
     EXPECT_TRUE(MessageBoxes().empty());
@@ -99,9 +99,9 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
     sim::TSimStation& station = AddStation();
     station.Faults().Active = {sim::TFault::NoReply};
     TWelkorZidavRS& w = Start();
-    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
-    EXPECT_EQ(w.lbl2->text(), "Error reading info");
-    EXPECT_EQ(w.lbl15->text(), "Error reading S/N");
+    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
+    EXPECT_EQ(w.Devices().lbl15->text(), "Error reading S/N");
     EXPECT_EQ(w.Settings().edt1->text(), "---");
     EXPECT_EQ(w.Settings().edt5->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
@@ -111,12 +111,12 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
 
 TEST_F(Startup, StatusColoursAreTheColoursDrawn) {
     TWelkorZidavRS& w = Start();
-    EXPECT_GT(DrawnPixels(w.lbl5, StatusRed()), 20);
+    EXPECT_GT(DrawnPixels(w.Devices().lbl5, StatusRed()), 20);
     NewBus();
     AddStation();
     Start();
-    EXPECT_GT(DrawnPixels(Window->lbl5, StatusGreen()), 20);
-    EXPECT_EQ(DrawnPixels(Window->lbl5, StatusRed()), 0);
+    EXPECT_GT(DrawnPixels(Window->Devices().lbl5, StatusGreen()), 20);
+    EXPECT_EQ(DrawnPixels(Window->Devices().lbl5, StatusRed()), 0);
 }
 
 TEST_F(Startup, OfTwoStationsTheLaterOneIsSelected) {
@@ -125,9 +125,9 @@ TEST_F(Startup, OfTwoStationsTheLaterOneIsSelected) {
     sim::TSimStation& second = AddStation(L"WZ-B");
     second.InfoText = "second";
     TWelkorZidavRS& w = Start();
-    EXPECT_EQ(w.SRowNo, 3);
-    EXPECT_EQ(w.SG1->currentRow(), 3);
-    EXPECT_EQ(w.lbl2->text(), "second");
+    EXPECT_EQ(w.Devices().SRowNo(), 3);
+    EXPECT_EQ(w.Devices().SG1->currentRow(), 3);
+    EXPECT_EQ(w.Devices().lbl2->text(), "second");
     EXPECT_TRUE(first.Requests().empty());
     EXPECT_EQ(Instructions(second), (std::vector<int>{0xF3, 0xF7, 0xFA}));
 }
@@ -157,19 +157,19 @@ TEST_F(Startup, StationTestAndRowHiding) {
         TWelkorZidavRS& w = Start();
         const std::string what =
             QString::fromStdWString(c.Vendor + L" / " + c.Product).toStdString();
-        ASSERT_EQ(w.SG1->rowCount(), 2) << what;
-        EXPECT_EQ(w.SG1->item(1, 0)->text().toStdWString(), c.Vendor) << what;
-        EXPECT_EQ(w.SG1->item(1, 1)->text().toStdWString(), c.Product) << what;
-        EXPECT_EQ(w.SG1->item(1, 2)->text(), c.Ids) << what;
-        EXPECT_EQ(w.SG1->item(1, 3)->text(), "S-1") << what;
+        ASSERT_EQ(w.Devices().SG1->rowCount(), 2) << what;
+        EXPECT_EQ(w.Devices().SG1->item(1, 0)->text().toStdWString(), c.Vendor) << what;
+        EXPECT_EQ(w.Devices().SG1->item(1, 1)->text().toStdWString(), c.Product) << what;
+        EXPECT_EQ(w.Devices().SG1->item(1, 2)->text(), c.Ids) << what;
+        EXPECT_EQ(w.Devices().SG1->item(1, 3)->text(), "S-1") << what;
         EXPECT_EQ(w.Context().StationReady, c.Station) << what;
-        EXPECT_EQ(w.SRowNo, c.Station ? 1 : -1) << what;
-        EXPECT_EQ(w.SG1->rowHeight(1) > 0, c.Shown) << what;
-        EXPECT_EQ(w.lbl5->text(),
+        EXPECT_EQ(w.Devices().SRowNo(), c.Station ? 1 : -1) << what;
+        EXPECT_EQ(w.Devices().SG1->rowHeight(1) > 0, c.Shown) << what;
+        EXPECT_EQ(w.Devices().lbl5->text(),
                   c.Station ? "Welkor Zidav connected and selected" : "Welkor Zidav not connected!")
             << what;
-        EXPECT_EQ(TextColor(w.lbl5), c.Station ? StatusGreen() : StatusRed()) << what;
-        EXPECT_EQ(w.btnInfo->isEnabled(), c.Station) << what;
+        EXPECT_EQ(TextColor(w.Devices().lbl5), c.Station ? StatusGreen() : StatusRed()) << what;
+        EXPECT_EQ(w.Devices().btnInfo->isEnabled(), c.Station) << what;
         const auto* device = BusPtr->Devices().front();
         // A plain device never answers, so the station's three commands are all it can see.
         EXPECT_EQ(device->WrittenReports().empty(), !c.Station) << what;
@@ -182,47 +182,47 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     BusPtr->AddDevice(L"Acme", L"Mouse", L"", 0x1111, 0x2222);
     TWelkorZidavRS& w = Start();
-    ASSERT_EQ(w.SRowNo, 1);
-    EXPECT_EQ(w.SG1->rowHeight(3), 0);
+    ASSERT_EQ(w.Devices().SRowNo(), 1);
+    EXPECT_EQ(w.Devices().SG1->rowHeight(3), 0);
 
     ClickRow(2);
-    EXPECT_EQ(w.SRowNo, 2);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
-    EXPECT_EQ(TextColor(w.lbl5), StatusRed());
-    for (QPushButton* b : {w.btnInfo, w.btn3, w.Settings().btn1, w.Settings().btn2,
-                           w.Settings().btnRead, w.Settings().btnWrite}) {
+    EXPECT_EQ(w.Devices().SRowNo(), 2);
+    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
+    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
+    for (QPushButton* b : {w.Devices().btnInfo, w.Devices().btn3, w.Settings().btn1,
+                           w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     // The next command goes to the device the user chose, not to the station.
     station.ClearRequests();
-    w.btnInfo->click();
-    EXPECT_EQ(w.lbl2->text(), "Error reading info");
+    w.Devices().btnInfo->click();
+    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
     EXPECT_EQ(programmer.WrittenReports().size(), 1u);
     EXPECT_TRUE(station.Requests().empty());
 
     // Any mouse button selects and tests.
     ClickRow(1, Qt::RightButton);
-    EXPECT_EQ(w.SRowNo, 1);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is from Korvant s.r.o.");
-    EXPECT_EQ(TextColor(w.lbl5), StatusGreen());
-    w.btn3->click();
-    EXPECT_EQ(w.lbl15->text(), "1234/567");
+    EXPECT_EQ(w.Devices().SRowNo(), 1);
+    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is from Korvant s.r.o.");
+    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusGreen());
+    w.Devices().btn3->click();
+    EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xFA}));
 
     // The title row is no device: a click on it, or the Up key from the first row, keeps the
     // selection; the release tests the row that stays selected.
     ClickRow(2);
     ClickRow(0);
-    EXPECT_EQ(w.SG1->currentRow(), 2);
-    EXPECT_EQ(w.SG1->selectionModel()->selectedRows(),
-              QModelIndexList{w.SG1->model()->index(2, 0)});
-    EXPECT_EQ(w.SRowNo, 2);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is not a Welkor Zidav station");
+    EXPECT_EQ(w.Devices().SG1->currentRow(), 2);
+    EXPECT_EQ(w.Devices().SG1->selectionModel()->selectedRows(),
+              QModelIndexList{w.Devices().SG1->model()->index(2, 0)});
+    EXPECT_EQ(w.Devices().SRowNo(), 2);
+    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
     ClickRow(1);
-    KeyClick(w.SG1, Qt::Key_Up);
-    EXPECT_EQ(w.SG1->currentRow(), 1);
-    EXPECT_EQ(w.SRowNo, 1);
-    EXPECT_EQ(w.lbl5->text(), "The selected device is from Korvant s.r.o.");
+    KeyClick(w.Devices().SG1, Qt::Key_Up);
+    EXPECT_EQ(w.Devices().SG1->currentRow(), 1);
+    EXPECT_EQ(w.Devices().SRowNo(), 1);
+    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is from Korvant s.r.o.");
 }
 
 TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
@@ -232,16 +232,16 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     sim::TSimDevice& pad = BusPtr->AddDevice(L"Acme", L"Pad", L"", 0x1111, 0x3333);
     TWelkorZidavRS& w = Start();
-    ASSERT_EQ(w.SRowNo, 2);
+    ASSERT_EQ(w.Devices().SRowNo(), 2);
     station.ClearRequests();
 
     // The list shrinks; the programmer now stands where the station stood.
     BusPtr->Unplug(other);
     EXPECT_EQ(w.Session().Devices().size(), 3u);
-    EXPECT_EQ(w.SG1->rowCount(), 5); // the grid keeps the last scan
-    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
-    w.btnInfo->click();
-    EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(w.Devices().SG1->rowCount(), 5); // the grid keeps the last scan
+    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
+    w.Devices().btnInfo->click();
+    EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3}));
     EXPECT_TRUE(programmer.WrittenReports().empty());
 
@@ -250,41 +250,42 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
     BusPtr->Unplug(station);
     ASSERT_EQ(w.Session().Devices().size(), 2u);
     EXPECT_EQ(w.Session().Devices()[1]->GetCore(), &pad);
-    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav not connected!");
-    EXPECT_FALSE(w.btn3->isEnabled());
-    EXPECT_FALSE(w.BtnSNFunc());
-    EXPECT_EQ(w.lbl15->text(), "Welkor Zidav not connected!");
+    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav not connected!");
+    EXPECT_FALSE(w.Devices().btn3->isEnabled());
+    EXPECT_FALSE(w.Devices().BtnSNFunc());
+    EXPECT_EQ(w.Devices().lbl15->text(), "Welkor Zidav not connected!");
     EXPECT_EQ(w.Settings().BtnReadFunc(), "Welkor Zidav not connected!");
     EXPECT_TRUE(programmer.WrittenReports().empty());
     EXPECT_TRUE(pad.WrittenReports().empty());
-    EXPECT_EQ(w.SG1->rowCount(), 5);
-    EXPECT_EQ(w.SRowNo, 2);
+    EXPECT_EQ(w.Devices().SG1->rowCount(), 5);
+    EXPECT_EQ(w.Devices().SRowNo(), 2);
 }
 
 TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
     sim::TSimStation& station = AddStation();
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = Start();
-    ASSERT_EQ(w.SRowNo, 1);
+    ASSERT_EQ(w.Devices().SRowNo(), 1);
     BusPtr->Unplug(station);
-    w.btnScan->click();
-    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav not connected!");
-    EXPECT_EQ(TextColor(w.lbl5), StatusRed());
-    EXPECT_EQ(w.SG1->rowCount(), 2);
-    EXPECT_EQ(w.SG1->item(1, 1)->text(), "Welkor RS programmer");
-    EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
-    EXPECT_EQ(w.lbl15->text(), "1234/567");
-    EXPECT_EQ(w.SRowNo, 1); // kept, but it names another device now: nothing is sent to it
+    w.Devices().btnScan->click();
+    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav not connected!");
+    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
+    EXPECT_EQ(w.Devices().SG1->rowCount(), 2);
+    EXPECT_EQ(w.Devices().SG1->item(1, 1)->text(), "Welkor RS programmer");
+    EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
+    EXPECT_EQ(w.Devices().SRowNo(),
+              1); // kept, but it names another device now: nothing is sent to it
     EXPECT_FALSE(w.Context().StationReady);
     EXPECT_FALSE(w.Settings().btnRead->isEnabled());
-    EXPECT_EQ(w.SelectedDevice(), nullptr);
+    EXPECT_EQ(w.Devices().SelectedDevice(), nullptr);
     EXPECT_TRUE(BusPtr->Devices()[1]->WrittenReports().empty());
 
     // Plugged back, Refresh finds and reads it again.
     BusPtr->Plug(station);
     station.ClearRequests();
-    w.btnScan->click();
-    EXPECT_EQ(w.lbl5->text(), "Welkor Zidav connected and selected");
+    w.Devices().btnScan->click();
+    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
 }
 
@@ -294,7 +295,7 @@ TEST_F(Startup, RefreshReadsTheBlockOfThePageInFront) {
     w.pgc1->setCurrentIndex(2);
     QCoreApplication::processEvents();
     station.ClearRequests();
-    w.btnScan->click();
+    w.Devices().btnScan->click();
     ASSERT_EQ(Instructions(station), (std::vector<int>{0xF3, 0x30, 0xFA}));
     EXPECT_EQ(station.DecodedRequests()[1].DATA, "\x02");
     EXPECT_EQ(w.lbl12->text(), "OK");
@@ -307,10 +308,10 @@ TEST_F(Startup, RefreshOnTheValuesPageReadsNoBlock) {
     w.pgc1->setCurrentIndex(4);
     QCoreApplication::processEvents();
     station.ClearRequests();
-    w.btnScan->click();
+    w.Devices().btnScan->click();
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
     EXPECT_EQ(w.lbl12->text(), "");
-    EXPECT_EQ(w.lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
 }
 
 TEST_F(Startup, InfoFailureSkipsTheSettingsButNotTheSerialNumber) {
@@ -326,8 +327,8 @@ TEST_F(Startup, InfoFailureSkipsTheSettingsButNotTheSerialNumber) {
         return std::nullopt;
     };
     TWelkorZidavRS& w = Start();
-    EXPECT_EQ(w.lbl2->text(), "Error reading info");
-    EXPECT_EQ(w.lbl15->text(), "1234/567");
+    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
+    EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
     EXPECT_EQ(w.Settings().edt1->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
     EXPECT_FALSE(w.ValuesPage().NextPoll());
@@ -352,16 +353,16 @@ TEST_F(Startup, SerialNumberPayloads) {
         station.ReplyOverride = [&c](const wlink::TQueltoFormat97&) {
             return std::optional<sim::TSimStation::TReply>({0, c.Payload});
         };
-        w.lbl15->setText("---");
-        EXPECT_TRUE(w.BtnSNFunc()) << c.Shown;
-        EXPECT_EQ(w.lbl15->text(), c.Shown);
-        w.lbl15->setText("---");
-        w.btn3->click();
-        EXPECT_EQ(w.lbl15->text(), c.Shown);
+        w.Devices().lbl15->setText("---");
+        EXPECT_TRUE(w.Devices().BtnSNFunc()) << c.Shown;
+        EXPECT_EQ(w.Devices().lbl15->text(), c.Shown);
+        w.Devices().lbl15->setText("---");
+        w.Devices().btn3->click();
+        EXPECT_EQ(w.Devices().lbl15->text(), c.Shown);
     }
     station.Faults().Active = {sim::TFault::NoReply};
-    EXPECT_FALSE(w.BtnSNFunc());
-    EXPECT_EQ(w.lbl15->text(), "Error reading S/N");
+    EXPECT_FALSE(w.Devices().BtnSNFunc());
+    EXPECT_EQ(w.Devices().lbl15->text(), "Error reading S/N");
 }
 
 TEST_F(Startup, InfoPayloadsAreShownWholeAsPlainText) {
@@ -382,26 +383,26 @@ TEST_F(Startup, InfoPayloadsAreShownWholeAsPlainText) {
         station.ReplyOverride = [&c](const wlink::TQueltoFormat97&) {
             return std::optional<sim::TSimStation::TReply>({0, c.Payload});
         };
-        EXPECT_TRUE(w.BtnInfoFunc());
-        EXPECT_EQ(w.lbl2->text(), c.Shown);
-        EXPECT_EQ(w.lbl2->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(w.Devices().BtnInfoFunc());
+        EXPECT_EQ(w.Devices().lbl2->text(), c.Shown);
+        EXPECT_EQ(w.Devices().lbl2->textFormat(), Qt::PlainText);
     }
     // An error acknowledge is an answer too: its empty DATA is shown.
     station.ReplyOverride = nullptr;
     station.Faults().Active = {sim::TFault::ErrorAck};
-    w.lbl2->setText("---");
-    w.btnInfo->click();
-    EXPECT_EQ(w.lbl2->text(), "");
+    w.Devices().lbl2->setText("---");
+    w.Devices().btnInfo->click();
+    EXPECT_EQ(w.Devices().lbl2->text(), "");
     station.Faults().Active = {sim::TFault::NoReply};
-    EXPECT_FALSE(w.BtnInfoFunc());
-    EXPECT_EQ(w.lbl2->text(), "Error reading info");
+    EXPECT_FALSE(w.Devices().BtnInfoFunc());
+    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
 }
 
 TEST_F(Startup, EmptyInfoStillLeadsToTheSettings) {
     sim::TSimStation& station = AddStation();
     station.InfoText = "";
     TWelkorZidavRS& w = Start();
-    EXPECT_EQ(w.lbl2->text(), "");
+    EXPECT_EQ(w.Devices().lbl2->text(), "");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
     EXPECT_EQ(w.lbl12->text(), "OK");
 }
@@ -418,11 +419,11 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0]->text().startsWith("Init Err e4:")) << boxes[0]->text().toStdString();
     // The English texts were set before the scan failed.
-    EXPECT_EQ(PlainCaption(Window->btnScan->text()), "Refresh");
+    EXPECT_EQ(PlainCaption(Window->Devices().btnScan->text()), "Refresh");
     EXPECT_FALSE(Window->Context().StationReady);
     // Refresh without a controller finds nothing and does not fail.
-    Window->btnScan->click();
-    EXPECT_EQ(Window->lbl5->text(), "Welkor Zidav not connected!");
+    Window->Devices().btnScan->click();
+    EXPECT_EQ(Window->Devices().lbl5->text(), "Welkor Zidav not connected!");
 }
 
 } // namespace
@@ -453,7 +454,7 @@ TEST_F(Startup, ATraceFileThatCannotBeWrittenIsSaidInTheWindow) {
     EXPECT_TRUE(Window->Context().StationReady);
     // Exchanges until the page the file had is full.
     for (int i = 0; i < 200 && trace.Good(); ++i) {
-        Window->btnInfoClick();
+        Window->Devices().btnInfoClick();
     }
     EXPECT_FALSE(trace.Good());
     const QString says = QString::fromStdString(name) + ": no space left on device";
@@ -464,7 +465,7 @@ TEST_F(Startup, ATraceFileThatCannotBeWrittenIsSaidInTheWindow) {
     EXPECT_EQ(boxes[0]->icon(), QMessageBox::Warning);
     EXPECT_TRUE(TraceLines().contains("Trace file: " + says));
     const qsizetype lines = TraceLines().size();
-    Window->btnInfoClick(); // more lines: said once only
+    Window->Devices().btnInfoClick(); // more lines: said once only
     EXPECT_GT(TraceLines().size(), lines);
     EXPECT_EQ(MessageBoxes().size(), 1u);
     Window->TraceFile = nullptr;
@@ -477,8 +478,8 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     sim::TSimStation& station = bus->AddStation(L"WZ-0001");
     station.ReplyOverride =
         [](const wlink::TQueltoFormat97&) -> std::optional<sim::TSimStation::TReply> {
-        if (WelkorZidavRS != nullptr) {
-            WelkorZidavRS->close();
+        if (TWelkorZidavRS* window = MainWindow()) {
+            window->close();
         }
         return std::nullopt;
     };
@@ -493,7 +494,7 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     stray.stop();
     wlink::SetProgramClock(nullptr);
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(WelkorZidavRS, nullptr);
+    EXPECT_EQ(MainWindow(), nullptr);
     EXPECT_EQ(fDebug, nullptr);
 }
 
@@ -511,10 +512,10 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
             return;
         }
         user.stop();
-        WelkorZidavRS->pgc1->setCurrentIndex(4);
-        WelkorZidavRS->pnl4MouseUp();
+        MainWindow()->pgc1->setCurrentIndex(4);
+        MainWindow()->pnl4MouseUp();
         EXPECT_TRUE(fDebug->isVisible());
-        WelkorZidavRS->close();
+        MainWindow()->close();
     });
     user.start(0);
     // Still running well after the close: ended with a code of its own.
@@ -554,9 +555,9 @@ TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
         }
         user.stop();
         checked = true;
-        EXPECT_EQ(WelkorZidavRS->windowIcon().pixmap(32, 32).toImage(), image);
+        EXPECT_EQ(MainWindow()->windowIcon().pixmap(32, 32).toImage(), image);
         EXPECT_EQ(fDebug->windowIcon().pixmap(32, 32).toImage(), image);
-        WelkorZidavRS->close();
+        MainWindow()->close();
     });
     user.start(0);
     welkor::RunWindows(*qApp, [&bus] {
@@ -615,8 +616,8 @@ TEST(ProgramStart, TheWindowOfAReplaySaysSoInItsTitle) {
             return;
         }
         user.stop();
-        title = WelkorZidavRS->windowTitle();
-        WelkorZidavRS->close();
+        title = MainWindow()->windowTitle();
+        MainWindow()->close();
     });
     user.start(0);
     welkor::RunWindows(

@@ -58,7 +58,7 @@ struct TPageContext {
     // The last scan found and chose a station, and it has not gone since.
     bool StationReady = false;
     // The device the user (or the last good scan) selected in the device grid, while the grid's
-    // row and the device list still hold it; null otherwise. Wired by the window.
+    // row and the device list still hold it; null otherwise. The device panel answers it.
     std::function<wlink::TDevicePtr()> SelectedDevice = {};
 
     QString Message(TMessage M) const { return MessageText(M, Lang); }

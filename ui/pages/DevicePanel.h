@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The device panel: the device grid with Refresh and the device status (in pnl3), and the
+// identity bar with the station's info text and serial number (in pnl2). It lists the devices
+// the session holds, finds and chooses the station, lets the user choose another row's device,
+// and says in lbl5 what the chosen device is and how its polls fare. GUI thread only; every
+// exchange lets pending events run, so a handler may run in the middle of another's exchange.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "link/uWelkorCommands.h"
+#include "ui/TStringGrid.h"
+#include "ui/pages/PageContext.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class TImageList;
+
+namespace platform {
+class TJvHidDevice;
+}
+
+namespace ui {
+
+class TDevicePanel final : public QObject {
+public:
+    // Builds the device controls in Pnl3 and the identity bar in Pnl2; the buttons take their
+    // images from ButtonImages.
+    TDevicePanel(station::TStationSession& Session, TPageContext& Context, QFrame* Pnl3,
+                 QFrame* Pnl2, const TImageList& ButtonImages);
+
+    // --- What the other pages do when the station comes or goes (wired by the window) ---
+    // A scan ended; Found: it chose a station, whose settings pages are current again.
+    std::function<void(bool Found)> OnScanned;
+    // The station a scan found answered its info: the page in front reads, the poll is armed.
+    std::function<void()> OnStationAnswered;
+    // The chosen station was unplugged: what is shown of it is no longer current.
+    std::function<void()> OnStationGone;
+    // An S/N read ended: the serial number as it gave it; empty when unknown (a recording names
+    // no station that did not answer).
+    std::function<void(const QString& Serial)> OnSerial;
+
+    // --- Discovery and selection ---
+    void btnScanClick();          // scan; a station found is asked for its info and S/N
+    bool BtnScanFunc();           // enumerate, fill the grid, choose the station
+    bool WelHidTestFunc(int I);   // station test on list entry I
+    bool SelWelHidTest(int ARow); // station test on grid row ARow, with status
+    void SG1SelectCell(int ACol, int ARow, bool& CanSelect);
+    void SG1MouseUp();
+    // The device list was rebuilt on a device change; Before: the devices listed until then.
+    void HidCtlDeviceChange(const std::vector<const platform::TJvHidDevice*>& Before);
+    // The device the commands go to: the chosen device while the selected grid row (SRowNo)
+    // still shows it; null otherwise.
+    wlink::TDevicePtr SelectedDevice() const;
+    int SRowNo() const { return FRow; } // selected grid row; -1 before any
+    // Makes Row the selected row without choosing its device (tests: a row that names none).
+    void SetSRowNo(int Row) { FRow = Row; }
+
+    // --- Identity ---
+    bool BtnInfoFunc();
+    bool BtnSNFunc();
+    void btnInfoClick();
+    void btn3Click();
+
+    // --- The device status ---
+    // Shows in lbl5 a poll that got no values from any channel (red), and the station's state
+    // again once a poll gets values. Answered: some channel answered at all.
+    void ShowPollOutcome(bool Answered, bool AnyValues);
+    // The message lbl5 shows; none before the first scan.
+    std::optional<TMessage> Status() const { return FStatus; }
+    void SetLangStat(); // lbl5 in the language in force
+    void SetLang(int Lang);
+    // The window's colours changed: the status colour is chosen again to stay readable.
+    void PaletteChanged();
+
+    // --- Controls, named as the window definition names them (also their objectName) ---
+    TStringGrid* SG1;     // device grid
+    QPushButton* btnScan; // Refresh
+    QLabel* lbl5;         // device status
+    QPushButton* btnInfo;
+    QLabel* lbl2;      // info text
+    QPushButton* btn3; // S/N
+    QLabel* lbl15;     // serial number
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void Build(QFrame* Pnl3, QFrame* Pnl2, const TImageList& ButtonImages);
+    void ConnectHandlers();
+    void SetStatus(TMessage Message, bool Good);
+    // The device grid row Row was filled from; null for the title row and rows beyond.
+    const platform::TJvHidDevice* RowDevice(int Row) const;
+    // The selected station was unplugged: status, buttons and what is shown follow.
+    void SelectedDeviceGone();
+
+    station::TStationSession& FSession;
+    TPageContext& FContext;
+    QFrame* FPnl3;
+    QFrame* FPnl2;
+    // The device each grid row was filled from, by row (the title row holds none). Only
+    // compared, never used to reach the device: the session's list does that.
+    std::vector<const platform::TJvHidDevice*> FRowDevices;
+    int FRow = -1;                   // SRowNo
+    std::optional<TMessage> FStatus; // shown in lbl5
+    // The station's state (selected, or of the maker) that a failing poll's message covers.
+    TMessage FStationStatus = TMessage::StationSelected;
+    bool FScanned = false; // a scan has run (the start-up's own, at least)
+};
+
+} // namespace ui
