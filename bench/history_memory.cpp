@@ -62,7 +62,6 @@ int main(int argc, char* argv[]) {
     {
         TWelkorZidavRS window(
             [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); });
-        WelkorZidavRS = &window;
         window.ValuesPage().tmr1->stop(); // ticks come from the loop below, on the program clock
         window.show();
         window.Init();
@@ -91,7 +90,6 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr, "history_memory: cannot save %s\n", grab.toLocal8Bit().data());
             return 1;
         }
-        WelkorZidavRS = nullptr;
     }
     fDebug = nullptr;
     wlink::SetProgramClock(nullptr);

@@ -43,7 +43,6 @@ void TWelkorZidavRS::SetLang() {
         if (fDebug != nullptr) {
             fDebug->SetLanguage(lang); // its menu and its save dialog
         }
-        FLang = lang;
         FFileMenu->SetLang(lang);
         FTrend->SetLang(lang); // the chart and the recording under the values grid
         ShowTitle();
@@ -73,11 +72,11 @@ void TWelkorZidavRS::ShowTitle() {
         setWindowTitle(FBaseTitle);
         break;
     case TStationSource::Simulated:
-        setWindowTitle(Text(kSimulatedTitle, FLang).arg(FBaseTitle));
+        setWindowTitle(Text(kSimulatedTitle, FContext.Lang).arg(FBaseTitle));
         break;
     case TStationSource::Replay:
         setWindowTitle(
-            Text(kReplayTitle, FLang).arg(FBaseTitle, QFileInfo(FReplayFile).fileName()));
+            Text(kReplayTitle, FContext.Lang).arg(FBaseTitle, QFileInfo(FReplayFile).fileName()));
         break;
     }
 }

@@ -302,7 +302,7 @@ int RunWindows(QApplication& App,
     QGuiApplication::setDesktopFileName(QStringLiteral("welkor-zidav-rs"));
     // Main window first (its creation resets the values), then the hidden debug window.
     auto mainWindow = std::make_unique<TWelkorZidavRS>(std::move(Factory));
-    mainWindow->TraceFile = TraceFile;
+    mainWindow->SetTraceFile(TraceFile);
     mainWindow->SetStationSource(Source, ReplayFile);
     if (Quick) {
         mainWindow->FileMenu().QuickForThisRun();

@@ -194,20 +194,21 @@ void TWelkorZidavRS::showEvent(QShowEvent* Event) {
 }
 
 void TWelkorZidavRS::ShowTraceFileState() {
-    if (FTraceFileFailed || TraceFile->Good()) {
+    if (FTraceFileFailed || FTraceFile->Good()) {
         return;
     }
     // Said once, at once: on standard error, in the debug window, and in a message that does
     // not hold up the exchange under way.
     FTraceFileFailed = true;
-    const QString error = QString::fromLocal8Bit(TraceFile->Error().c_str());
+    const QString error = QString::fromLocal8Bit(FTraceFile->Error().c_str());
     std::fprintf(stderr, "welkor-zidav-rs: --trace-file: %s; the trace ends there\n",
                  qUtf8Printable(error));
     if (fDebug != nullptr) {
         fDebug->Add(QStringLiteral("Trace file: ") + error);
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                Text(kTraceFileFailed, FLang).arg(error), QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, windowTitle(),
+                        Text(kTraceFileFailed, FContext.Lang).arg(error), QMessageBox::Ok, this);
     box->setObjectName("msgTraceFile");
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -258,8 +259,8 @@ void TWelkorZidavRS::ConnectHandlers() {
         if (fDebug != nullptr) {
             fDebug->Add(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
         }
-        if (TraceFile != nullptr) {
-            TraceFile->Add(Line);
+        if (FTraceFile != nullptr) {
+            FTraceFile->Add(Line);
             ShowTraceFileState();
         }
     });
@@ -274,8 +275,8 @@ void TWelkorZidavRS::ConnectHandlers() {
             (isStation(Identity) || !fDebug->Identity || !isStation(*fDebug->Identity))) {
             fDebug->Identity = Identity;
         }
-        if (TraceFile != nullptr) {
-            TraceFile->SetIdentity(Identity);
+        if (FTraceFile != nullptr) {
+            FTraceFile->SetIdentity(Identity);
             ShowTraceFileState();
         }
     };

@@ -16,8 +16,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
-#include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -83,24 +81,13 @@ public:
     ui::TValuesPage& ValuesPage() { return *FValues; }
     ui::TTrendPanel& TrendPanel() { return *FTrend; }
     void pgc1Change();
-    // One exchange at a time on the station. A handler that talks to the station on the user's
-    // behalf (Info, S/N, Refresh, the read after a tab change) hands its work to
-    // RunWhenDeviceFree: it runs at once when the station is free, otherwise it is held back and
-    // runs, in the order given, as soon as the waiting exchange or the running poll has ended.
-    // Waiting in place is impossible: the exchange that holds the station sits below us on the
-    // stack and can only finish once we return. Timer ticks do not queue: a poll that cannot
-    // start stays due and starts at the first tick after the station is free.
-    bool DeviceFree() const { return FSession.Free(); }
-    void RunWhenDeviceFree(std::function<void()> Command) {
-        FSession.RunWhenFree(std::move(Command));
-    }
 
     // --- Languages ---
     void SetLang();
     void cbb7Change();
 
     // Where the session trace goes besides the debug window (--trace-file); none when null.
-    wlink::TTraceWriter* TraceFile = nullptr;
+    void SetTraceFile(wlink::TTraceWriter* File) { FTraceFile = File; }
 
     // --- Controls, named as the window definition names them (also their objectName) ---
     QFrame* pnl3;      // upper panel: the device panel's grid, Refresh and status; language
@@ -121,7 +108,6 @@ protected:
 private:
     void BuildWindow();
     void BuildPages();
-    int FLang = 0; // the language in force: 0 English, 1 Czech
     void ConnectHandlers();
     // Names and tooltips for assistive technology of controls without a caption of their own,
     // in English (0) or Czech (1).
@@ -137,6 +123,7 @@ private:
     QLabel* FLanguageCaption = nullptr; // hidden caption that names cbb7
     // The first write to the trace file that failed is said at once; later ones are not.
     void ShowTraceFileState();
+    wlink::TTraceWriter* FTraceFile = nullptr;
     bool FTraceFileFailed = false;
     bool FShown = false;
 

@@ -448,7 +448,7 @@ TEST_F(Startup, ATraceFileThatCannotBeWrittenIsSaidInTheWindow) {
     ASSERT_TRUE(disk.Fill());
     AddStation();
     MakeWindow();
-    Window->TraceFile = &trace;
+    Window->SetTraceFile(&trace);
     Window->show();
     Window->Init();
     EXPECT_TRUE(Window->Context().StationReady);
@@ -468,7 +468,7 @@ TEST_F(Startup, ATraceFileThatCannotBeWrittenIsSaidInTheWindow) {
     Window->Devices().btnInfoClick(); // more lines: said once only
     EXPECT_GT(TraceLines().size(), lines);
     EXPECT_EQ(MessageBoxes().size(), 1u);
-    Window->TraceFile = nullptr;
+    Window->SetTraceFile(nullptr);
 }
 
 TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
