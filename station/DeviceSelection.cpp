@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace station {
+
 wlink::TDevicePtr TDeviceSelection::Find(const std::vector<wlink::TDevicePtr>& List) const {
     if (FCore == nullptr) {
         return nullptr;
@@ -45,3 +47,5 @@ std::vector<int> Arrivals(const std::vector<const platform::TJvHidDevice*>& Befo
     }
     return arrived;
 }
+
+} // namespace station

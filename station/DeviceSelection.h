@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The device the window's commands go to. Two things choose it, and only they call Choose: the
-// scan, which picks the station it found (TWelkorZidavRS::BtnScanFunc), and the user, who picks a
-// row of the device grid (TWelkorZidavRS::SG1SelectCell). A device change never chooses: when the
+// The device a session's commands go to. Two things choose it, and only they call Choose: the
+// scan, which picks the station it found, and the user, who picks a device of the list (in the
+// window, a row of the device grid). A device change never chooses: when the
 // chosen device is unplugged the choice stays on it, gone, so that no command reaches any device
 // until a new choice is made; also when the same device comes back, which is a new arrival.
 // No widgets; user-interface thread only.
@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "link/uWelkorCommands.h"
+
+namespace station {
 
 class TDeviceSelection {
 public:
@@ -42,3 +44,5 @@ std::vector<const platform::TJvHidDevice*> Cores(const std::vector<wlink::TDevic
 // Indexes into After of the devices that Before did not hold: the ones that were plugged in.
 std::vector<int> Arrivals(const std::vector<const platform::TJvHidDevice*>& Before,
                           const std::vector<wlink::TDevicePtr>& After);
+
+} // namespace station

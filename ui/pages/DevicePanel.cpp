@@ -219,7 +219,7 @@ void TDevicePanel::HidCtlDeviceChange(const std::vector<const platform::TJvHidDe
     if (!FScanned || FSession.Chosen() != nullptr) {
         return;
     }
-    const std::vector<int> arrived = Arrivals(Before, FSession.Devices());
+    const std::vector<int> arrived = station::Arrivals(Before, FSession.Devices());
     if (std::any_of(arrived.begin(), arrived.end(),
                     [this](int I) { return FSession.IsStation(I); })) {
         FSession.RunWhenFree([this] {
