@@ -91,33 +91,14 @@ void TWelkorZidavRS::Init() {
     }
 }
 
-void TWelkorZidavRS::DevicesScanned(bool Found) {
-    if (Found) {
-        // What the settings pages show is current again with their next read.
-        for (QWidget* page : {FSettings->ts1, FSettings->ts2, FSettings->ts3, FSettings->ts4}) {
-            page->setEnabled(true);
-        }
-    }
-    FSettings->btn1->setEnabled(Found);
-    FSettings->btn2->setEnabled(Found);
-    FSettings->btnReadWriteEnabled();
-}
-
 void TWelkorZidavRS::StationAnswered() {
     SetLabelText(lbl12, FSettings->BtnReadFunc());
     FValues->ArmPoll(kFirstPollDelay);
 }
 
 void TWelkorZidavRS::StationGone() {
-    // The detection buttons as after a scan that found no station; the settings pages greyed,
-    // not emptied (the user can still read what the station said last); polling stops and the
-    // values grid goes back to its empty state.
-    FSettings->btn1->setEnabled(false);
-    FSettings->btn2->setEnabled(false);
+    // Polling stops and the values grid goes back to its empty state.
     FValues->StopPolling();
-    for (QWidget* page : {FSettings->ts1, FSettings->ts2, FSettings->ts3, FSettings->ts4}) {
-        page->setEnabled(false);
-    }
     FValues->ShowReset();
-    FSettings->btnReadWriteEnabled();
+    FSettings->StationGone();
 }

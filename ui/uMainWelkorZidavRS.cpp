@@ -29,7 +29,7 @@
 namespace {
 
 // Design sizes of the window's areas, in pixels.
-constexpr int kClientWidth = 594;
+constexpr int kClientWidth = ui::kDesignWidth;
 constexpr int kClientHeight = 478;
 constexpr int kPnl3Height = 162;
 constexpr int kPnl2Height = 41;
@@ -284,7 +284,7 @@ void TWelkorZidavRS::ConnectHandlers() {
 
     // What the other pages do when the device panel finds, reads or loses the station; the
     // serial number names the station in recordings.
-    FDevices->OnScanned = [this](bool Found) { DevicesScanned(Found); };
+    FDevices->OnScanned = [this](bool Found) { FSettings->StationScanned(Found); };
     FDevices->OnStationAnswered = [this] { StationAnswered(); };
     FDevices->OnStationGone = [this] { StationGone(); };
     FDevices->OnSerial = [this](const QString& Serial) { FTrend->SetStationSerial(Serial); };

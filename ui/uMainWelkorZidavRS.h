@@ -134,9 +134,8 @@ private:
     ui::TSettingsFileMenu* FFileMenu = nullptr; // owned by pnl2
     std::unique_ptr<ui::TValuesPage> FValues;   // ts5: the values grid and the poll
     std::unique_ptr<ui::TTrendPanel> FTrend;    // pnl5 of the values page
-    // The pages' answers to the device panel: a scan ended (Found: it chose a station), the
-    // station answered the scan's info, the chosen station went.
-    void DevicesScanned(bool Found);
+    // The pages' answers to the device panel (a scan's end goes to the settings pages alone):
+    // the station answered the scan's info, the chosen station went.
     void StationAnswered();
     void StationGone();
 };

@@ -31,9 +31,6 @@ namespace {
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 
-// Designed width of pnl3 and pnl2; the controls at their right keep their distance to the edge.
-constexpr int kDesignWidth = 594;
-
 constexpr std::array<TPair, 4> kGridTitles = {{
     {u"Vendor Name", u"Výrobce"},
     {u"Product Name", u"Zařízení"},

@@ -15,6 +15,10 @@ class QWidget;
 
 namespace ui {
 
+// The designed width of the window's client area, and so of its full-width panels. Controls at a
+// panel's right keep their distance to its right edge when the window grows wider.
+constexpr int kDesignWidth = 594;
+
 template <typename T> T* Named(T* Widget, const char* Name) {
     Widget->setObjectName(Name);
     return Widget;

@@ -406,6 +406,26 @@ void TSettingsPages::edt12KeyUp() {
     MarkField(edt12, EdtTextBoxTest(edt12->text()));
 }
 
+void TSettingsPages::StationScanned(bool Found) {
+    if (Found) {
+        for (QWidget* page : {ts1, ts2, ts3, ts4}) {
+            page->setEnabled(true);
+        }
+    }
+    btn1->setEnabled(Found);
+    btn2->setEnabled(Found);
+    btnReadWriteEnabled();
+}
+
+void TSettingsPages::StationGone() {
+    btn1->setEnabled(false);
+    btn2->setEnabled(false);
+    for (QWidget* page : {ts1, ts2, ts3, ts4}) {
+        page->setEnabled(false);
+    }
+    btnReadWriteEnabled();
+}
+
 void TSettingsPages::btnReadWriteEnabled() {
     const bool usable = FContext.Activity != TActivity::Detecting &&
                         FContext.Activity != TActivity::Calibrating && FContext.StationReady &&

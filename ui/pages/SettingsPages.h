@@ -73,6 +73,12 @@ public:
     // Read and Write usable only with a station, on a settings page, and while no detection or
     // calibration runs; the status line is emptied when they are not.
     void btnReadWriteEnabled();
+    // A scan ended; Found: it chose a station. Detection follows it, and with a station what the
+    // pages show is current again with their next read.
+    void StationScanned(bool Found);
+    // The chosen station went: detection off, the pages greyed, not emptied (the user can still
+    // read what the station said last).
+    void StationGone();
 
     // --- Sensor detection (btn1, btn2) and north calibration (btn4) ---
     void BtnAutoDetekceProc();
