@@ -33,6 +33,31 @@ if(WELKOR_GZIP)
 endif()
 
 set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  # The Windows installer (NSIS, with Debian's makensis when cross-built) and the portable zip,
+  # both of the same installation: the programs in bin\ with the DLLs and plugins beside them.
+  set(CPACK_GENERATOR "NSIS;ZIP")
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Welkor Zidav RS configurator")
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "welkor-zidav-rs")
+  set(CPACK_NSIS_PACKAGE_NAME "Welkor Zidav RS configurator ${PROJECT_VERSION}")
+  set(CPACK_NSIS_DISPLAY_NAME "Welkor Zidav RS configurator")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  # A 64-bit installer: makensis's default 32-bit stub, run by a 64-bit-only wine, installs
+  # nothing; and a 64-bit installer writes the uninstall entry in the 64-bit registry view.
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/install/welkor-zidav-rs.ico")
+  set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/install/welkor-zidav-rs.ico")
+  set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\welkor-zidav-rs.exe")
+  set(CPACK_NSIS_URL_INFO_ABOUT "${WELKOR_HOMEPAGE_URL}")
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+  # Start-menu entries: the window, and the licences.
+  set(CPACK_PACKAGE_EXECUTABLES "welkor-zidav-rs" "Welkor Zidav RS configurator")
+  set(CPACK_NSIS_MENU_LINKS "${CMAKE_INSTALL_DOCDIR}" "Licences")
+  set(CPACK_PACKAGE_FILE_NAME "welkor-zidav-rs-${PROJECT_VERSION}-windows-x86_64")
+  include(CPack)
+  return()
+endif()
 set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")

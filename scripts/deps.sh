@@ -7,8 +7,11 @@
 #                 Debian package and the desktop files
 #   --fuzz        also what the fuzz targets need (scripts/fuzz.sh): clang and its libFuzzer
 #   --bench       also what the start-up benchmark needs (bench/startup.sh): xdotool
-#   --windows     instead, what the Windows build of the Qt-free layers and its run under wine need
-#                 (scripts/test-windows.sh): mingw-w64, wine64 and GoogleTest's sources
+#   --windows     instead, what the Windows build and its run under wine need
+#                 (scripts/test-windows.sh): mingw-w64, wine64, GoogleTest's sources, the system's
+#                 Qt (its host tools build Qt for Windows, from the source package dpkg-source
+#                 unpacks), NSIS for the installer, a font for the offscreen tests, and a virtual
+#                 display with a screenshot tool for the window's run
 set -euo pipefail
 
 packages=(
@@ -31,7 +34,8 @@ if [ "${1:-}" = "--kernel" ]; then
     apt_env+=(INITRD=No)
   fi
 elif [ "${1:-}" = "--windows" ]; then
-  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest)
+  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
+    qt6-base-dev dpkg-dev xz-utils nsis fonts-dejavu-core xvfb xauth imagemagick)
 elif [ "${1:-}" = "--packaging" ]; then
   packages+=(
     clang

@@ -14,7 +14,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WELKOR_BUILD_DIR:-$root/build-tests}
-# The Windows build of the wire check (the Qt-free layers, cross-built with mingw-w64).
+# The Windows build of the wire check (cross-built with mingw-w64 by scripts/test-windows.sh).
 windows_build=${WELKOR_WINDOWS_BUILD_DIR:-$root/build-windows}
 started=$SECONDS
 
@@ -57,17 +57,9 @@ wine_leg() {
       return 1
     }
   done
-  # The configuration of scripts/test-windows.sh, which builds there too.
-  if [ ! -f "$windows_build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$windows_build" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-      -DWELKOR_WERROR=ON -DWELKOR_QT_FREE_ONLY=ON -DWELKOR_GTEST_SOURCE_DIR=/usr/src/googletest \
-      >/dev/null || {
-      echo "the Windows build cannot be configured"
-      return 1
-    }
-  fi
-  cmake --build "$windows_build" -j"$(nproc)" --target welkor-wire-check >&2 || return 2
+  # The Windows build of scripts/test-windows.sh, with its Qt for Windows from the same cache.
+  WELKOR_WINDOWS_BUILD_DIR="$windows_build" bash "$root/scripts/test-windows.sh" --build \
+    welkor-wire-check >&2 || return 2
   bash "$root/tests/kernel/make-wine-image.sh" "$kver" "$windows_build/wine-cache" "$work" \
     "$windows_build/tests/kernel/welkor-wire-check.exe" >&2 || return 2
 }

@@ -1,17 +1,47 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Qt-free layers (platform/ with its Windows backend, link/ and sim/) cross-built for 64-bit
-# Windows with mingw-w64, and their GoogleTest suites run under wine64 through CTest, each test
-# program once. Installs what is missing (scripts/deps.sh --windows). Builds in build-windows;
-# wine's prefix lives there too, so that no wine set-up of the user's is touched.
+# The whole program for 64-bit Windows, made and tried on Linux:
+#   1. Qt for Windows from Debian's qt6-base source (scripts/build-qt-windows.sh, cached);
+#   2. every part cross-built with mingw-w64 against it, warnings errors;
+#   3. every test program run under wine64 through CTest, one wine start per program;
+#   4. the real window under wine on the windows platform in a virtual display, on the simulated
+#      station, with a trace and a screenshot (build-windows/screenshot-windows.png);
+#   5. the installer and the portable zip (CPack's NSIS and ZIP generators), the installer
+#      installed silently under wine, its programs run, and uninstalled silently.
+# Installs what is missing (scripts/deps.sh --windows). Builds in build-windows
+# (WELKOR_WINDOWS_BUILD_DIR); wine's prefix lives there too, so no wine set-up of the user's is
+# touched. Each step prints its time.
+#   --build [TARGET...]   only steps 1 and 2 (for TARGET alone), as the real-kernel test uses it
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${WELKOR_WINDOWS_BUILD_DIR:-$root/build-windows}
+mingw=x86_64-w64-mingw32
+
+timed() {
+  local start=$SECONDS
+  echo "=== test-windows: $1"
+  "${@:2}"
+  echo "=== test-windows: $1 took $((SECONDS - start)) s"
+}
+
+configure_and_build() {
+  local qt
+  qt=$(bash "$root/scripts/build-qt-windows.sh" | tail -n 1)
+  cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DWELKOR_WERROR=ON -DWELKOR_TESTS=ON \
+    -DWELKOR_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
+  cmake --build "$build" -j"$(nproc)" ${1:+--target "$@"}
+}
+
 bash "$root/scripts/deps.sh" --windows
-build="$root/build-windows"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DWELKOR_WERROR=ON -DWELKOR_QT_FREE_ONLY=ON \
-  -DWELKOR_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
-cmake --build "$build" -j"$(nproc)"
+if [ "${1:-}" = "--build" ]; then
+  shift
+  timed "Qt for Windows and the cross build" configure_and_build "$@"
+  exit 0
+fi
+timed "Qt for Windows and the cross build" configure_and_build
 
 # The wine the toolchain file found (CTest starts the programs through it), and its server.
 wine64=$(sed -n 's/^WELKOR_WINE64:FILEPATH=//p' "$build/CMakeCache.txt")
@@ -25,13 +55,78 @@ wineserver=$(dirname "$wine64")/wineserver64
 export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all
 # No .NET or HTML engine is needed; without these, wine would offer to install them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
-# Set up the prefix once (the first time takes a while), not inside the first test program.
-"$wine64" wineboot -i >/dev/null 2>&1
+# One virtual display and one wine server for the whole run: a server started without a display
+# would keep the window's later run from reaching it. Both are ended on the way out, the server
+# by its own command.
+display=""
+xvfb_pid=""
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+done
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+  sleep 0.1
+done
+"$wineserver" -p
+timed "wine's prefix" "$wine64" wineboot -i >/dev/null 2>&1
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
-# Each program's own summary: how many of its tests passed, were skipped or failed.
-grep -E '^[0-9]+/[0-9]+ Testing: |^\[  (PASSED|SKIPPED|FAILED) +\]' \
-  "$build/Testing/Temporary/LastTest.log" || true
+ctest_run() {
+  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
+  # Each program's own summary: how many of its tests passed, were skipped or failed.
+  grep -E '^\[  (PASSED|SKIPPED|FAILED) +\]' "$build/Testing/Temporary/LastTest.log" |
+    sort | uniq -c | sed 's/^/test-windows: /' || true
+  local passed failed skipped
+  passed=$(grep -ohE '^\[  PASSED  \] [0-9]+' "$build/Testing/Temporary/LastTest.log" |
+    awk '{s += $4} END {print s + 0}')
+  failed=$(grep -ohE '^\[  FAILED  \] [0-9]+ test' "$build/Testing/Temporary/LastTest.log" |
+    awk '{s += $4} END {print s + 0}')
+  skipped=$(grep -ohE '^\[  SKIPPED \] [0-9]+' "$build/Testing/Temporary/LastTest.log" |
+    awk '{s += $4} END {print s + 0}')
+  echo "test-windows: test cases under wine: $passed passed, $failed failed, $skipped skipped"
+}
+timed "every test program under wine" ctest_run
+
+# The real window on wine's windows platform, on the simulated station, with a trace.
+window_run() {
+  local exe="$build/app/welkor-zidav-rs.exe" trace="$build/window-trace.txt"
+  local shot="$build/screenshot-windows.png"
+  rm -f "$trace" "$shot"
+  WINEPATH="$(cat "$build/wine-path.txt")" \
+    "$wine64" "$exe" --simulate --trace-file "$(winepath_of "$trace")" >/dev/null 2>&1 &
+  local pid=$! waited=0
+  # The start-up reads info, the first block and the serial number: wait for the last of them.
+  until grep -q 'Tx:2A 61 00 05 FE 00 FA' "$trace" 2>/dev/null && [ "$waited" -ge 40 ]; do
+    sleep 0.25
+    waited=$((waited + 1))
+    if [ "$waited" -gt 240 ]; then
+      echo "test-windows: the window made no start-up exchanges within 60 s" >&2
+      kill "$pid" 2>/dev/null || true
+      return 1
+    fi
+  done
+  import -window root "$shot"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  for request in 'Tx:2A 61 00 05 FE 00 F3' 'Tx:2A 61 00 05 FE 00 F7' 'Tx:2A 61 00 05 FE 00 FA'; do
+    grep -q "$request" "$trace" || {
+      echo "test-windows: the window's trace lacks $request" >&2
+      return 1
+    }
+  done
+  echo "test-windows: the window's start-up exchanges are in $trace; screenshot $shot"
+}
+winepath_of() { echo "Z:${1//\//\\}"; }
+timed "the window under wine" window_run || status=1
+
+timed "installer and zip" bash "$root/scripts/windows-installer-check.sh" "$build" "$wine64" ||
+  status=1
 exit "$status"
