@@ -136,7 +136,10 @@ TEST(StationStrings, AStationIsKnownByItsMakerAndBothWordsOfItsName) {
         {L"KOR VANT", L"WELKOR ZIDAV", false, false},
         // Only ASCII letters are folded: the dotless i and the Kelvin sign do not stand in.
         {L"\x212Aorvant", L"WELKOR ZIDAV", false, false},
-        {L"KORVANT", L"WELKOR Z\x0131DAV", false, true},
+        {L"KORVANT",
+         L"WELKOR Z\x0131"
+         L"DAV",
+         false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(station::IsStationStrings(c.Manufacturer, c.Product), c.Station) << (&c - cases);
