@@ -83,6 +83,8 @@ std::optional<QString> BackupTarget(const QString& Name, const TOutput& Out) {
     } else if (info.exists()) {
         regular = info.isFile();
     }
+    // On Windows a device name (NUL) or a pipe is no file that is there to QFileInfo.
+    regular = regular && IsSettingsFileTarget(target);
     if (!regular) {
         Out.Error(QStringLiteral("%1: not a regular file; a backup goes to a new or a regular "
                                  "file (or - for standard output)")

@@ -25,6 +25,11 @@ constexpr const char* kNotRegular = "not a regular file";
 constexpr std::size_t kPiece = 64 * 1024;
 
 #if defined(_WIN32)
+// The device namespace (\\.\pipe\..., \\.\COM1) holds no files on a disk.
+bool InDeviceNamespace(const std::string& Name) {
+    return Name.rfind("\\\\.\\", 0) == 0 || Name.rfind("//./", 0) == 0;
+}
+
 std::wstring WideName(const std::string& Name) {
     const int n =
         MultiByteToWideChar(CP_UTF8, 0, Name.data(), static_cast<int>(Name.size()), nullptr, 0);
@@ -104,9 +109,8 @@ bool TRegularFile::Open(const std::string& Name, TFileUse Use, std::string& Erro
     flags |= Use == TFileUse::Read     ? _O_RDONLY
              : Use == TFileUse::Append ? _O_RDWR | _O_APPEND | _O_CREAT
                                        : _O_WRONLY | _O_TRUNC | _O_CREAT;
-    // The device namespace (\\.\pipe\..., \\.\COM1) holds no files on a disk: not even opened.
-    if (Name.rfind("\\\\.\\", 0) == 0 || Name.rfind("//./", 0) == 0) {
-        return fail(kNotRegular);
+    if (InDeviceNamespace(Name)) {
+        return fail(kNotRegular); // not even opened
     }
     const std::wstring wide = WideName(Name);
     FFd = _wopen(wide.c_str(), flags, _S_IREAD | _S_IWRITE);
@@ -151,6 +155,33 @@ bool TRegularFile::Open(const std::string& Name, TFileUse Use, std::string& Erro
 #endif
     Error.clear();
     return true;
+}
+
+bool ExistsButNotRegular(const std::string& Name) {
+#if defined(_WIN32)
+    if (InDeviceNamespace(Name)) {
+        return true;
+    }
+    const std::wstring wide = WideName(Name);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return true;
+    }
+    // A device name is not told by its attributes. Opened for no access at all, which reads and
+    // writes nothing, it says its type.
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    return !disk;
+#else
+    struct stat st {};
+    return ::stat(Name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+#endif
 }
 
 bool TRegularFile::Write(const char* Data, std::size_t Size, std::string& Error,

@@ -59,6 +59,13 @@ private:
     bool FNotRegular = false;
 };
 
+// Name is there but is no regular file (a link is followed): a folder, a named pipe, a device, a
+// socket; on Windows also a name of the device namespace (\\.\pipe\..., \\.\COM1) and a device
+// name such as NUL or COM1, which is a device in every folder. A file written to such a name by
+// replacing it (a new file renamed over it) would put a regular file in its place, or fail with
+// the words of some other fault. False for a regular file and for a name that is not there.
+bool ExistsButNotRegular(const std::string& Name);
+
 // The system's words for the error number Errno, starting in lower case ("no space left on
 // device").
 std::string SystemError(int Errno);

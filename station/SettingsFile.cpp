@@ -106,7 +106,15 @@ std::optional<QByteArray> ReadSettingsFileText(const QString& FileName, TFileErr
     return QByteArray::fromStdString(text);
 }
 
+bool IsSettingsFileTarget(const QString& FileName) {
+    return !wlink::ExistsButNotRegular(QFile::encodeName(FileName).toStdString());
+}
+
 bool WriteSettingsFile(const QString& FileName, const QByteArray& Text, QString& Error) {
+    if (!IsSettingsFileTarget(FileName)) {
+        Error = QStringLiteral("not a regular file");
+        return false;
+    }
     QSaveFile out(FileName);
     // Unbuffered, so that the write below is the system's and its result counts. A buffered
     // write fails only when the buffer is flushed, and commit() may then still move the new,

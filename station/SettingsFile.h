@@ -69,9 +69,14 @@ std::optional<QByteArray> ReadSettingsText(QIODevice& Device, TFileError& Kind);
 // system's reason with Unreadable) set.
 std::optional<QByteArray> ReadSettingsFileText(const QString& FileName, TFileError& Kind,
                                                QString& Error);
+// FileName may take a settings file: it is not there yet, or it is a regular file (or a link to
+// one). A named pipe, a device or a folder would be replaced by a regular file, or on Windows
+// fail with the words of some other fault (see link/RegularFile.h).
+bool IsSettingsFileTarget(const QString& FileName);
 // Writes Text as the file FileName: whole, or not at all. The text goes to a new file beside it,
 // which replaces FileName only when every byte of it was written; otherwise an older FileName
-// stays as it was, byte for byte. False with Error, the reason, when it was not written.
+// stays as it was, byte for byte. False with Error, the reason, when it was not written ("not a
+// regular file" for a name that is no settings file target).
 bool WriteSettingsFile(const QString& FileName, const QByteArray& Text, QString& Error);
 
 // The blocks of a file with every field checked: the payloads to send and the fields in their

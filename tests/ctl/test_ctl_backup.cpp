@@ -9,9 +9,12 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <cstdio>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include "tests/common/FullDisk.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
 
@@ -277,24 +280,37 @@ TEST_F(BackupTest, RestoreCutOffPartWayNamesEveryBlockItSent) {
     }
 }
 
-// Only a new or a regular file is replaced by a backup (a new file renamed over it); a FIFO or a
-// device node would become a regular file. A link to a regular file replaces that file and stays
+// Only a new or a regular file is replaced by a backup (a new file renamed over it); a named pipe
+// or a device would become a regular file. A link to a regular file replaces that file and stays
 // a link.
 TEST_F(BackupTest, BackupReplacesOnlyRegularFiles) {
-    const QString fifo = Dir.filePath("backup.fifo");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const TNamedPipe pipe(Dir.filePath("backup.fifo").toStdString());
+    ASSERT_TRUE(pipe.Made);
+    const QString fifo = QString::fromStdString(pipe.Name);
+    QStringList targets;
+    for (const std::string& name : NamesNotToReplace(pipe, Dir.path().toStdString())) {
+        targets << QString::fromStdString(name);
+    }
+#if !defined(_WIN32)
+    // Symbolic links need a privilege on Windows, and wine makes none (while saying it did).
     const QString toFifo = Dir.filePath("to-fifo.json");
     ASSERT_TRUE(QFile::link(fifo, toFifo));
     const QString dangling = Dir.filePath("dangling.json");
     ASSERT_TRUE(QFile::link(Dir.filePath("nowhere/none.json"), dangling));
-    for (const QString& target : {fifo, toFifo, dangling, Dir.path()}) {
+    targets << toFifo << dangling;
+#endif
+    const QStringList before = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::System);
+    for (const QString& target : targets) {
         const TRun run = Run({"backup", target.toStdString()});
         EXPECT_EQ(run.Code, 2) << target.toStdString();
-        EXPECT_NE(run.Err.find(": not a regular file; a backup goes to a new or a regular file"),
+        EXPECT_NE(run.Err.find(target.toStdString() +
+                               ": not a regular file; a backup goes to a new or a regular file"),
                   std::string::npos)
             << run.Err;
         EXPECT_TRUE(Station->Requests().empty()) << "refused before the station is asked";
     }
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::System), before);
+#if !defined(_WIN32)
     struct stat st {};
     ASSERT_EQ(::stat(fifo.toLocal8Bit().constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -315,6 +331,7 @@ TEST_F(BackupTest, BackupReplacesOnlyRegularFiles) {
     QFile f(real);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(f.readAll())["format"].toString(), "welkor-zidav-backup");
+#endif
 }
 
 TEST_F(BackupTest, FilesThatAreNoBackupAreRefused) {
@@ -378,6 +395,7 @@ TEST_F(BackupTest, BackupOfAStationWithAFieldOutOfRangeSaysRestoreWillRefuseIt) 
     EXPECT_TRUE(saved["blocks"]["comm"]["timeout"].isNull());
 }
 
+#if defined(WELKOR_TEST_FULL_DISK)
 // A full disk: the backup fails with the system's reason, and the older backup of that name stays
 // byte for byte (the new text goes to a file beside it, which is thrown away).
 TEST_F(BackupTest, ABackupToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
@@ -410,6 +428,7 @@ TEST_F(BackupTest, ABackupToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
                   (QStringList{"filler", "station.json"}));
     }
 }
+#endif
 
 // Standard input is named as such in every message about it.
 TEST_F(BackupTest, StandardInputIsNamedInItsMessages) {

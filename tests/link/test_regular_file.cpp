@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Files at the user's word: only regular files (or new ones) are opened, the open never waits for
-// the other end of a named pipe, writes say the system's reason when the disk is full, and a file
-// deleted while open is told apart. The trace file and its reader go through the same door.
+// Files at the user's word: only regular files (or new ones) are opened, and the others are told
+// apart without opening them; the open never waits for the other end of a named pipe, writes say
+// the system's reason when the disk is full, and a file deleted while open is told apart. The
+// trace file and its reader go through the same door.
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/RegularFile.h"
 #include "link/TraceFile.h"
 #include "tests/common/FullDisk.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/link/AllocationWatch.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -67,44 +69,6 @@ protected:
     TFullDisk Disk;
 };
 
-// Something to open that is no regular file and whose open could wait: a named pipe nobody has
-// open. Kept open (Windows) or made (elsewhere) for the test's time.
-class TNamedPipe {
-public:
-    explicit TNamedPipe(const std::string& FifoPath) {
-#if defined(_WIN32)
-        (void)FifoPath; // a Windows pipe lives in the pipe namespace, not in a folder
-        Name = "\\\\.\\pipe\\welkor-test-" + std::to_string(GetCurrentProcessId());
-        FHandle = CreateNamedPipeA(Name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4, 4096, 4096,
-                                   0, nullptr);
-        Made = FHandle != INVALID_HANDLE_VALUE;
-#else
-        Name = FifoPath;
-        Made = ::mkfifo(Name.c_str(), 0600) == 0;
-#endif
-    }
-    ~TNamedPipe() {
-#if defined(_WIN32)
-        if (Made) {
-            CloseHandle(FHandle);
-        }
-#endif
-    }
-    std::string Name;
-    bool Made = false;
-
-private:
-#if defined(_WIN32)
-    HANDLE FHandle = INVALID_HANDLE_VALUE;
-#endif
-};
-
-#if defined(_WIN32)
-constexpr const char* kDevice = "NUL";
-#else
-constexpr const char* kDevice = "/dev/null";
-#endif
-
 TEST_F(RegularFile, OnlyRegularOrNewFilesOpenAndNothingWaits) {
     const std::string existing = Path("existing.txt");
     { std::ofstream(existing, std::ios::binary) << "old\n"; }
@@ -116,7 +80,7 @@ TEST_F(RegularFile, OnlyRegularOrNewFilesOpenAndNothingWaits) {
         bool Opens;
         const char* Says; // part of the error
     };
-    const TCase cases[] = {
+    std::vector<TCase> cases = {
         {existing, wlink::TFileUse::Read, true, ""},
         {existing, wlink::TFileUse::Append, true, ""},
         {Path("new-append.txt"), wlink::TFileUse::Append, true, ""},
@@ -127,13 +91,30 @@ TEST_F(RegularFile, OnlyRegularOrNewFilesOpenAndNothingWaits) {
         {pipe.Name, wlink::TFileUse::Read, false, "not a regular file"},
         {pipe.Name, wlink::TFileUse::Append, false, "not a regular file"},
         {pipe.Name, wlink::TFileUse::Replace, false, "not a regular file"},
-        {kDevice, wlink::TFileUse::Read, false, "not a regular file"},
-        {kDevice, wlink::TFileUse::Replace, false, "not a regular file"},
+        {kNullDevice, wlink::TFileUse::Read, false, "not a regular file"},
+        {kNullDevice, wlink::TFileUse::Replace, false, "not a regular file"},
         {Dir.string(), wlink::TFileUse::Read, false, "not a regular file"},
         {Dir.string(), wlink::TFileUse::Append, false, "not a regular file"},
+        {Path("."), wlink::TFileUse::Read, false, "not a regular file"},
     };
+#if defined(_WIN32)
+    // A device name is a device in every folder; the device namespace holds no disk files.
+    cases.push_back({Path("NUL"), wlink::TFileUse::Replace, false, "not a regular file"});
+    cases.push_back(
+        {"\\\\.\\pipe\\welkor-no-such-pipe", wlink::TFileUse::Read, false, "not a regular file"});
+#else
+    fs::create_symlink(existing, Dir / "to-existing");
+    fs::create_symlink(pipe.Name, Dir / "to-pipe");
+    fs::create_symlink(Dir / "missing.txt", Dir / "to-missing");
+    cases.push_back({Path("to-existing"), wlink::TFileUse::Read, true, ""});
+    cases.push_back({Path("to-pipe"), wlink::TFileUse::Replace, false, "not a regular file"});
+    cases.push_back({Path("to-missing"), wlink::TFileUse::Read, false, "no such file"});
+#endif
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name + " use " + std::to_string(static_cast<int>(c.Use)));
+        // Told before the open, which makes new files: what a file that replaces another must
+        // not be put in place of.
+        EXPECT_EQ(wlink::ExistsButNotRegular(c.Name), std::string(c.Says) == "not a regular file");
         wlink::TRegularFile file;
         std::string error;
         EXPECT_EQ(file.Open(c.Name, c.Use, error), c.Opens) << error;
@@ -189,7 +170,7 @@ TEST_F(RegularFile, AFileDeletedWhileOpenIsToldApart) {
 #endif
 }
 
-#if !defined(_WIN32)
+#if defined(WELKOR_TEST_FULL_DISK)
 // A full disk of its own is a small tmpfs in a private mount namespace, which only Linux gives a
 // test; the write path these two check is the same on Windows but for the error number's source.
 TEST_F(RegularFile, WritesToAFullDiskSayWhy) {

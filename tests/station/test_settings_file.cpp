@@ -2,12 +2,14 @@
 // The settings file: written from a station, read back, checked, and restored block by block.
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
+#include "link/RegularFile.h"
 #include "station/SettingsFile.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/sim/SimRig.h"
 #include "tests/station/StationRig.h"
 
@@ -110,8 +112,9 @@ TEST_F(SettingsFile, ALargerTextIsNotReadWhole) {
 // device could be read without end.
 TEST_F(SettingsFile, OnlyRegularFilesAreReadAsSettingsFiles) {
     QTemporaryDir dir;
-    const QString fifo = dir.filePath("settings.fifo");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const TNamedPipe pipe(dir.filePath("settings.fifo").toStdString());
+    ASSERT_TRUE(pipe.Made);
+    const QString fifo = QString::fromStdString(pipe.Name);
     const QString large = dir.filePath("large.json");
     {
         QFile f(large);
@@ -130,7 +133,7 @@ TEST_F(SettingsFile, OnlyRegularFilesAreReadAsSettingsFiles) {
         const char* Error;
     } cases[] = {
         {fifo, TFileError::NotRegular, "not a regular file"},
-        {QStringLiteral("/dev/zero"), TFileError::NotRegular, "not a regular file"},
+        {QString::fromLatin1(kZeroDevice), TFileError::NotRegular, "not a regular file"},
         {dir.path(), TFileError::NotRegular, "not a regular file"},
         {dir.filePath("missing.json"), TFileError::Unreadable, "no such file or directory"},
         {large, TFileError::TooLarge, ""},
@@ -143,6 +146,35 @@ TEST_F(SettingsFile, OnlyRegularFilesAreReadAsSettingsFiles) {
         EXPECT_EQ(text.has_value(), c.Kind == TFileError::None) << c.Name.toStdString();
         EXPECT_EQ(kind, c.Kind) << c.Name.toStdString();
         EXPECT_EQ(error, QString::fromUtf8(c.Error)) << c.Name.toStdString();
+    }
+}
+
+// A settings file is written only as a new or a regular file: the new file renamed over a named
+// pipe, a device or a folder would put a regular file in its place.
+TEST_F(SettingsFile, OnlyNewOrRegularFilesAreWrittenAsSettingsFiles) {
+    QTemporaryDir dir;
+    const TNamedPipe pipe(dir.filePath("settings.fifo").toStdString());
+    ASSERT_TRUE(pipe.Made);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System);
+    for (const std::string& refused : NamesNotToReplace(pipe, dir.path().toStdString())) {
+        const QString name = QString::fromStdString(refused);
+        QString error;
+        EXPECT_FALSE(station::IsSettingsFileTarget(name)) << name.toStdString();
+        EXPECT_FALSE(station::WriteSettingsFile(name, "{}\n", error)) << name.toStdString();
+        EXPECT_EQ(error, "not a regular file") << name.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System), before);
+    EXPECT_TRUE(wlink::ExistsButNotRegular(pipe.Name)) << "still the pipe";
+
+    // A new file, then the regular file it is.
+    const QString name = dir.filePath("settings.json");
+    for (const QByteArray& text : {QByteArray("{}\n"), QByteArray("[]\n")}) {
+        QString error;
+        EXPECT_TRUE(station::IsSettingsFileTarget(name));
+        EXPECT_TRUE(station::WriteSettingsFile(name, text, error)) << error.toStdString();
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), text);
     }
 }
 

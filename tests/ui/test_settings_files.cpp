@@ -12,13 +12,14 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <sys/stat.h>
 #include <vector>
 
+#include "link/RegularFile.h"
 #include "link/uQuelto97.h"
 #include "link/uWelkorCommands.h"
 #include "station/SettingsFile.h"
 #include "tests/common/FullDisk.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/Startup.h"
 
@@ -251,6 +252,7 @@ TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
     EXPECT_EQ(Window->FileMenu().actLoadSettings->text(), QString::fromUtf8("Load settings…"));
 }
 
+#if defined(WELKOR_TEST_FULL_DISK)
 // A full disk: the save says it failed and why, and an older file of that name stays byte for
 // byte (the new text goes to a file beside it, which is thrown away).
 TEST_F(SettingsFiles, ASaveToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
@@ -277,12 +279,14 @@ TEST_F(SettingsFiles, ASaveToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
     EXPECT_EQ(QDir(mount).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"filler", "station.json"}));
 }
+#endif
 
 // A named pipe, a device or a folder chosen to load from: refused at once, never waited on.
 TEST_F(SettingsFiles, ALoadOfWhatIsNoRegularFileIsRefusedUnread) {
-    const QString fifo = Dir.filePath("settings.json");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-    for (const QString& path : {fifo, QStringLiteral("/dev/null"), Dir.path()}) {
+    const TNamedPipe pipe(Dir.filePath("settings.json").toStdString());
+    ASSERT_TRUE(pipe.Made);
+    const QString fifo = QString::fromStdString(pipe.Name);
+    for (const QString& path : {fifo, QString::fromLatin1(kNullDevice), Dir.path()}) {
         SCOPED_TRACE(path.toStdString());
         Station->ClearRequests();
         EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(path));
@@ -295,6 +299,27 @@ TEST_F(SettingsFiles, ALoadOfWhatIsNoRegularFileIsRefusedUnread) {
     Window->cbb7Change();
     EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(fifo));
     EXPECT_TRUE(Result.contains(QString::fromUtf8("není to běžný soubor"))) << Result.toStdString();
+}
+
+// A named pipe, a device or a folder chosen to save to: refused at once, before the station is
+// read, and left as it was (the new file renamed over it would have put a regular file there).
+TEST_F(SettingsFiles, ASaveToWhatIsNoRegularFileIsRefusedAtOnce) {
+    const TNamedPipe pipe(Dir.filePath("settings.json").toStdString());
+    ASSERT_TRUE(pipe.Made);
+    const QStringList before = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::System);
+    for (const std::string& name : NamesNotToReplace(pipe, Dir.path().toStdString())) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString(name);
+        Station->ClearRequests();
+        EXPECT_FALSE(Window->FileMenu().SaveSettingsTo(path));
+        EXPECT_FALSE(ResultOk);
+        EXPECT_EQ(Result, path + " could not be written: it is no regular file (a named pipe, a "
+                                 "device or a folder). Nothing was saved; a file of that name "
+                                 "stays as it was.");
+        EXPECT_TRUE(Station->Requests().empty());
+    }
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::System), before);
+    EXPECT_TRUE(wlink::ExistsButNotRegular(pipe.Name)) << "still the pipe";
 }
 
 // A load whose reads of the station fail has written nothing (it saved nothing either).

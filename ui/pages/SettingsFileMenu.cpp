@@ -229,6 +229,12 @@ bool TSettingsFileMenu::SaveSettingsTo(const QString& FileName) {
     if (FContext.Activity != TActivity::Idle) {
         return done(false, Text(kBusy, FContext.Lang));
     }
+    // A named pipe, a device or a folder would become a regular file: refused before the reads.
+    if (!station::IsSettingsFileTarget(FileName)) {
+        return done(
+            false,
+            Text(kSaveFailed, FContext.Lang).arg(FileName, Text(kNotRegular, FContext.Lang)));
+    }
     TActivityRun reading(FContext, TActivity::Reading); // Read and Write wait for the four blocks
     ButtonState();
 
