@@ -9,6 +9,12 @@
 #include <cstring>
 #include <string>
 
+// Defined where a test can have a full disk: Linux alone has mount namespaces, which keep the small
+// disk the test's own. The tests of a full disk are built there alone.
+#if defined(__linux__)
+#define WELKOR_TEST_FULL_DISK 1
+#endif
+
 #if defined(__linux__)
 #include <fcntl.h>
 #include <sched.h>

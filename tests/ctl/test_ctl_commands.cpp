@@ -3,6 +3,7 @@
 // bad values and bad command lines with nothing sent, the choice among two stations, and a
 // station that does not answer.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -11,11 +12,9 @@
 #include <functional>
 #include <ostream>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "station/ValuesCsv.h"
 #include "tests/common/FullDisk.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/common/StationHidSystem.h"
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
@@ -272,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TInvalidCase>& Info) { return ArgsName(Info.param.Args); });
 
 TEST_F(CtlTest, WriteFileWithABadFieldSendsNothing) {
-    const std::string path = testing::TempDir() + std::to_string(::getpid()) + "-ctl-write.json";
+    const std::string path =
+        testing::TempDir() + std::to_string(QCoreApplication::applicationPid()) + "-ctl-write.json";
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs(R"({"comm": {"address": 12}, "c": {"north": 400}})", f);
@@ -286,7 +286,9 @@ TEST_F(CtlTest, WriteFileWithABadFieldSendsNothing) {
 }
 
 TEST_F(CtlTest, WriteFileChangesOnlyTheFieldsItNames) {
-    const std::string path = testing::TempDir() + std::to_string(::getpid()) + "-ctl-write-ok.json";
+    const std::string path = testing::TempDir() +
+                             std::to_string(QCoreApplication::applicationPid()) +
+                             "-ctl-write-ok.json";
     FILE* f = std::fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs(R"({"comm": {"address": 12, "protocol": "MODBUS"}, "c": {"north": 90}})", f);
@@ -447,8 +449,9 @@ TEST_P(StationFaults, GiveExitCode1AndSayWhatWentUnanswered) {
     sim::TFaults faults;
     faults.Active = {GetParam().Fault};
     Station->SetFaults(faults);
-    const std::string file =
-        testing::TempDir() + std::to_string(::getpid()) + "-ctl-fault-backup.json";
+    const std::string file = testing::TempDir() +
+                             std::to_string(QCoreApplication::applicationPid()) +
+                             "-ctl-fault-backup.json";
     std::vector<std::string> args = GetParam().Args;
     if (args[0] == "backup") {
         args.push_back(file);
@@ -586,14 +589,18 @@ TEST_F(CtlTest, WatchTakesUpARealStationPluggedBack) {
     ExpectWatchFailsWhileAwayThenGoesOn(Run({"--json", "values", "--watch", "--count", "3"}));
 }
 
-// A FIFO with no writer given as the file to read: refused at once, not waited on for ever.
+// A named pipe with no writer given as the file to read: refused at once, not waited on for ever;
+// a device or a folder: refused.
 TEST_F(CtlTest, SettingsFilesThatAreNoRegularFilesAreRefusedUnread) {
     QTemporaryDir dir;
-    const std::string fifo = dir.filePath("settings.fifo").toStdString();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const TNamedPipe pipe(dir.filePath("settings.fifo").toStdString());
+    ASSERT_TRUE(pipe.Made);
+    const std::string& fifo = pipe.Name;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"write", "--file", fifo},
-          std::vector<std::string>{"restore", fifo}, std::vector<std::string>{"restore", "/dev"}}) {
+          std::vector<std::string>{"restore", fifo},
+          std::vector<std::string>{"restore", kZeroDevice},
+          std::vector<std::string>{"restore", dir.path().toStdString()}}) {
         const TRun run = Run(args);
         EXPECT_EQ(run.Code, 2) << ArgsText(args);
         EXPECT_NE(run.Err.find(": not a regular file"), std::string::npos) << run.Err;
@@ -601,18 +608,25 @@ TEST_F(CtlTest, SettingsFilesThatAreNoRegularFilesAreRefusedUnread) {
     }
 }
 
-// The trace file is a regular file, or a new one: a FIFO would hold the tool until a reader came.
-// One that fills the disk makes the command fail with the reason, and the file ends with the last
-// whole line.
-TEST_F(CtlTest, ATraceFileThatCannotBeWrittenFailsTheCommand) {
+// The trace file is a regular file, or a new one: a named pipe would hold the tool until a reader
+// came.
+TEST_F(CtlTest, ATraceFileThatIsNoRegularFileFailsTheCommand) {
     QTemporaryDir dir;
-    const std::string fifo = dir.filePath("trace.fifo").toStdString();
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const TRun onFifo = Run({"--trace-file", fifo, "sn"});
-    EXPECT_EQ(onFifo.Code, 2);
-    EXPECT_EQ(onFifo.Err, "welkor-zidav-ctl: --trace-file: " + fifo + ": not a regular file\n");
-    EXPECT_TRUE(Station->Requests().empty());
+    const TNamedPipe pipe(dir.filePath("trace.fifo").toStdString());
+    ASSERT_TRUE(pipe.Made);
+    for (const std::string& name : {pipe.Name, std::string(kNullDevice)}) {
+        const TRun run = Run({"--trace-file", name, "sn"});
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_EQ(run.Err, "welkor-zidav-ctl: --trace-file: " + name + ": not a regular file\n");
+        EXPECT_TRUE(Station->Requests().empty());
+    }
+}
 
+#if defined(WELKOR_TEST_FULL_DISK)
+// A trace file that fills the disk makes the command fail with the reason, and the file ends with
+// the last whole line.
+TEST_F(CtlTest, ATraceFileThatFillsTheDiskFailsTheCommand) {
+    QTemporaryDir dir;
     TFullDisk disk;
     if (const std::string why = disk.MountIn(dir.path().toStdString()); !why.empty()) {
         GTEST_SKIP() << why;
@@ -637,6 +651,7 @@ TEST_F(CtlTest, ATraceFileThatCannotBeWrittenFailsTheCommand) {
     EXPECT_TRUE(text.startsWith("# Welkor Zidav RS trace 1\n"));
     EXPECT_TRUE(text.endsWith('\n'));
 }
+#endif
 
 // Control characters from the station or its USB strings reach the terminal escaped, in every
 // human output; --json keeps the texts as they are (JSON escapes them).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/TraceFile.h"
+#include "tests/common/SpecialFiles.h"
 
 namespace {
 
@@ -180,12 +181,8 @@ TEST(TraceFile, WriterWritesTheHeaderTheDeviceAndStampedLines) {
 
 TEST(TraceFile, ReadRefusesWhatIsNoRegularFile) {
     std::string error;
-    // A folder everywhere, and a device that never ends where there is one.
-    std::vector<std::string> notRegular = {testing::TempDir()};
-#if !defined(_WIN32)
-    notRegular.push_back("/dev/zero");
-#endif
-    for (const std::string& name : notRegular) {
+    // A folder, and a device (one that never ends where there is one).
+    for (const std::string& name : {testing::TempDir(), std::string(kZeroDevice)}) {
         EXPECT_FALSE(wlink::ReadTraceFile(name, error)) << name;
         EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -13,9 +14,33 @@
 
 namespace {
 
+// The local time zone set through TZ for one test, and put back afterwards.
+class TTimeZone {
+public:
+    explicit TTimeZone(const char* Tz) {
+        if (qEnvironmentVariableIsSet("TZ")) {
+            FOld = qgetenv("TZ");
+        }
+        qputenv("TZ", Tz);
+        tzset();
+    }
+    ~TTimeZone() {
+        if (FOld) {
+            qputenv("TZ", *FOld);
+        } else {
+            qunsetenv("TZ");
+        }
+        tzset();
+    }
+    TTimeZone(const TTimeZone&) = delete;
+    TTimeZone& operator=(const TTimeZone&) = delete;
+
+private:
+    std::optional<QByteArray> FOld;
+};
+
 TEST(ValuesCsv, RowsCarryNumbersAsNumbersAndKeepTheirColumns) {
-    setenv("TZ", "XST-02:30", 1); // a fixed zone east of UTC with a half-hour offset
-    tzset();
+    const TTimeZone zone("XST-02:30"); // a fixed zone east of UTC with a half-hour offset
     // 2026-12-16 10:00:05 UTC
     const std::int64_t t = 1797415205000LL;
     const struct {
@@ -49,8 +74,6 @@ TEST(ValuesCsv, RowsCarryNumbersAsNumbersAndKeepTheirColumns) {
         SCOPED_TRACE(c.Row);
         EXPECT_EQ(station::ValuesCsvRow(t, c.Serial, c.Value).toStdString(), std::string(c.Row));
     }
-    unsetenv("TZ");
-    tzset();
 }
 
 // The number of a value text, and the digits the station sent after its separator: what the

@@ -8,11 +8,9 @@
 #include <chrono>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/stat.h>
-
 #include "support/TraceList.h"
 #include "support/uDebug.h"
+#include "tests/common/SpecialFiles.h"
 
 namespace {
 
@@ -173,14 +171,13 @@ TEST(DebugWindow, CopyAllAndSaveGiveTheTraceFileWithTimeStamps) {
     EXPECT_TRUE(error.startsWith("/nonexistent/folder/x.trace: ")) << error.toStdString();
 
     // A named pipe nobody reads, or a device: refused at once, not waited on.
-    const std::string fifo = testing::TempDir() + "debug-window-save.fifo";
-    std::remove(fifo.c_str());
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const QString& name : {QString::fromStdString(fifo), QStringLiteral("/dev/full")}) {
+    const TNamedPipe pipe(testing::TempDir() + "debug-window-save.fifo");
+    ASSERT_TRUE(pipe.Made);
+    for (const QString& name :
+         {QString::fromStdString(pipe.Name), QString::fromLatin1(kFullDevice)}) {
         EXPECT_FALSE(window.SaveTrace(name, error));
         EXPECT_EQ(error, name + ": not a regular file");
     }
-    std::remove(fifo.c_str());
 }
 
 TEST(DebugWindow, MenuInBothLanguages) {

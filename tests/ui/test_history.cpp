@@ -14,11 +14,13 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#if !defined(_WIN32)
 #include <sys/resource.h>
-#include <sys/stat.h>
+#endif
 
 #include "station/ValuesCsv.h"
 #include "tests/common/FullDisk.h"
+#include "tests/common/SpecialFiles.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/CsvRecorder.h"
 #include "ui/TrendChart.h"
@@ -290,8 +292,10 @@ TEST_F(History, TheChartFollowsTheLanguageAndTellsItsValuesToAssistiveTechnology
     EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
 }
 
+#if !defined(_WIN32)
 // The file grows past what the system lets this process write (a full disk, a quota): the row
-// that does not fit is cut off again and the recording stops with the reason.
+// that does not fit is cut off again and the recording stops with the reason. A limit of the
+// file size is POSIX's.
 TEST_F(History, AWriteErrorStopsTheRecordingWithoutHalfARow) {
     const QString path = Dir.filePath("values.csv");
     ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
@@ -326,20 +330,22 @@ TEST_F(History, AWriteErrorStopsTheRecordingWithoutHalfARow) {
     EXPECT_EQ(CsvLines(path).size(), lines.size());
     EXPECT_TRUE(Window->TrendPanel().History().Size() >= 4);
 }
+#endif
 
 // A recording that cannot start says so: "not started", with the reason. A named pipe would hold
 // the window until a reader came (and end the program when it left); a device or a folder is no
 // file to record to. Each is refused at once.
 TEST_F(History, AFileThatCannotBeRecordedToIsRefusedAtOnceWithTheReason) {
-    const QString fifo = Dir.filePath("values.fifo");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const TNamedPipe pipe(Dir.filePath("values.fifo").toStdString());
+    ASSERT_TRUE(pipe.Made);
+    const QString fifo = QString::fromStdString(pipe.Name);
     const struct {
         QString Path;
         QString Reason;
     } cases[] = {
         {Dir.filePath("missing/values.csv"), "no such file or directory"},
         {fifo, "not a regular file"},
-        {QStringLiteral("/dev/full"), "not a regular file"},
+        {QString::fromLatin1(kFullDevice), "not a regular file"},
         {Dir.path(), "not a regular file"},
     };
     for (const auto& c : cases) {
@@ -419,6 +425,7 @@ TEST_F(History, ARecordingWhoseFolderIsDeletedStopsWithTheReason) {
         << TraceLines().last().toStdString();
 }
 
+#if defined(WELKOR_TEST_FULL_DISK)
 // A full disk while recording names the reason in the system's words.
 TEST_F(History, AFullDiskStopsTheRecordingSayingSo) {
     TFullDisk disk;
@@ -435,6 +442,7 @@ TEST_F(History, AFullDiskStopsTheRecordingSayingSo) {
     const auto lines = CsvLines(path); // whole rows only
     EXPECT_GT(lines.size(), 1u);
 }
+#endif
 
 // Recording records: off the values page the polls go on while a recording runs, so the file gets
 // no hole. Without a recording, polls stop off that page as they always did.
