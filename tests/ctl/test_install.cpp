@@ -15,13 +15,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-#include <fnmatch.h>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ctl/CtlRule.h"
 #include "ctl/CtlTool.h"
+
+#if !defined(_WIN32)
+#include <fnmatch.h>
+#endif
 
 namespace {
 
@@ -54,14 +57,78 @@ QMap<QString, QPair<QString, QString>> RuleKeys(const QString& Line) {
     return keys;
 }
 
-// udev's match of one value: fnmatch-style globs, case-sensitive, "|" between alternatives.
+// A glob as udev matches it (fnmatch without flags: "*" and "?" match any character, "/" too;
+// "[...]" a set, "[!...]" or "[^...]" its complement, "]" first in a set is a member; "\" takes
+// the next character as it is), as a regular expression of the whole value. The C library's
+// fnmatch is POSIX's; Windows has none.
+QRegularExpression GlobExpression(const QString& Glob) {
+    QString re;
+    for (qsizetype i = 0; i < Glob.size(); ++i) {
+        const QChar c = Glob.at(i);
+        qsizetype first = i + 1; // of a set's members
+        if (c == u'[' && first < Glob.size() &&
+            (Glob.at(first) == u'!' || Glob.at(first) == u'^')) {
+            ++first;
+        }
+        const qsizetype end = c == u'[' ? Glob.indexOf(u']', first + 1) : -1;
+        if (c == u'*') {
+            re += QStringLiteral(".*");
+        } else if (c == u'?') {
+            re += u'.';
+        } else if (c == u'\\' && i + 1 < Glob.size()) {
+            re += QRegularExpression::escape(QString(Glob.at(++i))); // the next one as it is
+        } else if (end > 0) {
+            QString members = Glob.mid(first, end - first);
+            members.replace(u'\\', QStringLiteral("\\\\")).replace(u'[', QStringLiteral("\\["));
+            re += (first > i + 1 ? QStringLiteral("[^") : QStringLiteral("[")) + members + u']';
+            i = end;
+        } else {
+            re += QRegularExpression::escape(QString(c));
+        }
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(re),
+                              QRegularExpression::DotMatchesEverythingOption);
+}
+
+// udev's match of one value: globs, case-sensitive, "|" between alternatives.
 bool UdevMatch(const QString& Patterns, const std::string& Value) {
     for (const QString& p : Patterns.split(QLatin1Char('|'))) {
-        if (fnmatch(p.toStdString().c_str(), Value.c_str(), 0) == 0) {
+        if (GlobExpression(p).match(QString::fromStdString(Value)).hasMatch()) {
             return true;
         }
     }
     return false;
+}
+
+TEST(UdevRule, GlobsMatchAsUdevMatchesThem) {
+    const struct {
+        const char* Glob;
+        const char* Value;
+        bool Matches;
+    } cases[] = {
+        {"*[Kk]orvant*", "Korvant s.r.o.", true},
+        {"*[Kk]orvant*", "korvant", true},
+        {"*[Kk]orvant*", "KORVANT", false},      // case-sensitive
+        {"[Kk]orvant", "Korvant s.r.o.", false}, // the whole value
+        {"a*b", "a/x/b", true},                  // "*" crosses "/"
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"[!K]orvant", "Korvant", false},
+        {"[!K]orvant", "korvant", true},
+        {"[]x]", "]", true},
+        {"a.b", "axb", false}, // no regular-expression meaning of its own
+        {"a+(b)", "a+(b)", true},
+        {"[a", "[a", true}, // an unclosed set is a plain "["
+        {"\\*x", "*x", true},
+        {"\\*x", "ax", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UdevMatch(QString::fromLatin1(c.Glob), c.Value), c.Matches)
+            << c.Glob << " " << c.Value;
+#if !defined(_WIN32)
+        EXPECT_EQ(fnmatch(c.Glob, c.Value, 0) == 0, c.Matches) << c.Glob << " " << c.Value;
+#endif
+    }
 }
 
 TEST(UdevRule, OneRuleGivingTheSessionUserTheStationsHidrawNodes) {
@@ -139,6 +206,8 @@ TEST(UdevRule, GrantsStationsOnlyAndNotWhatSitsBehindAMakersHub) {
     }
 }
 
+#if defined(__linux__)
+// udev is Linux's.
 TEST(UdevRule, UdevadmVerifyAcceptsTheRule) {
     const QString udevadm = QStandardPaths::findExecutable(QStringLiteral("udevadm"));
     if (udevadm.isEmpty()) {
@@ -152,6 +221,7 @@ TEST(UdevRule, UdevadmVerifyAcceptsTheRule) {
     }
     EXPECT_EQ(p.exitCode(), 0);
 }
+#endif
 
 TEST(DesktopEntry, StartsTheConfiguratorWithItsIcon) {
     QMap<QString, QString> entry;
@@ -174,6 +244,9 @@ TEST(DesktopEntry, StartsTheConfiguratorWithItsIcon) {
     }
 }
 
+#if defined(__linux__)
+// The menu entry's and the software centres' checkers, and the metainfo file the build makes for
+// them: Linux's desktop alone has them.
 // A file checker of the desktop: its exit code and what it said.
 struct TCheckRun {
     bool Ran = false;
@@ -238,6 +311,7 @@ TEST(AppStreamMetainfo, AppstreamcliAcceptsItWithScreenshotAndBothPrograms) {
     }
     EXPECT_EQ(run.Code, 0) << run.Said.toStdString();
 }
+#endif
 
 TEST(ApplicationIcon, IsWellFormedScalableSvg) {
     QFile f(Source("install/welkor-zidav-rs.svg"));
@@ -252,6 +326,15 @@ TEST(ApplicationIcon, IsWellFormedScalableSvg) {
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 }
 
+// A program's text output, its lines ending in "\n": on Windows the C library ends each line of a
+// standard stream with "\r\n", as text files are written there.
+QByteArray Lines(QByteArray Output) {
+#if defined(_WIN32)
+    Output.replace("\r\n", "\n");
+#endif
+    return Output;
+}
+
 struct TProgramRun {
     int Code;
     QByteArray Out;
@@ -262,11 +345,12 @@ TProgramRun RunProgram(const QStringList& Args) {
     QProcess p;
     p.start(QStringLiteral(WELKOR_CTL_EXE), Args);
     EXPECT_TRUE(p.waitForFinished(30000));
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return {p.exitCode(), Lines(p.readAllStandardOutput()), Lines(p.readAllStandardError())};
 }
 
 // The window program answers --help and --version where there is no display at all (as help2man
-// runs it while building), and without them says how to get a display.
+// runs it while building), and without them says how to get a display. (Windows always has its
+// display.)
 TEST(Program, WindowProgramAnswersHelpAndVersionWithoutADisplay) {
     const struct {
         QStringList Args;
@@ -276,7 +360,9 @@ TEST(Program, WindowProgramAnswersHelpAndVersionWithoutADisplay) {
     } cases[] = {
         {{"--help"}, 0, "Usage: welkor-zidav-rs [options]\n", ""},
         {{"--version"}, 0, "welkor-zidav-rs 21.3.3.2\n", ""},
+#if !defined(_WIN32)
         {{"--simulate"}, 2, "", "welkor-zidav-rs: no display found"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
@@ -290,8 +376,8 @@ TEST(Program, WindowProgramAnswersHelpAndVersionWithoutADisplay) {
         ASSERT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), c.Code);
-        const QByteArray out = p.readAllStandardOutput();
-        const QByteArray err = p.readAllStandardError();
+        const QByteArray out = Lines(p.readAllStandardOutput());
+        const QByteArray err = Lines(p.readAllStandardError());
         EXPECT_TRUE(out.startsWith(c.Out)) << out.toStdString();
         EXPECT_TRUE(err.startsWith(c.Err)) << err.toStdString();
     }
@@ -305,15 +391,16 @@ TEST(Program, OutputThatCannotBeWrittenEndsTheToolWithAMessage) {
     QProcess reader; // reads nothing and is gone at once
     QProcess watch;
     watch.setStandardOutputProcess(&reader);
-    reader.start(QStringLiteral("true"), {});
+    reader.start(QStringLiteral(WELKOR_CTL_EXE), {"--version"});
     watch.start(QStringLiteral(WELKOR_CTL_EXE),
                 {"--simulate", "values", "--watch", "--interval", "0.5"});
     ASSERT_TRUE(reader.waitForFinished(30000));
     ASSERT_TRUE(watch.waitForFinished(30000));
     EXPECT_EQ(watch.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(watch.exitCode(), 2);
-    EXPECT_EQ(watch.readAllStandardError(), says);
+    EXPECT_EQ(Lines(watch.readAllStandardError()), says);
 
+#if !defined(_WIN32) // Windows has no device that refuses what is written to it
     if (!QFileInfo::exists(QStringLiteral("/dev/full"))) {
         return;
     }
@@ -324,6 +411,7 @@ TEST(Program, OutputThatCannotBeWrittenEndsTheToolWithAMessage) {
     EXPECT_EQ(full.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(full.exitCode(), 2);
     EXPECT_EQ(full.readAllStandardError(), says);
+#endif
 }
 
 TEST(Program, BackupAndRestoreFromAShell) {
@@ -347,6 +435,8 @@ TEST(Program, SilentStationEndsWithCode1AndAMessage) {
     EXPECT_TRUE(run.Out.isEmpty());
 }
 
+#if defined(__linux__)
+// bash-completion, installed for Linux alone.
 // What bash completion offers for the command line Line (the word being completed last).
 QStringList Complete(const QString& Line) {
     // Fills COMP_WORDS as bash does for a line typed up to the cursor, then calls the function.
@@ -433,5 +523,6 @@ TEST(ShellCompletion, OffersEveryCommandAndOptionTheHelpNames) {
         EXPECT_TRUE(offered.contains(name)) << name.toStdString();
     }
 }
+#endif
 
 } // namespace
