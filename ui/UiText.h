@@ -28,12 +28,14 @@ inline void SetLabelText(QLabel* Label, const QString& Text) {
     if (field != nullptr && field->x() > Label->x() && Label->parentWidget() != nullptr) {
         const int room = field->x() - Label->x() - kCaptionGap;
         QFont narrower = Label->parentWidget()->font();
-        int stretch = 100;
-        while (stretch > 75 && QFontMetrics(narrower).horizontalAdvance(Text) > room) {
+        // From the width of the window's font (a narrow face may be one already) to 3/4 of it.
+        const int full = narrower.stretch() > 0 ? narrower.stretch() : 100;
+        int stretch = full;
+        while (stretch > full * 3 / 4 && QFontMetrics(narrower).horizontalAdvance(Text) > room) {
             stretch -= 5;
             narrower.setStretch(stretch);
         }
-        Label->setFont(stretch == 100 ? QFont() : narrower); // QFont(): the parent's again
+        Label->setFont(stretch == full ? QFont() : narrower); // QFont(): the parent's again
     }
     Label->adjustSize();
 }
