@@ -39,7 +39,8 @@ if(WIN32)
   set(CPACK_GENERATOR "NSIS;ZIP")
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "Welkor Zidav RS configurator")
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "welkor-zidav-rs")
-  set(CPACK_NSIS_PACKAGE_NAME "Welkor Zidav RS configurator ${PROJECT_VERSION}")
+  # Also the Start-menu folder's name.
+  set(CPACK_NSIS_PACKAGE_NAME "Welkor Zidav RS configurator")
   set(CPACK_NSIS_DISPLAY_NAME "Welkor Zidav RS configurator")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   # A 64-bit installer: makensis's default 32-bit stub, run by a 64-bit-only wine, installs

@@ -113,7 +113,10 @@ window_run() {
       return 1
     fi
   done
-  import -window root "$shot"
+  # The window alone, when xdotool finds it by its title; else the whole screen.
+  local window
+  window=$(xdotool search --name '^Welkor Zidav RS configurator' 2>/dev/null | head -n 1 || true)
+  import -window "${window:-root}" "$shot"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   for request in 'Tx:2A 61 00 05 FE 00 F3' 'Tx:2A 61 00 05 FE 00 F7' 'Tx:2A 61 00 05 FE 00 FA'; do
