@@ -82,8 +82,6 @@ status=0
 ctest_run() {
   ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
   # Each program's own summary: how many of its tests passed, were skipped or failed.
-  grep -E '^\[  (PASSED|SKIPPED|FAILED) +\]' "$build/Testing/Temporary/LastTest.log" |
-    sort | uniq -c | sed 's/^/test-windows: /' || true
   local passed failed skipped
   passed=$(grep -ohE '^\[  PASSED  \] [0-9]+' "$build/Testing/Temporary/LastTest.log" |
     awk '{s += $4} END {print s + 0}')
@@ -92,6 +90,12 @@ ctest_run() {
   skipped=$(grep -ohE '^\[  SKIPPED \] [0-9]+' "$build/Testing/Temporary/LastTest.log" |
     awk '{s += $4} END {print s + 0}')
   echo "test-windows: test cases under wine: $passed passed, $failed failed, $skipped skipped"
+  # The Linux suite registers each test case with CTest: its count, where it was built.
+  local linux="$root/build-tests"
+  if [ -f "$linux/CTestTestfile.cmake" ]; then
+    echo "test-windows: test cases of the Linux suite in $linux:" \
+      "$(ctest --test-dir "$linux" -N | sed -n 's/^Total Tests: //p')"
+  fi
 }
 timed "every test program under wine" ctest_run
 
