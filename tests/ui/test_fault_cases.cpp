@@ -168,14 +168,17 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
             sim::TSimStation& station = AddStation();
             Start();
             Window->Session().SetQuick(quick);
+            const auto linesBefore = TraceLines().size();
             c.Act(*Window, station);
             QCoreApplication::processEvents();
             EXPECT_EQ(Window->Devices().lbl2->text(), "Error reading info");
             if (c.Refresh) {
                 EXPECT_EQ(Window->Devices().lbl15->text(), "Error reading S/N");
             }
-            EXPECT_FALSE(
-                TraceLines().filter("Dropped, late answer to the last request: 2A 61 ").isEmpty());
+            EXPECT_FALSE(TraceLines()
+                             .mid(linesBefore)
+                             .filter("Dropped, late answer to the last request: 2A 61 ")
+                             .isEmpty());
 
             // The station is in time again: the info request's own late answer is waited out, and
             // the next Info shows the text.
