@@ -69,8 +69,11 @@ void TStationSession::UseController(platform::TJvHidDeviceController* Controller
 }
 
 bool TStationSession::Enumerate() {
-    // A wrapper that an exchange still holds stays alive with it.
-    FDevices.clear();
+    // A wrapper that an exchange still holds stays alive with it. The old list goes only once the
+    // new one is made: what the link session keeps of a device that is still there (the late
+    // answer its last request may still get) stays with it.
+    std::vector<wlink::TDevicePtr> before;
+    before.swap(FDevices);
     if (FController != nullptr) {
         FController->Enumerate();
     }

@@ -272,6 +272,24 @@ INSTANTIATE_TEST_SUITE_P(Unplugs, DeviceChange,
                              return std::string(Info.param.Name);
                          });
 
+// Refresh rebuilds the device list: what the link session keeps of a station that is still there
+// stays with it, so the late answer of its last request is still waited out and never taken for
+// the info. A station that was unplugged is forgotten with its list entry.
+TEST_F(StationSession, ARebuiltListKeepsTheLateAnswerOfAStationStillThere) {
+    TRig rig(Clock);
+    rig.Station->SetFaults({{sim::TFault::LateReply}, 650});
+    EXPECT_EQ(rig.Session.ReadSerial().Failure, station::TFailure::NoReply);
+    rig.Session.Enumerate();
+    EXPECT_NE(rig.Session.Link()->LateAnswer(rig.Station), nullptr);
+    const station::TReply info = rig.Session.ReadInfo();
+    EXPECT_FALSE(info.Ok());
+    EXPECT_TRUE(info.Payload.empty());
+
+    ASSERT_NE(rig.Session.Link()->LateAnswer(rig.Station), nullptr); // the info's own
+    rig.Bus->Unplug(*rig.Station);
+    EXPECT_EQ(rig.Session.Link()->LateAnswer(rig.Station), nullptr);
+}
+
 // Two sessions share nothing: an exchange of one that waits leaves the other free, each traces
 // into its own sink and runs its own events, and the quick flag is each one's own.
 TEST_F(StationSession, TwoSessionsShareNeitherHooksNorBusyState) {
