@@ -69,12 +69,38 @@ void TStationSession::UseController(platform::TJvHidDeviceController* Controller
 }
 
 bool TStationSession::Enumerate() {
+    const std::vector<const platform::TJvHidDevice*> before = Cores(FDevices);
     // A wrapper that an exchange still holds stays alive with it.
     FDevices.clear();
     if (FController != nullptr) {
         FController->Enumerate();
     }
+    for (const platform::TJvHidDevice* core : before) {
+        if (core != nullptr && IndexOf(core) < 0) {
+            ++FDepartures[core];
+        }
+    }
     return FSelection.Follow(FDevices);
+}
+
+std::uint64_t TStationSession::Departures(const platform::TJvHidDevice* Core) const {
+    const auto found = FDepartures.find(Core);
+    return found == FDepartures.end() ? 0 : found->second;
+}
+
+TTarget TStationSession::Target(wlink::TDevicePtr Device) const {
+    const platform::TJvHidDevice* core = Device ? Device->GetCore() : nullptr;
+    return {std::move(Device), core, Departures(core)};
+}
+
+bool TStationSession::Left(const TTarget& Target) const {
+    return Target.Core != nullptr && Departures(Target.Core) != Target.Departures;
+}
+
+TJobResult TStationSession::RunJob(const TTarget& Target, int Id, const std::string& Payload,
+                                   TJobHooks Hooks) const {
+    Hooks.Left = [this, Target] { return Left(Target); };
+    return station::RunJob(Target.Device, Id, Payload, Hooks);
 }
 
 int TStationSession::IndexOf(const platform::TJvHidDevice* Core) const {
