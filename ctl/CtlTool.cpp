@@ -399,6 +399,20 @@ void TSession::FollowDevices() {
     }
 }
 
+station::TJobResult TSession::RunJob(int Id, const std::string& Payload, station::TJobHooks Hooks) {
+    FollowDevices();
+    // The wait follows the devices as the window's device watch does, so that a station
+    // unplugged and back within it is seen going.
+    Hooks.DuringWait = [this, during = std::move(Hooks.DuringWait)] {
+        FollowDevices();
+        if (during) {
+            during();
+        }
+    };
+    Hooks.BeforeReadBack = [this] { FollowDevices(); };
+    return FStation.RunJob(FStation.Target(FDevice), Id, Payload, std::move(Hooks));
+}
+
 bool TSession::Failed(const TReply& Reply, const QString& What) {
     QString text;
     switch (Reply.Failure) {

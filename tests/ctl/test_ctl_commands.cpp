@@ -586,6 +586,47 @@ TEST_F(CtlTest, WatchTakesUpARealStationPluggedBack) {
     ExpectWatchFailsWhileAwayThenGoesOn(Run({"--json", "values", "--watch", "--count", "3"}));
 }
 
+// A detection or calibration during which the station is unplugged 1.5 s into the wait and back
+// 2 s later ends as interrupted (exit 1), never with a detected type or a north: the station lost
+// the job with its power. The same on the simulated bus (its unplug fault) and on a real station,
+// which comes back as a new device object of the hidapi controller.
+TEST_F(CtlTest, AJobDuringWhichTheStationWentIsInterrupted) {
+    for (const bool real : {false, true}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"detect", "a"},
+                                                     std::vector<std::string>{"calibrate-north"}}) {
+            SCOPED_TRACE((real ? "real: " : "simulated: ") + ArgsText(args));
+            Bus = std::make_unique<sim::TSimBus>(Clock); // the fault counts from the bus's start
+            Station = &Bus->AddStation(L"WZ-0001");
+            Controller = Bus.get();
+            // The job's write goes out about 0.1 s after the start (the block read before it).
+            const auto out = Clock.Now() + 1600ms;
+            std::unique_ptr<platform::THidapiController> hidapi;
+            if (real) {
+                auto system = std::make_unique<testsupport::TStationHidSystem>(*Station, Clock);
+                system->Out = out;
+                system->Back = out + 2000ms;
+                hidapi = std::make_unique<platform::THidapiController>(std::move(system));
+                Controller = hidapi.get();
+            } else {
+                std::string error;
+                const auto faults = sim::ParseFaults("unplug:1600:2000", error);
+                ASSERT_TRUE(faults) << error;
+                Station->SetFaults(*faults);
+            }
+            const TRun run = Run(args);
+            EXPECT_EQ(run.Code, 1);
+            EXPECT_NE(run.Err.find(" was interrupted: the station was unplugged during it"),
+                      std::string::npos)
+                << run.Err;
+            EXPECT_EQ(run.Out.find("detected"), std::string::npos) << run.Out;
+            EXPECT_EQ(run.Out.find("degrees"), std::string::npos) << run.Out;
+            // The block read, the job's write; nothing read back after the station went.
+            EXPECT_EQ(Insts(*Station), (std::vector<int>{0x30, 0x31}));
+            Controller = nullptr;
+        }
+    }
+}
+
 // A FIFO with no writer given as the file to read: refused at once, not waited on for ever.
 TEST_F(CtlTest, SettingsFilesThatAreNoRegularFilesAreRefusedUnread) {
     QTemporaryDir dir;
