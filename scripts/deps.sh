@@ -8,12 +8,14 @@
 #   --fuzz        also what the fuzz targets need (scripts/fuzz.sh): clang and its libFuzzer
 #   --bench       also what the start-up benchmark needs (bench/startup.sh): xdotool
 #   --windows     instead, what the Windows build of the Qt-free layers and its run under wine need
-#                 (scripts/test-windows.sh): mingw-w64, wine64 and GoogleTest's sources
+#                 (scripts/test-windows.sh): mingw-w64, wine64 and GoogleTest's sources, and
+#                 librsvg's rsvg-convert, which draws the window's icons at build time
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev libgl-dev
+  librsvg2-bin
   libhidapi-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   help2man gzip
@@ -31,7 +33,7 @@ if [ "${1:-}" = "--kernel" ]; then
     apt_env+=(INITRD=No)
   fi
 elif [ "${1:-}" = "--windows" ]; then
-  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest)
+  packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest librsvg2-bin)
 elif [ "${1:-}" = "--packaging" ]; then
   packages+=(
     clang
