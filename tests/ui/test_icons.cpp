@@ -82,25 +82,29 @@ TEST(Pictures, TheLargerRenderingIsSharperThanAScaledUpSmallerOne) {
     }
 }
 
-// Buttons take their icons' pixmaps through QIcon at the screen's device pixel ratio.
+// Buttons take their icons' pixmaps through QIcon at the screen's device pixel ratio, at the
+// style's icon size (16 pixels) or the grid's (24).
 TEST(Pictures, IconsAtEachScaleAreTheirRenderings) {
     for (const List& list : Lists()) {
         const TImageList images(24, list.Names);
         for (int i = 0; i < images.Count(); ++i) {
-            for (const qreal scale : {1.0, 1.5, 2.0}) {
-                SCOPED_TRACE(list.Names[i].toStdString() + " at " + std::to_string(scale));
-                const int pixels = qRound(24 * scale);
-                const QPixmap pixmap = images.Icon(i).pixmap(QSize(24, 24), scale);
-                ASSERT_FALSE(pixmap.isNull());
-                EXPECT_EQ(pixmap.size(), QSize(pixels, pixels));
-                EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), scale);
-                EXPECT_EQ(Premultiplied(pixmap.toImage()), Rendering(list.Names[i], pixels));
-                // A disabled button greys its picture.
-                const QPixmap disabled =
-                    images.Icon(i).pixmap(QSize(24, 24), scale, QIcon::Disabled);
-                ASSERT_FALSE(disabled.isNull());
-                EXPECT_EQ(disabled.size(), pixmap.size());
-                EXPECT_NE(Premultiplied(disabled.toImage()), Premultiplied(pixmap.toImage()));
+            for (const int side : {16, 24}) {
+                for (const qreal scale : {1.0, 1.5, 2.0}) {
+                    SCOPED_TRACE(list.Names[i].toStdString() + " " + std::to_string(side) +
+                                 " px at " + std::to_string(scale));
+                    const int pixels = qRound(side * scale);
+                    const QPixmap pixmap = images.Icon(i).pixmap(QSize(side, side), scale);
+                    ASSERT_FALSE(pixmap.isNull());
+                    EXPECT_EQ(pixmap.size(), QSize(pixels, pixels));
+                    EXPECT_DOUBLE_EQ(pixmap.devicePixelRatio(), scale);
+                    EXPECT_EQ(Premultiplied(pixmap.toImage()), Rendering(list.Names[i], pixels));
+                    // A disabled button greys its picture.
+                    const QPixmap disabled =
+                        images.Icon(i).pixmap(QSize(side, side), scale, QIcon::Disabled);
+                    ASSERT_FALSE(disabled.isNull());
+                    EXPECT_EQ(disabled.size(), pixmap.size());
+                    EXPECT_NE(Premultiplied(disabled.toImage()), Premultiplied(pixmap.toImage()));
+                }
             }
         }
     }
@@ -114,8 +118,8 @@ TEST(Pictures, SizesBetweenAndBeyondTheRenderingsAndIndexesOutOfRange) {
         QSize Given;
     };
     const Case cases[] = {
-        {{26, 26}, {26, 26}}, // scaled down from 30
-        {{16, 16}, {16, 16}}, // scaled down from 24
+        {{26, 26}, {26, 26}}, // scaled down from 28
+        {{12, 12}, {12, 12}}, // scaled down from 16
         {{96, 96}, {96, 96}}, // beyond the largest: scaled up from 72
         {{48, 30}, {30, 30}}, // the largest square inside
         {{0, 0}, {0, 0}},
@@ -161,7 +165,8 @@ TEST(Pictures, TheApplicationIconHasARenderingForEachSizeItOffers) {
 
 using WindowPictures = StartupFixture;
 
-// Each button shows its own picture, sharp at 200 %.
+// Each button shows its own picture, at the style's icon size from the rendering of that size at
+// 100, 150 and 200 %.
 TEST_F(WindowPictures, EachButtonShowsItsPicture) {
     TWelkorZidavRS& w = Start();
     const struct {
@@ -173,9 +178,13 @@ TEST_F(WindowPictures, EachButtonShowsItsPicture) {
         {w.Settings().btnWrite, "button-write"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Premultiplied(c.Button->icon().pixmap(QSize(24, 24), 2.0).toImage()),
-                  Rendering(QString::fromLatin1(c.Picture), 48))
-            << c.Button->objectName().toStdString();
+        const QSize size = c.Button->iconSize();
+        ASSERT_EQ(size.width(), size.height());
+        for (const qreal scale : {1.0, 1.5, 2.0}) {
+            EXPECT_EQ(Premultiplied(c.Button->icon().pixmap(size, scale).toImage()),
+                      Rendering(QString::fromLatin1(c.Picture), qRound(size.width() * scale)))
+                << c.Button->objectName().toStdString() << " at " << scale;
+        }
     }
 }
 
