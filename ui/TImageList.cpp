@@ -2,16 +2,17 @@
 #include "ui/TImageList.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -20,14 +21,22 @@ QString RenderingsFolder(const QString& Name) {
     return QStringLiteral(":/icons/") + Name;
 }
 
+// A folder of the resources. QResource lists a folder for its subclasses only; QDir takes ten
+// times as long (some 30 microseconds a folder).
+class TResourceFolder final : public QResource {
+public:
+    using QResource::children;
+    using QResource::isDir;
+    using QResource::QResource;
+};
+
 // The sizes, in pixels, that the build rendered picture Name at, smallest first.
 std::vector<int> RenderedSizes(const QString& Name) {
     std::vector<int> sizes;
-    const QStringList files =
-        QDir(RenderingsFolder(Name)).entryList({QStringLiteral("*.png")}, QDir::Files);
-    for (const QString& file : files) {
+    const QString suffix = QStringLiteral(".png");
+    for (const QString& file : TResourceFolder(RenderingsFolder(Name)).children()) {
         bool ok = false;
-        const int size = QFileInfo(file).completeBaseName().toInt(&ok);
+        const int size = file.endsWith(suffix) ? file.chopped(suffix.size()).toInt(&ok) : 0;
         if (ok && size > 0) {
             sizes.push_back(size);
         }
@@ -36,15 +45,24 @@ std::vector<int> RenderedSizes(const QString& Name) {
     return sizes;
 }
 
+// Read as PNG and nothing else: a reader left to find the format asks every image format plugin
+// first, and so loads them all (and the SVG module with one of them).
+QPixmap ReadPng(const QString& Path) {
+    QImageReader reader(Path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 // Reads the rendering for a size when it is first needed, and keeps each size and mode it made.
+// The renderings are listed at the first need too.
 class TRenderedIconEngine final : public QIconEngine {
 public:
     explicit TRenderedIconEngine(QString Name)
-        : FName(std::move(Name)), FSizes(RenderedSizes(FName)) {}
+        : FName(std::move(Name)), FPresent(TResourceFolder(RenderingsFolder(FName)).isDir()) {}
 
     QIconEngine* clone() const override { return new TRenderedIconEngine(FName); }
     QString key() const override { return QStringLiteral("welkor-rendered"); }
-    bool isNull() override { return FSizes.empty(); }
+    bool isNull() override { return !FPresent; }
     // Square pictures: the largest square inside the size asked for.
     QSize actualSize(const QSize& Size, QIcon::Mode, QIcon::State) override {
         const int side = std::min(Size.width(), Size.height());
@@ -52,7 +70,7 @@ public:
     }
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
         QList<QSize> sizes;
-        for (const int size : FSizes) {
+        for (const int size : Sizes()) {
             sizes.append(QSize(size, size));
         }
         return sizes;
@@ -69,7 +87,8 @@ public:
 
     QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
         const QSize square = actualSize(Size, Mode, State);
-        if (square.isEmpty() || FSizes.empty()) {
+        const std::vector<int>& rendered = Sizes();
+        if (square.isEmpty() || rendered.empty()) {
             return {};
         }
         const int side = square.width();
@@ -77,9 +96,9 @@ public:
         if (const auto kept = FDrawn.find(key); kept != FDrawn.end()) {
             return kept->second;
         }
-        const auto larger = std::lower_bound(FSizes.begin(), FSizes.end(), side);
-        const int from = larger != FSizes.end() ? *larger : FSizes.back();
-        QPixmap drawn(QStringLiteral("%1/%2.png").arg(RenderingsFolder(FName)).arg(from));
+        const auto larger = std::lower_bound(rendered.begin(), rendered.end(), side);
+        const int from = larger != rendered.end() ? *larger : rendered.back();
+        QPixmap drawn = ReadPng(QStringLiteral("%1/%2.png").arg(RenderingsFolder(FName)).arg(from));
         if (drawn.isNull()) {
             return {};
         }
@@ -97,8 +116,16 @@ public:
     }
 
 private:
+    const std::vector<int>& Sizes() {
+        if (!FSizes) {
+            FSizes = FPresent ? RenderedSizes(FName) : std::vector<int>();
+        }
+        return *FSizes;
+    }
+
     QString FName;
-    std::vector<int> FSizes;
+    bool FPresent;
+    std::optional<std::vector<int>> FSizes;         // once listed
     std::map<std::tuple<int, int>, QPixmap> FDrawn; // by side and mode
 };
 

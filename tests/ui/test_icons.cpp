@@ -152,7 +152,7 @@ TEST(Pictures, TheApplicationIconHasARenderingForEachSizeItOffers) {
     const QList<QSize> sizes = icon.availableSizes();
     ASSERT_FALSE(sizes.isEmpty());
     EXPECT_EQ(sizes.front(), QSize(16, 16));
-    EXPECT_EQ(sizes.back(), QSize(256, 256));
+    EXPECT_EQ(sizes.back(), QSize(128, 128));
     for (const QSize& size : sizes) {
         EXPECT_EQ(Premultiplied(icon.pixmap(size).toImage()),
                   Rendering(QStringLiteral("welkor-zidav-rs"), size.width()))
