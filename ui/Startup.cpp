@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -289,9 +288,8 @@ TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
 }
 
 QIcon ProgramIcon() {
-    // Drawn by our own engine, so that no icon plugin is loaded at start-up.
-    QFile file(QStringLiteral(":/icons/welkor-zidav-rs.svg"));
-    return file.open(QIODevice::ReadOnly) ? SvgIcon(file.readAll()) : QIcon();
+    // Renderings of install/welkor-zidav-rs.svg made at build time: no icon plugin is loaded.
+    return RenderedIcon(QStringLiteral("welkor-zidav-rs"));
 }
 
 int RunWindows(QApplication& App,
