@@ -12,6 +12,7 @@
 # (WELKOR_WINDOWS_BUILD_DIR); wine's prefix lives there too, so no wine set-up of the user's is
 # touched. Each step prints its time.
 #   --build [TARGET...]   only steps 1 and 2 (for TARGET alone), as the real-kernel test uses it
+#   --qt                  only step 1
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WELKOR_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -24,9 +25,17 @@ timed() {
   echo "=== test-windows: $1 took $((SECONDS - start)) s"
 }
 
+# One Qt build at a time: a second caller (CI starts one early, in the background) waits for the
+# first and then finds it cached.
+qt_lock=${WELKOR_QT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/welkor-zidav-rs}/qt-windows.lock
+qt_for_windows() {
+  mkdir -p "$(dirname "$qt_lock")"
+  flock "$qt_lock" bash "$root/scripts/build-qt-windows.sh" | tail -n 1
+}
+
 configure_and_build() {
   local qt
-  qt=$(bash "$root/scripts/build-qt-windows.sh" | tail -n 1)
+  qt=$(qt_for_windows)
   cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
@@ -36,6 +45,10 @@ configure_and_build() {
 }
 
 bash "$root/scripts/deps.sh" --windows
+if [ "${1:-}" = "--qt" ]; then
+  timed "Qt for Windows" qt_for_windows
+  exit 0
+fi
 if [ "${1:-}" = "--build" ]; then
   shift
   timed "Qt for Windows and the cross build" configure_and_build "$@"
