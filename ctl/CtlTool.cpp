@@ -705,6 +705,13 @@ int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
     }
     wlink::TTraceWriter traceFile;
     if (const auto name = options.Value("trace-file")) {
+        // Checked before the file is opened, which empties it.
+        if (const auto replay = options.Value("replay")) {
+            if (const std::string why = wlink::TraceFileOverReplay(*name, *replay); !why.empty()) {
+                out.Error(QStringLiteral("--trace-file: ") + QString::fromStdString(why));
+                return kExitUsage;
+            }
+        }
         std::string traceError;
         if (!traceFile.Open(*name, wlink::TraceProgram("welkor-zidav-ctl"), traceError)) {
             out.Error(QStringLiteral("--trace-file: ") + QString::fromStdString(traceError));

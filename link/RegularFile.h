@@ -59,6 +59,10 @@ private:
     bool FNotRegular = false;
 };
 
+// A and B name one file: the same name, another name of it, or a (hard or symbolic) link to it.
+// False when either is missing or cannot be looked at.
+bool SameFile(const std::string& A, const std::string& B);
+
 // The system's words for the error number Errno, starting in lower case ("no space left on
 // device").
 std::string SystemError(int Errno);

@@ -444,6 +444,14 @@ std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Er
     return trace;
 }
 
+std::string TraceFileOverReplay(const std::string& TraceFile, const std::string& ReplayFile) {
+    if (!SameFile(TraceFile, ReplayFile)) {
+        return {};
+    }
+    return TraceFile + " is the trace being replayed (--replay " + ReplayFile +
+           "); the new trace would replace it: give --trace-file another file";
+}
+
 // ---- TTraceRecorder ------------------------------------------------------------------------
 
 TTraceRecorder::TTraceRecorder(std::shared_ptr<TLinkSession> Link, TSink Sink)

@@ -105,6 +105,10 @@ constexpr std::size_t kMaxTraceFileBytes = 128u * 1024u * 1024u;
 std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error);
 // Reads and parses a trace file, up to kMaxTraceFileBytes.
 std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error);
+// Why a session trace may not be written to TraceFile while ReplayFile is replayed: they are one
+// file (one name, two names, or a link to it), and the new trace would replace the one replayed.
+// Empty when they are two files.
+std::string TraceFileOverReplay(const std::string& TraceFile, const std::string& ReplayFile);
 // The bytes of a hex trace line after its prefix ("2A 61 00 "); nullopt when it is no hex.
 std::optional<std::string> HexBytes(const std::string& Hex);
 

@@ -207,16 +207,16 @@ std::optional<QString> TextWithoutWindow(const QStringList& Args) {
     return std::nullopt;
 }
 
-int RunProgram(QApplication& App) {
+int RunProgram(QApplication& App, const QStringList& Args) {
     const TProgramOptions o;
     QCommandLineParser parser;
     parser.addOptions(o.All());
-    if (!parser.parse(App.arguments())) {
+    if (!parser.parse(Args)) {
         std::fprintf(stderr, "welkor-zidav-rs: %s (see 'welkor-zidav-rs --help')\n",
                      qUtf8Printable(parser.errorText()));
         return 2;
     }
-    if (const auto text = TextWithoutWindow(App.arguments())) {
+    if (const auto text = TextWithoutWindow(Args)) {
         std::fputs(qUtf8Printable(*text), stdout);
         return 0;
     }
@@ -264,6 +264,16 @@ int RunProgram(QApplication& App) {
 
     wlink::TTraceWriter traceFile;
     if (parser.isSet(o.TraceFile)) {
+        // Checked before the file is opened, which empties it.
+        const std::string why =
+            parser.isSet(o.Replay)
+                ? wlink::TraceFileOverReplay(parser.value(o.TraceFile).toStdString(),
+                                             parser.value(o.Replay).toStdString())
+                : std::string();
+        if (!why.empty()) {
+            std::fprintf(stderr, "welkor-zidav-rs: --trace-file: %s\n", why.c_str());
+            return 2;
+        }
         std::string error;
         if (!traceFile.Open(parser.value(o.TraceFile).toStdString(),
                             wlink::TraceProgram("welkor-zidav-rs"), error)) {

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 
@@ -636,6 +637,47 @@ TEST_F(CtlTest, ATraceFileThatCannotBeWrittenFailsTheCommand) {
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.startsWith("# Welkor Zidav RS trace 1\n"));
     EXPECT_TRUE(text.endsWith('\n'));
+}
+
+// A replay's own trace given as --trace-file, under any name or through a link, is refused before
+// anything is written: the trace stays byte for byte and replays again. Another file takes the
+// new trace.
+TEST_F(CtlTest, TheTraceBeingReplayedIsNoTraceFile) {
+    QTemporaryDir dir;
+    const std::string trace = dir.filePath("storm.trace").toStdString();
+    ASSERT_EQ(Run({"--trace-file", trace, "sn"}).Code, 0);
+    QFile file(QString::fromStdString(trace));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray recorded = file.readAll();
+    file.close();
+    ASSERT_TRUE(recorded.contains("Rx:"));
+    const std::string symbolic = dir.filePath("symbolic.trace").toStdString();
+    const std::string hard = dir.filePath("hard.trace").toStdString();
+    std::filesystem::create_symlink(trace, symbolic);
+    std::filesystem::create_hard_link(trace, hard);
+    for (const std::string& name :
+         {trace, dir.filePath("./storm.trace").toStdString(), symbolic, hard}) {
+        SCOPED_TRACE(name);
+        const TRun run = Run({"--replay", trace, "--trace-file", name, "sn"});
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "welkor-zidav-ctl: --trace-file: " + name +
+                               " is the trace being replayed (--replay " + trace +
+                               "); the new trace would replace it: give --trace-file another "
+                               "file\n");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), recorded);
+        file.close();
+    }
+    const std::string other = dir.filePath("again.trace").toStdString();
+    const TRun again = Run({"--replay", symbolic, "--trace-file", other, "sn"});
+    EXPECT_EQ(again.Code, 0) << again.Err;
+    EXPECT_EQ(again.Out, "1234/567\n");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), recorded);
+    QFile written(QString::fromStdString(other));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Rx:2A 61"));
 }
 
 // Control characters from the station or its USB strings reach the terminal escaped, in every
