@@ -218,6 +218,21 @@ bool TRegularFile::ReadAtMost(std::size_t Max, std::string& Text, std::string& E
     return true;
 }
 
+bool TRegularFile::ReadPiece(char* To, std::size_t Count, std::size_t& Got, std::string& Error) {
+    Got = 0;
+    if (FFd < 0) {
+        Error = "the file is not open";
+        return false;
+    }
+    const long long n = ReadSome(FFd, To, Count);
+    if (n < 0) {
+        Error = SystemError(errno);
+        return false;
+    }
+    Got = static_cast<std::size_t>(n);
+    return true;
+}
+
 bool TRegularFile::ReadAt(std::int64_t Offset, std::size_t Count, std::string& Text,
                           std::string& Error) {
     Text.assign(Count, '\0');

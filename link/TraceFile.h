@@ -101,10 +101,18 @@ struct TTrace {
 // The most a trace file may hold; a longer file (or a device or pipe given by mistake) is refused.
 constexpr std::size_t kMaxTraceFileBytes = 128u * 1024u * 1024u;
 
+// Takes each entry of a trace as it is read, in the file's order; false, with Error set, stops the
+// reading there.
+using TTraceEntrySink = std::function<bool(TTraceEntry&& Entry, std::string& Error)>;
+
 // Parses the text of a trace file; nullopt with Error ("line 12: ...") when it is none.
 std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error);
 // Reads and parses a trace file, up to kMaxTraceFileBytes.
 std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error);
+// The same, a piece of the file at a time: each entry goes to OnEntry as it is read, never all of
+// them at once, and the result holds the header only. Memory for a line, not for the file.
+std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error,
+                                    const TTraceEntrySink& OnEntry);
 // Why a session trace may not be written to TraceFile while ReplayFile is replayed: they are one
 // file (one name, two names, or a link to it), and the new trace would replace the one replayed.
 // Empty when they are two files.

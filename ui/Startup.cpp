@@ -243,13 +243,13 @@ int RunProgram(QApplication& App, const QStringList& Args) {
             return 2;
         }
         std::string error;
-        const auto trace = wlink::ReadTraceFile(parser.value(o.Replay).toStdString(), error);
-        const auto script = trace ? sim::ReplayScriptOf(*trace, error) : std::nullopt;
+        auto script = sim::ReadReplayScript(parser.value(o.Replay).toStdString(), error);
         if (!script) {
             std::fprintf(stderr, "welkor-zidav-rs: --replay: %s\n", error.c_str());
             return 2;
         }
-        factory = ReplayControllerFactory(*script);
+        factory =
+            ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(std::move(*script)));
         source = TStationSource::Replay;
     } else if (parser.isSet(simulate) || parser.isSet(faults)) {
         source = TStationSource::Simulated;
@@ -288,7 +288,7 @@ int RunProgram(QApplication& App, const QStringList& Args) {
     return code == 0 && !traceFile.Good() ? 1 : code;
 }
 
-TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
+TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScript> Script) {
     return [script = std::move(Script)]() -> std::unique_ptr<platform::TJvHidDeviceController> {
         // A request the trace does not hold: on standard error, and through the bus in the trace
         // of the window's session.

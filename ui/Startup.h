@@ -39,9 +39,10 @@ std::optional<QString> TextWithoutWindow(const QStringList& Args);
 int RunProgram(QApplication& App, const QStringList& Args);
 // The application icon (the menu entry's icon, built into the program).
 QIcon ProgramIcon();
-// The controller of --replay: a simulated bus with the station of a saved trace on it. A request
-// the trace does not hold is said on standard error and in the session trace.
-TControllerFactory ReplayControllerFactory(sim::TReplayScript Script);
+// The controller of --replay: a simulated bus with the station of a saved trace on it, each bus
+// sharing the one script. A request the trace does not hold is said on standard error and in the
+// session trace.
+TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScript> Script);
 // The part of RunProgram after the command line: windows, start-up, event loop. Ends at once,
 // without an event loop, when the user closed the main window while the start-up still ran.
 // TraceFile, when given, gets the session trace as it comes. Source says where the stations come
