@@ -332,6 +332,13 @@ std::optional<std::string> HexBytes(const std::string& Hex) {
 
 namespace {
 
+// The lines of the device block, each of which a trace that names a device must hold.
+const char* const kDeviceKeys[] = {kKeyVendor, kKeyProduct, kKeySerial, kKeyInput,
+                                   kKeyOutput, kKeyVid,     kKeyPid,    kKeyPath};
+
+// The smallest report that carries a byte of a frame: the report id, the count byte, one byte.
+constexpr std::uint16_t kSmallestReport = 3;
+
 // Reads a trace line by line, as the file gives them: the header into Trace, each entry to OnEntry
 // as it comes, so that no more than a line need be held.
 class TTraceReader {
@@ -340,7 +347,8 @@ public:
 
     // The next line, without its "\n"; false with Error ("line 12: ...") when it is none.
     bool Line(std::string_view Line, std::string& Error);
-    // After the last line: false with Error when there was none. The header is then in Trace.
+    // After the last line: false with Error when there was none, or the device block is not
+    // whole. The header is then in Trace.
     bool End(std::string& Error);
     TTrace Trace;
 
@@ -423,6 +431,14 @@ bool TTraceReader::Header(const std::string& Line, std::string& Error) {
                             (hex ? "hexadecimal number up to FFFF" : "number up to 65535"),
                         Error);
         }
+        if (!hex && *n < kSmallestReport) {
+            // A station with such reports could neither take a request nor answer one.
+            return Fail("\"" + key + "\" is " + value + ": a report of fewer than " +
+                            std::to_string(kSmallestReport) +
+                            " bytes (report id, count byte and one byte of a frame) carries no "
+                            "frame",
+                        Error);
+        }
         (key == kKeyVid     ? FId.Vid
          : key == kKeyPid   ? FId.Pid
          : key == kKeyInput ? FId.InputReportBytes
@@ -439,9 +455,17 @@ bool TTraceReader::End(std::string& Error) {
         Error = "the file is empty";
         return false;
     }
-    if (FAnyDevice) {
-        Trace.Identity = FId;
+    if (!FAnyDevice) {
+        return true;
     }
+    for (const char* key : kDeviceKeys) {
+        if (std::find(FSeen.begin(), FSeen.end(), key) == FSeen.end()) {
+            Error = std::string("the device block has no line \"# ") + key +
+                    ": ...\"; a trace names its device whole";
+            return false;
+        }
+    }
+    Trace.Identity = FId;
     return true;
 }
 

@@ -105,7 +105,9 @@ constexpr std::size_t kMaxTraceFileBytes = 128u * 1024u * 1024u;
 // reading there.
 using TTraceEntrySink = std::function<bool(TTraceEntry&& Entry, std::string& Error)>;
 
-// Parses the text of a trace file; nullopt with Error ("line 12: ...") when it is none.
+// Parses the text of a trace file; nullopt with Error ("line 12: ...") when it is none. A trace
+// that names a device names it whole (vendor, product, serial, ids, report lengths, path), with
+// report lengths that can carry a frame (3 bytes at least).
 std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error);
 // Reads and parses a trace file, up to kMaxTraceFileBytes.
 std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error);
