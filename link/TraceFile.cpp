@@ -481,14 +481,19 @@ bool ReadLines(std::string_view Text, TTraceReader& Reader, std::string& Error) 
     return true;
 }
 
+// A sink that keeps every entry in Entries.
+TTraceEntrySink KeepIn(std::vector<TTraceEntry>& Entries) {
+    return [&Entries](TTraceEntry&& Entry, std::string&) {
+        Entries.push_back(std::move(Entry));
+        return true;
+    };
+}
+
 } // namespace
 
 std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error) {
     std::vector<TTraceEntry> entries;
-    const TTraceEntrySink keep = [&entries](TTraceEntry&& Entry, std::string&) {
-        entries.push_back(std::move(Entry));
-        return true;
-    };
+    const TTraceEntrySink keep = KeepIn(entries);
     TTraceReader reader(keep);
     if (!ReadLines(Text, reader, Error) || !reader.End(Error)) {
         return std::nullopt;
@@ -550,10 +555,7 @@ std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Er
 
 std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error) {
     std::vector<TTraceEntry> entries;
-    auto trace = ReadTraceFile(FileName, Error, [&entries](TTraceEntry&& Entry, std::string&) {
-        entries.push_back(std::move(Entry));
-        return true;
-    });
+    auto trace = ReadTraceFile(FileName, Error, KeepIn(entries));
     if (trace) {
         trace->Entries = std::move(entries);
     }
