@@ -700,25 +700,32 @@ int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
             return kExitUsage;
         }
         std::string replayError;
-        const auto trace = wlink::ReadTraceFile(*replay, replayError);
-        const auto script = trace ? sim::ReplayScriptOf(*trace, replayError) : std::nullopt;
+        auto script = sim::ReadReplayScript(*replay, replayError);
         if (!script) {
             out.Error(QStringLiteral("--replay: ") + QString::fromStdString(replayError));
             return kExitUsage;
         }
         // The line goes to the trace; to standard error as well, unless the trace goes there.
         const bool traced = options.Has("trace");
-        replayBus = sim::MakeReplayBus(wlink::ProgramClock(), *script,
-                                       [&Env, traced](const std::string& Line) {
-                                           if (!traced) {
-                                               *Env.Err << Line << '\n';
-                                               Env.Err->flush();
-                                           }
-                                       });
+        replayBus = sim::MakeReplayBus(
+            wlink::ProgramClock(), std::make_shared<const sim::TReplayScript>(std::move(*script)),
+            [&Env, traced](const std::string& Line) {
+                if (!traced) {
+                    *Env.Err << Line << '\n';
+                    Env.Err->flush();
+                }
+            });
         env.Controller = replayBus.get();
     }
     wlink::TTraceWriter traceFile;
     if (const auto name = options.Value("trace-file")) {
+        // Checked before the file is opened, which empties it.
+        if (const auto replay = options.Value("replay")) {
+            if (const std::string why = wlink::TraceFileOverReplay(*name, *replay); !why.empty()) {
+                out.Error(QStringLiteral("--trace-file: ") + QString::fromStdString(why));
+                return kExitUsage;
+            }
+        }
         std::string traceError;
         if (!traceFile.Open(*name, wlink::TraceProgram("welkor-zidav-ctl"), traceError)) {
             out.Error(QStringLiteral("--trace-file: ") + QString::fromStdString(traceError));
