@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -207,16 +206,16 @@ std::optional<QString> TextWithoutWindow(const QStringList& Args) {
     return std::nullopt;
 }
 
-int RunProgram(QApplication& App) {
+int RunProgram(QApplication& App, const QStringList& Args) {
     const TProgramOptions o;
     QCommandLineParser parser;
     parser.addOptions(o.All());
-    if (!parser.parse(App.arguments())) {
+    if (!parser.parse(Args)) {
         std::fprintf(stderr, "welkor-zidav-rs: %s (see 'welkor-zidav-rs --help')\n",
                      qUtf8Printable(parser.errorText()));
         return 2;
     }
-    if (const auto text = TextWithoutWindow(App.arguments())) {
+    if (const auto text = TextWithoutWindow(Args)) {
         std::fputs(qUtf8Printable(*text), stdout);
         return 0;
     }
@@ -243,13 +242,13 @@ int RunProgram(QApplication& App) {
             return 2;
         }
         std::string error;
-        const auto trace = wlink::ReadTraceFile(parser.value(o.Replay).toStdString(), error);
-        const auto script = trace ? sim::ReplayScriptOf(*trace, error) : std::nullopt;
+        auto script = sim::ReadReplayScript(parser.value(o.Replay).toStdString(), error);
         if (!script) {
             std::fprintf(stderr, "welkor-zidav-rs: --replay: %s\n", error.c_str());
             return 2;
         }
-        factory = ReplayControllerFactory(*script);
+        factory =
+            ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(std::move(*script)));
         source = TStationSource::Replay;
     } else if (parser.isSet(simulate) || parser.isSet(faults)) {
         source = TStationSource::Simulated;
@@ -264,6 +263,16 @@ int RunProgram(QApplication& App) {
 
     wlink::TTraceWriter traceFile;
     if (parser.isSet(o.TraceFile)) {
+        // Checked before the file is opened, which empties it.
+        const std::string why =
+            parser.isSet(o.Replay)
+                ? wlink::TraceFileOverReplay(parser.value(o.TraceFile).toStdString(),
+                                             parser.value(o.Replay).toStdString())
+                : std::string();
+        if (!why.empty()) {
+            std::fprintf(stderr, "welkor-zidav-rs: --trace-file: %s\n", why.c_str());
+            return 2;
+        }
         std::string error;
         if (!traceFile.Open(parser.value(o.TraceFile).toStdString(),
                             wlink::TraceProgram("welkor-zidav-rs"), error)) {
@@ -278,7 +287,7 @@ int RunProgram(QApplication& App) {
     return code == 0 && !traceFile.Good() ? 1 : code;
 }
 
-TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
+TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScript> Script) {
     return [script = std::move(Script)]() -> std::unique_ptr<platform::TJvHidDeviceController> {
         // A request the trace does not hold: on standard error, and through the bus in the trace
         // of the window's session.
@@ -289,9 +298,8 @@ TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
 }
 
 QIcon ProgramIcon() {
-    // Drawn by our own engine, so that no icon plugin is loaded at start-up.
-    QFile file(QStringLiteral(":/icons/welkor-zidav-rs.svg"));
-    return file.open(QIODevice::ReadOnly) ? SvgIcon(file.readAll()) : QIcon();
+    // Renderings of install/welkor-zidav-rs.svg made at build time: no icon plugin is loaded.
+    return RenderedIcon(QStringLiteral("welkor-zidav-rs"));
 }
 
 int RunWindows(QApplication& App,
