@@ -718,12 +718,22 @@ protected:
 TEST_F(ReplayTest, TheTraceBeingReplayedIsNoTraceFile) {
     const QByteArray recorded = Record();
     QFile file(QString::fromStdString(Trace));
-    const std::string symbolic = Dir.filePath("symbolic.trace").toStdString();
     const std::string hard = Dir.filePath("hard.trace").toStdString();
-    std::filesystem::create_symlink(Trace, symbolic);
     std::filesystem::create_hard_link(Trace, hard);
-    for (const std::string& name :
-         {Trace, Dir.filePath("./storm.trace").toStdString(), symbolic, hard}) {
+    std::vector<std::string> names = {Trace, Dir.filePath("./storm.trace").toStdString(), hard};
+#if defined(_WIN32)
+    // Windows' other names of a file: other letter case, backslashes. (Symbolic links need a
+    // privilege there, and wine makes none while saying it did.)
+    names.push_back(Dir.filePath("STORM.Trace").toStdString());
+    names.push_back(QDir::toNativeSeparators(QString::fromStdString(Trace)).toStdString());
+    const std::string& link = hard;
+#else
+    const std::string symbolic = Dir.filePath("symbolic.trace").toStdString();
+    std::filesystem::create_symlink(Trace, symbolic);
+    names.push_back(symbolic);
+    const std::string& link = symbolic;
+#endif
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const TRun run = Run({"--replay", Trace, "--trace-file", name, "sn"});
         EXPECT_EQ(run.Code, 2);
@@ -737,7 +747,7 @@ TEST_F(ReplayTest, TheTraceBeingReplayedIsNoTraceFile) {
         file.close();
     }
     const std::string other = Dir.filePath("again.trace").toStdString();
-    const TRun again = Run({"--replay", symbolic, "--trace-file", other, "sn"});
+    const TRun again = Run({"--replay", link, "--trace-file", other, "sn"});
     EXPECT_EQ(again.Code, 0) << again.Err;
     EXPECT_EQ(again.Out, "1234/567\n");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
