@@ -118,14 +118,20 @@ TEST_F(DeviceLockTest, OtherDevicesAreLockedApart) {
     std::filesystem::remove(other, ignored);
 }
 
-#if defined(__linux__)
-// Linux locks the node itself; elsewhere the lock stands apart from the device, whose own open
-// then fails.
-TEST_F(DeviceLockTest, MissingNodeGivesTheOpenError) {
+// Linux locks the node itself, so a missing node gives the open's error. Elsewhere the lock (a
+// named mutex on Windows) stands apart from the device: it is had, and keeps a second claim out,
+// and the device's own open then fails.
+TEST_F(DeviceLockTest, MissingNodeGivesTheOpenErrorWhereTheNodeIsTheLock) {
     const TDeviceLock::TResult result = TDeviceLock::Acquire(path + "-missing");
+#if defined(__linux__)
     EXPECT_FALSE(result.Lock);
     EXPECT_EQ(result.ErrorNumber, ENOENT);
-}
+#else
+    EXPECT_TRUE(result.Lock) << result.ErrorNumber;
+    const TDeviceLock::TResult second = TDeviceLock::Acquire(path + "-missing");
+    EXPECT_FALSE(second.Lock);
+    EXPECT_EQ(second.ErrorNumber, EWOULDBLOCK);
 #endif
+}
 
 } // namespace
