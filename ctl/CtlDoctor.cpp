@@ -119,7 +119,7 @@ TCheck NoStation(const std::vector<platform::TJvHidDevice*>& Devices, const QStr
         detail += QStringLiteral("; of its maker: ") + maker.join(QStringLiteral(", "));
     }
     if (nameless > 0) {
-        detail += QStringLiteral("; %1 give no maker or product name, by which the station is "
+        detail += QStringLiteral("; %1 without maker and product names, by which the station is "
                                  "recognised")
                       .arg(nameless);
     }

@@ -60,8 +60,8 @@ TEST_F(DoctorTest, NoStationNamesTheDevicesThatComeNear) {
     const TRun run = Run({"doctor"});
     EXPECT_EQ(run.Code, 1);
     EXPECT_TRUE(Has(run.Out, "FAIL station: no Welkor Zidav station among 3 HID devices; of its "
-                             "maker: Welkor RS programmer (sim:/hidraw1); 1 give no maker or "
-                             "product name, by which the station is recognised\n"))
+                             "maker: Welkor RS programmer (sim:/hidraw1); 1 without maker and "
+                             "product names, by which the station is recognised\n"))
         << run.Out;
     EXPECT_FALSE(Has(run.Out, "Everything looks right."));
     EXPECT_FALSE(Run({"--json", "doctor"}).Json()["ok"].toBool());

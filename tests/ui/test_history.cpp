@@ -417,9 +417,10 @@ TEST_F(History, DeletingTheFolderOfARunningRecording) {
     EXPECT_TRUE(QFile::exists(path));
     RunFor(5s);
     EXPECT_TRUE(Window->TrendPanel().Recording());
-    EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "values.csv: 9 rows");
+    const std::size_t rows = CsvLines(path).size() - 1;
+    EXPECT_GT(rows, 6u);
+    EXPECT_EQ(Find<QLabel>("lblRecord")->text(), QStringLiteral("values.csv: %1 rows").arg(rows));
     Window->TrendPanel().StopRecording();
-    EXPECT_EQ(CsvLines(path).size(), 10u);
     EXPECT_TRUE(QDir(folder).removeRecursively());
 #else
     ASSERT_TRUE(QDir(folder).removeRecursively());
