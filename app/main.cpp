@@ -43,5 +43,5 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     QApplication app(argc, argv);
-    return welkor::RunProgram(app);
+    return welkor::RunProgram(app, app.arguments());
 }

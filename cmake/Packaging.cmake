@@ -39,7 +39,8 @@ if(WIN32)
   set(CPACK_GENERATOR "NSIS;ZIP")
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "Welkor Zidav RS configurator")
   set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "welkor-zidav-rs")
-  set(CPACK_NSIS_PACKAGE_NAME "Welkor Zidav RS configurator ${PROJECT_VERSION}")
+  # Also the Start-menu folder's name.
+  set(CPACK_NSIS_PACKAGE_NAME "Welkor Zidav RS configurator")
   set(CPACK_NSIS_DISPLAY_NAME "Welkor Zidav RS configurator")
   set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
   # A 64-bit installer: makensis's default 32-bit stub, run by a 64-bit-only wine, installs
@@ -65,7 +66,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${WELKOR_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so dpkg-shlibdeps cannot see them: the window system's platform plugins.
-# (The SVG icon engine comes with libqt6svg6, which the window links.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "udev")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/install/deb/postinst"

@@ -154,6 +154,7 @@ int CmdBackup(TSession& S, const TOptions& O, const TOutput& Out) {
 
 int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     const QString name = QString::fromStdString(O.Positional[0]);
+    const QString shown = InputName(name); // "standard input" for -
     TSettingsFile backup;
     if (const int loaded = LoadBackup(name, Out, backup); loaded != kExitOk) {
         return loaded;
@@ -163,7 +164,7 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     const auto checked = CheckSettingsFile(backup, errors);
     if (!checked) {
         for (const QString& e : errors) {
-            Out.Error(QStringLiteral("%1: %2").arg(name, e));
+            Out.Error(QStringLiteral("%1: %2").arg(shown, e));
         }
         Out.Error(QStringLiteral("nothing was sent"));
         return kExitInvalid;
@@ -184,7 +185,7 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     if (otherStation && !O.Has("force") && !dryRun) {
         Out.Error(QStringLiteral("%1 is a backup of station %2, this is station %3; add --force "
                                  "to restore it onto this one")
-                      .arg(name, fileSerial, serial));
+                      .arg(shown, fileSerial, serial));
         return kExitUsage;
     }
     // A field out of range on the station differs from the file's and is rewritten.
@@ -199,8 +200,9 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     const std::vector<TFieldDiff> diffs = DiffSettings(*station, *checked);
     const std::vector<int> differing = DifferingBlocks(diffs);
     if (!Out.Json()) {
-        Out.Line(QStringLiteral("Station %1 (%2); file %3 from station %4%5")
-                     .arg(serial, info, name, fileSerial,
+        const QString source = name == QLatin1String("-") ? shown : QStringLiteral("file ") + name;
+        Out.Line(QStringLiteral("Station %1 (%2); %3 from station %4%5")
+                     .arg(serial, info, source, fileSerial,
                           otherStation ? QStringLiteral(" (another station)") : QString()));
         if (diffs.empty()) {
             Out.Line(QStringLiteral("No differences: the station holds the file's settings."));

@@ -536,22 +536,25 @@ int RunJob(TSession& S, const TOutput& Out, int Id, bool Calibrate) {
     } else {
         (*payload)[1] = '\xFE'; // 254: detect the sensor
     }
-    S.BeforeCommand();
     station::TJobHooks hooks;
     hooks.AfterWrite = [&] {
         if (!Out.Json()) {
             Out.Line(QStringLiteral("%1: waiting for confirmation (6 s)").arg(BlockTitle(Id)));
         }
     };
-    hooks.ReadBackId = [&S, Id] {
-        S.BeforeCommand();
-        return Id;
-    };
-    const station::TJobResult job = station::RunJob(S.Device(), Id, *payload, hooks);
+    const station::TJobResult job = S.RunJob(Id, *payload, hooks);
+    const QString what =
+        Calibrate ? QStringLiteral("north calibration") : QStringLiteral("sensor detection");
+    if (job.Verdict == station::TJobVerdict::Interrupted) {
+        // What the station holds now tells nothing of the job: it lost it with its power.
+        Out.Error(QStringLiteral("%1: the %2 was interrupted: the station was unplugged during it")
+                      .arg(BlockTitle(Id), what));
+        return kExitStation;
+    }
     if (!job.Write.Ok()) {
-        const QString what = QStringLiteral("the write of block %1").arg(BlockKey(Id));
-        if (S.Answered(job.Write, what)) {
-            Out.Error(what + QStringLiteral(": the station's answer had the wrong length"));
+        const QString write = QStringLiteral("the write of block %1").arg(BlockKey(Id));
+        if (S.Answered(job.Write, write)) {
+            Out.Error(write + QStringLiteral(": the station's answer had the wrong length"));
         }
         return kExitStation;
     }
@@ -567,10 +570,7 @@ int RunJob(TSession& S, const TOutput& Out, int Id, bool Calibrate) {
     // range (type 254, north 6553.5).
     if (job.Verdict == station::TJobVerdict::TimedOut || !problems.isEmpty()) {
         Out.Error(QStringLiteral("%1: the station did not finish the %2 in 6 s (block now %3)")
-                      .arg(BlockTitle(Id),
-                           Calibrate ? QStringLiteral("north calibration")
-                                     : QStringLiteral("sensor detection"),
-                           after[QStringLiteral("raw")].toString()));
+                      .arg(BlockTitle(Id), what, after[QStringLiteral("raw")].toString()));
         return kExitStation;
     }
     if (Out.Json()) {

@@ -95,6 +95,10 @@ public:
     int WriteVerified(int Id, const std::string& Payload, bool* Sent = nullptr);
     // Follows the devices before a command of the station layer called directly.
     void BeforeCommand() { FollowDevices(); }
+    // Detection or calibration of block Id on the station (TStationSession::RunJob): the station
+    // followed before the write, during the wait and before the read-back; Interrupted when it
+    // was unplugged meanwhile.
+    station::TJobResult RunJob(int Id, const std::string& Payload, station::TJobHooks Hooks);
     // True for a reply shaped as the answer (perhaps of the wrong length; the caller names it);
     // false, with the message written, for one that did not come or was refused.
     bool Answered(const station::TReply& Reply, const QString& What);

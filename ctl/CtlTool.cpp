@@ -399,6 +399,20 @@ void TSession::FollowDevices() {
     }
 }
 
+station::TJobResult TSession::RunJob(int Id, const std::string& Payload, station::TJobHooks Hooks) {
+    FollowDevices();
+    // The wait follows the devices as the window's device watch does, so that a station
+    // unplugged and back within it is seen going.
+    Hooks.DuringWait = [this, during = std::move(Hooks.DuringWait)] {
+        FollowDevices();
+        if (during) {
+            during();
+        }
+    };
+    Hooks.BeforeReadBack = [this] { FollowDevices(); };
+    return FStation.RunJob(FStation.Target(FDevice), Id, Payload, std::move(Hooks));
+}
+
 bool TSession::Failed(const TReply& Reply, const QString& What) {
     QString text;
     switch (Reply.Failure) {
@@ -702,25 +716,32 @@ int RunCtl(const std::vector<std::string>& Args, const TCtlEnv& Env) {
             return kExitUsage;
         }
         std::string replayError;
-        const auto trace = wlink::ReadTraceFile(*replay, replayError);
-        const auto script = trace ? sim::ReplayScriptOf(*trace, replayError) : std::nullopt;
+        auto script = sim::ReadReplayScript(*replay, replayError);
         if (!script) {
             out.Error(QStringLiteral("--replay: ") + QString::fromStdString(replayError));
             return kExitUsage;
         }
         // The line goes to the trace; to standard error as well, unless the trace goes there.
         const bool traced = options.Has("trace");
-        replayBus = sim::MakeReplayBus(wlink::ProgramClock(), *script,
-                                       [&Env, traced](const std::string& Line) {
-                                           if (!traced) {
-                                               *Env.Err << Line << '\n';
-                                               Env.Err->flush();
-                                           }
-                                       });
+        replayBus = sim::MakeReplayBus(
+            wlink::ProgramClock(), std::make_shared<const sim::TReplayScript>(std::move(*script)),
+            [&Env, traced](const std::string& Line) {
+                if (!traced) {
+                    *Env.Err << Line << '\n';
+                    Env.Err->flush();
+                }
+            });
         env.Controller = replayBus.get();
     }
     wlink::TTraceWriter traceFile;
     if (const auto name = options.Value("trace-file")) {
+        // Checked before the file is opened, which empties it.
+        if (const auto replay = options.Value("replay")) {
+            if (const std::string why = wlink::TraceFileOverReplay(*name, *replay); !why.empty()) {
+                out.Error(QStringLiteral("--trace-file: ") + QString::fromStdString(why));
+                return kExitUsage;
+            }
+        }
         std::string traceError;
         if (!traceFile.Open(*name, wlink::TraceProgram("welkor-zidav-ctl"), traceError)) {
             out.Error(QStringLiteral("--trace-file: ") + QString::fromStdString(traceError));

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,13 @@ void ExpectReplays(const sim::TReplayScript& Script) {
         return;
     }
     wlink::TManualClock clock;
-    sim::TReplayStation station(clock, Script, "replay:fuzz");
+    sim::TReplayStation station(clock, std::make_shared<const sim::TReplayScript>(Script),
+                                "replay:fuzz");
     station.OnUnrecorded = [](const std::string&) { std::abort(); };
     wlink::THidDevice device;
     device.SetCore(&station);
-    for (const auto& [request, replies] : Script.Replies) {
+    for (const std::string& request : Script.Requests()) {
+        const std::vector<sim::TReplayReply> replies = Script.RepliesTo(request);
         // Only bytes that form one whole request frame are taken as a request by the station.
         std::string assembly = request;
         if (replies.empty() || sim::TakeRequestFrame(assembly) != request || !assembly.empty()) {

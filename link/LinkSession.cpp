@@ -39,7 +39,7 @@ void TLinkSession::Detach(const platform::TJvHidDevice* Core) {
     }
 }
 
-const TReplyFits* TLinkSession::LateAnswer(const platform::TJvHidDevice* Core) const {
+const TLateAnswer* TLinkSession::LateAnswer(const platform::TJvHidDevice* Core) const {
     const auto found = FLateAnswers.find(Core);
     return found != FLateAnswers.end() ? &found->second : nullptr;
 }

@@ -2,11 +2,11 @@
 #pragma once
 // What the exchanges of one conversation with the devices share: the hooks its owner hands in,
 // the devices with an exchange waiting for its reply, the requests whose answers may still
-// arrive late, and the tap that sees what the transport reads. Each transport wrapper is bound to
-// one link session, and the exchanges find it there; two sessions share nothing, and nothing of
-// it is process-wide. Busy marks and late answers are kept per platform device, not per wrapper:
-// two wrappers of one device (after a rebuild of the device list) made by one session share them.
-// User-interface thread only.
+// arrive late (and until when), and the tap that sees what the transport reads. Each transport
+// wrapper is bound to one link session, and the exchanges find it there; two sessions share
+// nothing, and nothing of it is process-wide. Busy marks and late answers are kept per platform
+// device, not per wrapper: two wrappers of one device (after a rebuild of the device list) made by
+// one session share them. User-interface thread only.
 
 #include <functional>
 #include <map>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "link/Clock.h"
 #include "link/uQuelto97.h"
 #include "platform/HidPlatform.h"
 
@@ -42,6 +43,14 @@ enum class TReplyVerdict {
 };
 // Judges a sound frame against the request. An empty function takes every sound frame.
 using TReplyFits = std::function<TReplyVerdict(const TQueltoFormat97& Reply)>;
+
+// The answer still awaited for a device's last request, which got none within its wait: how to
+// know it, and until when it may come. The next exchange on the device sends its request only once
+// that answer came or its time is over, so that a late answer never falls into its wait.
+struct TLateAnswer {
+    TReplyFits Fits;
+    TClock::time_point Until;
+};
 
 // Sees every Read of the session's devices with the report payloads it took, none when nothing
 // had come: the session trace learns from it which device is talked to and how its replies came.
@@ -80,18 +89,20 @@ public:
 
     // For the exchange: marks Core busy for the life of one exchange, or no more.
     void SetBusy(const platform::TJvHidDevice* Core, bool Busy);
-    // For the exchange: the judge of Core's last request, unanswered so far; null when none.
-    const TReplyFits* LateAnswer(const platform::TJvHidDevice* Core) const;
-    // For the exchange: the answer to Core's last request, judged by Fits, may still arrive.
-    void AwaitLateAnswer(const platform::TJvHidDevice* Core, TReplyFits Fits) {
-        FLateAnswers[Core] = std::move(Fits);
+    // For the exchange: the late answer awaited for Core's last request; null when none.
+    const TLateAnswer* LateAnswer(const platform::TJvHidDevice* Core) const;
+    // For the exchange: the answer to Core's last request, judged by Fits, may still arrive
+    // until Until.
+    void AwaitLateAnswer(const platform::TJvHidDevice* Core, TReplyFits Fits,
+                         TClock::time_point Until) {
+        FLateAnswers[Core] = {std::move(Fits), Until};
     }
 
 private:
     std::set<const platform::TJvHidDevice*> FBusy;
     std::map<const platform::TJvHidDevice*, int> FAttached; // wrappers per device
-    // Per platform device whose last exchange ended without its answer: that request's judge.
-    std::map<const platform::TJvHidDevice*, TReplyFits> FLateAnswers;
+    // Per platform device whose last exchange ended without its answer: that answer.
+    std::map<const platform::TJvHidDevice*, TLateAnswer> FLateAnswers;
     TExchangeHooks FHooks;
     TReadTap FReadTap;
 };

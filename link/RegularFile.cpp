@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <io.h>
@@ -64,7 +66,22 @@ long long WriteSome(int Fd, const char* From, std::size_t Count) {
 }
 #endif
 
+// A file name of the programs (UTF-8 on Windows) as the file system's path.
+std::filesystem::path PathOf(const std::string& Name) {
+#if defined(_WIN32)
+    return std::filesystem::path(WideName(Name));
+#else
+    return std::filesystem::path(Name);
+#endif
+}
+
 } // namespace
+
+bool SameFile(const std::string& A, const std::string& B) {
+    // The file's identity (device and inode; volume and file index on Windows), not its name.
+    std::error_code error;
+    return std::filesystem::equivalent(PathOf(A), PathOf(B), error) && !error;
+}
 
 std::string SystemError(int Errno) {
     std::string text = std::strerror(Errno);
@@ -198,6 +215,21 @@ bool TRegularFile::ReadAtMost(std::size_t Max, std::string& Text, std::string& E
         }
         Text.append(piece, static_cast<std::size_t>(n));
     }
+    return true;
+}
+
+bool TRegularFile::ReadPiece(char* To, std::size_t Count, std::size_t& Got, std::string& Error) {
+    Got = 0;
+    if (FFd < 0) {
+        Error = "the file is not open";
+        return false;
+    }
+    const long long n = ReadSome(FFd, To, Count);
+    if (n < 0) {
+        Error = SystemError(errno);
+        return false;
+    }
+    Got = static_cast<std::size_t>(n);
     return true;
 }
 

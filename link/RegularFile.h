@@ -43,6 +43,9 @@ public:
     // Reads from the file's position to its end, but never more than Max + 1 bytes: a result
     // longer than Max says the file is larger than that. False with Error when a read fails.
     bool ReadAtMost(std::size_t Max, std::string& Text, std::string& Error);
+    // Up to Count bytes from the file's position into To; Got is 0 at the end of the file. False
+    // with Error when the read fails.
+    bool ReadPiece(char* To, std::size_t Count, std::size_t& Got, std::string& Error);
     // Count bytes (fewer at the end of the file) from Offset, the position left alone.
     bool ReadAt(std::int64_t Offset, std::size_t Count, std::string& Text, std::string& Error);
     // The file's size in bytes; -1 when it cannot be told.
@@ -58,6 +61,10 @@ private:
     std::string FName;
     bool FNotRegular = false;
 };
+
+// A and B name one file: the same name, another name of it, or a (hard or symbolic) link to it.
+// False when either is missing or cannot be looked at.
+bool SameFile(const std::string& A, const std::string& B);
 
 // The system's words for the error number Errno, starting in lower case ("no space left on
 // device").

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "link/uHidDevice.h"
 #include "link/uWelkorCommands.h"
@@ -329,119 +330,244 @@ std::optional<std::string> HexBytes(const std::string& Hex) {
     return bytes;
 }
 
-std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error) {
-    TTrace trace;
-    TTraceIdentity id;
-    bool anyDevice = false;
-    std::vector<std::string> seen; // header keys already taken: the first value counts
-    std::size_t from = 0;
-    for (std::size_t number = 1; from < Text.size(); ++number) {
-        std::size_t end = Text.find('\n', from);
-        if (end == std::string::npos) {
-            end = Text.size();
-        }
-        std::string line = Text.substr(from, end - from);
-        from = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const auto fail = [&Error, number](const std::string& What) {
-            Error = "line " + std::to_string(number) + ": " + What;
-            return std::nullopt;
-        };
-        if (number == 1) {
-            if (line != kMagic) {
-                return fail("not a Welkor Zidav RS trace (it must begin with \"" +
-                            std::string(kMagic) + "\")");
-            }
-            continue;
-        }
-        if (line.empty()) {
-            continue;
-        }
-        if (line[0] == '#') {
-            const std::size_t colon = line.find(':');
-            if (line.size() < 2 || line[1] != ' ' || colon == std::string::npos ||
-                colon + 1 >= line.size() || line[colon + 1] != ' ') {
-                continue; // a comment
-            }
-            const std::string key = line.substr(2, colon - 2);
-            const std::string value = Unescaped(line.substr(colon + 2));
-            if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
-                continue;
-            }
-            seen.push_back(key);
-            const bool device = key != kKeyProgram;
-            if (key == kKeyProgram) {
-                trace.Program = value;
-            } else if (key == kKeyVendor) {
-                id.Vendor = Wide(value);
-            } else if (key == kKeyProduct) {
-                id.Product = Wide(value);
-            } else if (key == kKeySerial) {
-                id.Serial = Wide(value);
-            } else if (key == kKeyPath) {
-                id.Path = value;
-            } else if (key == kKeyVid || key == kKeyPid || key == kKeyInput || key == kKeyOutput) {
-                const bool hex = key == kKeyVid || key == kKeyPid;
-                const auto n = Number(value, hex ? 16 : 10);
-                if (!n) {
-                    return fail("\"" + key + "\" is no " +
-                                (hex ? "hexadecimal number up to FFFF" : "number up to 65535"));
-                }
-                (key == kKeyVid     ? id.Vid
-                 : key == kKeyPid   ? id.Pid
-                 : key == kKeyInput ? id.InputReportBytes
-                                    : id.OutputReportBytes) = *n;
-            } else {
-                continue; // a key of a later format
-            }
-            anyDevice = anyDevice || device;
-            continue;
-        }
-        const auto time = ParseTime(line);
-        if (!time || line.size() < kTimeLength + 1 || line[kTimeLength] != ' ') {
-            return fail("no time stamp (2026-01-01T00:00:00.000Z) and blank at the start");
-        }
-        const int year = Digits(line, 0, 4);
-        if (year < kFirstYear || year > kLastYear) {
-            return fail("the time stamp lies outside the years " + std::to_string(kFirstYear) +
-                        " to " + std::to_string(kLastYear));
-        }
-        trace.Entries.push_back(
-            {TClock::time_point{*time}, Unescaped(line.substr(kTimeLength + 1))});
+namespace {
+
+// The lines of the device block, each of which a trace that names a device must hold.
+const char* const kDeviceKeys[] = {kKeyVendor, kKeyProduct, kKeySerial, kKeyInput,
+                                   kKeyOutput, kKeyVid,     kKeyPid,    kKeyPath};
+
+// The smallest report that carries a byte of a frame: the report id, the count byte, one byte.
+constexpr std::uint16_t kSmallestReport = 3;
+
+// Reads a trace line by line, as the file gives them: the header into Trace, each entry to OnEntry
+// as it comes, so that no more than a line need be held.
+class TTraceReader {
+public:
+    explicit TTraceReader(const TTraceEntrySink& OnEntry) : FOnEntry(OnEntry) {}
+
+    // The next line, without its "\n"; false with Error ("line 12: ...") when it is none.
+    bool Line(std::string_view Line, std::string& Error);
+    // After the last line: false with Error when there was none, or the device block is not
+    // whole. The header is then in Trace.
+    bool End(std::string& Error);
+    TTrace Trace;
+
+private:
+    bool Header(const std::string& Line, std::string& Error);
+    bool Fail(const std::string& What, std::string& Error) const {
+        Error = "line " + std::to_string(FNumber) + ": " + What;
+        return false;
     }
-    if (Text.empty()) {
+
+    const TTraceEntrySink& FOnEntry;
+    TTraceIdentity FId;
+    bool FAnyDevice = false;
+    std::vector<std::string> FSeen; // header keys already taken: the first value counts
+    std::size_t FNumber = 0;
+};
+
+bool TTraceReader::Line(std::string_view Line, std::string& Error) {
+    ++FNumber;
+    if (!Line.empty() && Line.back() == '\r') {
+        Line.remove_suffix(1);
+    }
+    if (FNumber == 1) {
+        return Line == kMagic || Fail("not a Welkor Zidav RS trace (it must begin with \"" +
+                                          std::string(kMagic) + "\")",
+                                      Error);
+    }
+    if (Line.empty()) {
+        return true;
+    }
+    const std::string line(Line);
+    if (line[0] == '#') {
+        return Header(line, Error);
+    }
+    const auto time = ParseTime(line);
+    if (!time || line.size() < kTimeLength + 1 || line[kTimeLength] != ' ') {
+        return Fail("no time stamp (2026-01-01T00:00:00.000Z) and blank at the start", Error);
+    }
+    const int year = Digits(line, 0, 4);
+    if (year < kFirstYear || year > kLastYear) {
+        return Fail("the time stamp lies outside the years " + std::to_string(kFirstYear) + " to " +
+                        std::to_string(kLastYear),
+                    Error);
+    }
+    std::string why;
+    if (!FOnEntry({TClock::time_point{*time}, Unescaped(line.substr(kTimeLength + 1))}, why)) {
+        return Fail(why, Error);
+    }
+    return true;
+}
+
+bool TTraceReader::Header(const std::string& Line, std::string& Error) {
+    const std::size_t colon = Line.find(':');
+    if (Line.size() < 2 || Line[1] != ' ' || colon == std::string::npos ||
+        colon + 1 >= Line.size() || Line[colon + 1] != ' ') {
+        return true; // a comment
+    }
+    const std::string key = Line.substr(2, colon - 2);
+    const std::string value = Unescaped(Line.substr(colon + 2));
+    if (std::find(FSeen.begin(), FSeen.end(), key) != FSeen.end()) {
+        return true;
+    }
+    FSeen.push_back(key);
+    const bool device = key != kKeyProgram;
+    if (key == kKeyProgram) {
+        Trace.Program = value;
+    } else if (key == kKeyVendor) {
+        FId.Vendor = Wide(value);
+    } else if (key == kKeyProduct) {
+        FId.Product = Wide(value);
+    } else if (key == kKeySerial) {
+        FId.Serial = Wide(value);
+    } else if (key == kKeyPath) {
+        FId.Path = value;
+    } else if (key == kKeyVid || key == kKeyPid || key == kKeyInput || key == kKeyOutput) {
+        const bool hex = key == kKeyVid || key == kKeyPid;
+        const auto n = Number(value, hex ? 16 : 10);
+        if (!n) {
+            return Fail("\"" + key + "\" is no " +
+                            (hex ? "hexadecimal number up to FFFF" : "number up to 65535"),
+                        Error);
+        }
+        if (!hex && *n < kSmallestReport) {
+            // A station with such reports could neither take a request nor answer one.
+            return Fail("\"" + key + "\" is " + value + ": a report of fewer than " +
+                            std::to_string(kSmallestReport) +
+                            " bytes (report id, count byte and one byte of a frame) carries no "
+                            "frame",
+                        Error);
+        }
+        (key == kKeyVid     ? FId.Vid
+         : key == kKeyPid   ? FId.Pid
+         : key == kKeyInput ? FId.InputReportBytes
+                            : FId.OutputReportBytes) = *n;
+    } else {
+        return true; // a key of a later format
+    }
+    FAnyDevice = FAnyDevice || device;
+    return true;
+}
+
+bool TTraceReader::End(std::string& Error) {
+    if (FNumber == 0) {
         Error = "the file is empty";
+        return false;
+    }
+    if (!FAnyDevice) {
+        return true;
+    }
+    for (const char* key : kDeviceKeys) {
+        if (std::find(FSeen.begin(), FSeen.end(), key) == FSeen.end()) {
+            Error = std::string("the device block has no line \"# ") + key +
+                    ": ...\"; a trace names its device whole";
+            return false;
+        }
+    }
+    Trace.Identity = FId;
+    return true;
+}
+
+// Hands the lines of Text to Reader; false with Error at the first that is none.
+bool ReadLines(std::string_view Text, TTraceReader& Reader, std::string& Error) {
+    while (!Text.empty()) {
+        const std::size_t end = std::min(Text.find('\n'), Text.size());
+        if (!Reader.Line(Text.substr(0, end), Error)) {
+            return false;
+        }
+        Text.remove_prefix(std::min(end + 1, Text.size()));
+    }
+    return true;
+}
+
+// A sink that keeps every entry in Entries.
+TTraceEntrySink KeepIn(std::vector<TTraceEntry>& Entries) {
+    return [&Entries](TTraceEntry&& Entry, std::string&) {
+        Entries.push_back(std::move(Entry));
+        return true;
+    };
+}
+
+} // namespace
+
+std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error) {
+    std::vector<TTraceEntry> entries;
+    const TTraceEntrySink keep = KeepIn(entries);
+    TTraceReader reader(keep);
+    if (!ReadLines(Text, reader, Error) || !reader.End(Error)) {
         return std::nullopt;
     }
-    if (anyDevice) {
-        trace.Identity = id;
+    reader.Trace.Entries = std::move(entries);
+    return std::move(reader.Trace);
+}
+
+std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error,
+                                    const TTraceEntrySink& OnEntry) {
+    const auto fail = [&](const std::string& Why) {
+        Error = FileName + ": " + Why;
+        return std::nullopt;
+    };
+    TRegularFile file;
+    std::string why;
+    if (!file.Open(FileName, TFileUse::Read, why)) {
+        return fail(why);
+    }
+    // A piece of the file at a time: the memory of a line, not of the file.
+    TTraceReader reader(OnEntry);
+    constexpr std::int64_t kPiece = 64 * 1024;
+    std::vector<char> piece(
+        static_cast<std::size_t>(std::clamp<std::int64_t>(file.Size(), 1, kPiece)));
+    std::string partial; // the start of a line that the next piece ends
+    std::size_t total = 0;
+    for (;;) {
+        std::size_t got = 0;
+        if (!file.ReadPiece(piece.data(), piece.size(), got, why)) {
+            return fail(why);
+        }
+        total += got;
+        if (total > kMaxTraceFileBytes) {
+            return fail("larger than " + std::to_string(kMaxTraceFileBytes) + " bytes");
+        }
+        if (got == 0) {
+            break;
+        }
+        std::string_view text(piece.data(), got);
+        const std::size_t last = text.rfind('\n');
+        if (last == std::string_view::npos) {
+            partial.append(text);
+            continue;
+        }
+        // The line begun in an earlier piece, then the whole lines of this one.
+        const std::size_t first = text.find('\n');
+        partial.append(text.substr(0, first));
+        if (!reader.Line(partial, why) ||
+            !ReadLines(text.substr(first + 1, last - first), reader, why)) {
+            return fail(why);
+        }
+        partial.assign(text.substr(last + 1));
+    }
+    if ((!partial.empty() && !reader.Line(partial, why)) || !reader.End(why)) {
+        return fail(why);
+    }
+    return std::move(reader.Trace);
+}
+
+std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error) {
+    std::vector<TTraceEntry> entries;
+    auto trace = ReadTraceFile(FileName, Error, KeepIn(entries));
+    if (trace) {
+        trace->Entries = std::move(entries);
     }
     return trace;
 }
 
-std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error) {
-    TRegularFile file;
-    std::string text;
-    if (!file.Open(FileName, TFileUse::Read, Error)) {
-        Error = FileName + ": " + Error;
-        return std::nullopt;
+std::string TraceFileOverReplay(const std::string& TraceFile, const std::string& ReplayFile) {
+    if (!SameFile(TraceFile, ReplayFile)) {
+        return {};
     }
-    // As much memory as the trace holds, not as much as the largest one may.
-    if (!file.ReadAtMost(kMaxTraceFileBytes, text, Error)) {
-        Error = FileName + ": " + Error;
-        return std::nullopt;
-    }
-    if (text.size() > kMaxTraceFileBytes) {
-        Error = FileName + ": larger than " + std::to_string(kMaxTraceFileBytes) + " bytes";
-        return std::nullopt;
-    }
-    auto trace = ParseTrace(text, Error);
-    if (!trace) {
-        Error = FileName + ": " + Error;
-    }
-    return trace;
+    return TraceFile + " is the trace being replayed (--replay " + ReplayFile +
+           "); the new trace would replace it: give --trace-file another file";
 }
 
 // ---- TTraceRecorder ------------------------------------------------------------------------

@@ -101,10 +101,24 @@ struct TTrace {
 // The most a trace file may hold; a longer file (or a device or pipe given by mistake) is refused.
 constexpr std::size_t kMaxTraceFileBytes = 128u * 1024u * 1024u;
 
-// Parses the text of a trace file; nullopt with Error ("line 12: ...") when it is none.
+// Takes each entry of a trace as it is read, in the file's order; false, with Error set, stops the
+// reading there.
+using TTraceEntrySink = std::function<bool(TTraceEntry&& Entry, std::string& Error)>;
+
+// Parses the text of a trace file; nullopt with Error ("line 12: ...") when it is none. A trace
+// that names a device names it whole (vendor, product, serial, ids, report lengths, path), with
+// report lengths that can carry a frame (3 bytes at least).
 std::optional<TTrace> ParseTrace(const std::string& Text, std::string& Error);
 // Reads and parses a trace file, up to kMaxTraceFileBytes.
 std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error);
+// The same, a piece of the file at a time: each entry goes to OnEntry as it is read, never all of
+// them at once, and the result holds the header only. Memory for a line, not for the file.
+std::optional<TTrace> ReadTraceFile(const std::string& FileName, std::string& Error,
+                                    const TTraceEntrySink& OnEntry);
+// Why a session trace may not be written to TraceFile while ReplayFile is replayed: they are one
+// file (one name, two names, or a link to it), and the new trace would replace the one replayed.
+// Empty when they are two files.
+std::string TraceFileOverReplay(const std::string& TraceFile, const std::string& ReplayFile);
 // The bytes of a hex trace line after its prefix ("2A 61 00 "); nullopt when it is no hex.
 std::optional<std::string> HexBytes(const std::string& Hex);
 

@@ -30,6 +30,7 @@ private:
 // The wait after a request: the station's answer time, the same for every command.
 constexpr int kWaitSteps = 6;
 constexpr std::chrono::milliseconds kWaitStep{100};
+constexpr std::chrono::milliseconds kWait = kWaitStep * kWaitSteps;
 // With EndOnWholeReply: how often the device is asked for what has arrived. A full-speed USB
 // device delivers at most one report per millisecond.
 constexpr std::chrono::milliseconds kPollStep{2};
@@ -41,42 +42,41 @@ TReplyVerdict Judge(const TReplyFits& Fits, const TQueltoFormat97& Frame) {
 // Where the judging of an exchange's frames stands.
 struct TScan {
     const TReplyFits& Fits;
-    const TReplyFits* Late = nullptr; // the judge of an earlier request still unanswered
-    std::size_t Pos = 0;              // bytes of the reply looked at so far
-    // An answer was taken that might be the earlier request's late one (both fit it): a later
-    // answer replaces it, and the wait runs its whole time.
-    bool Unsure = false;
+    std::size_t Pos = 0; // bytes of the reply looked at so far
 };
 
 // Judges the sound frames of Rx from where the scan stands: each answers the request or is
-// dropped. A frame that answers only the earlier request is its late answer: dropped, and from
-// then on nothing more is awaited for it. Stops at a sure answer.
+// dropped. Stops at the answer.
 void Scan(const std::string& Rx, TScan& S, TExchangeResult& Result) {
-    while (!Result.Answered || S.Unsure) {
+    while (!Result.Answered) {
         const auto found = FindSoundFrame(Rx, S.Pos);
         if (!found) {
             return;
         }
         S.Pos = found->At + found->Size;
         const TReplyVerdict verdict = Judge(S.Fits, found->Frame);
-        const bool late =
-            S.Late != nullptr && Judge(*S.Late, found->Frame) == TReplyVerdict::Answer;
         if (verdict == TReplyVerdict::Answer) {
             Result.Answered = true;
             Result.Ack = found->Frame.INST_ACK;
             Result.Data = found->Frame.DATA;
-            S.Unsure = late;
-            if (late) {
-                S.Late = nullptr;
-            }
         } else {
-            Result.Dropped.push_back({late ? TReplyVerdict::NotTheAnswer : verdict, found->Frame,
-                                      Rx.substr(found->At, found->Size)});
-            if (late) {
-                S.Late = nullptr;
-            }
+            Result.Dropped.push_back({verdict, found->Frame, Rx.substr(found->At, found->Size)});
         }
     }
+}
+
+// The first frame of Rx from At on that is shaped as the answer judged by Fits, of the right
+// length or not: the station's answer to that request. At moves past the frames looked at.
+std::optional<TDroppedFrame> ShapedAsAnswer(const std::string& Rx, std::size_t& At,
+                                            const TReplyFits& Fits) {
+    while (const auto found = FindSoundFrame(Rx, At)) {
+        At = found->At + found->Size;
+        if (Judge(Fits, found->Frame) != TReplyVerdict::NotTheAnswer) {
+            return TDroppedFrame{TReplyVerdict::NotTheAnswer, found->Frame,
+                                 Rx.substr(found->At, found->Size)};
+        }
+    }
+    return std::nullopt;
 }
 
 // The fixed wait, then one read: the window's timing.
@@ -90,19 +90,19 @@ std::string WaitFixed(THidDevice& Device, const TExchangeHooks& Hooks) {
     return Device.Read();
 }
 
-// Reads every kPollStep and stops at a sure answer; at the end of the fixed wait at the latest. The
-// end is taken from the clock, not from the pauses asked for: real pauses last a little longer than
-// asked, and 300 of them would add up well past 600 ms.
-std::string WaitForAnswer(THidDevice& Device, const TExchangeHooks& Hooks, TScan& Scanning,
-                          TExchangeResult& Result) {
+// Reads every kPollStep until Done says that what came so far is enough, and until Deadline at the
+// latest; runs the pending events every 100 ms. The end is taken from the clock, not from the
+// pauses asked for: real pauses last a little longer than asked, and 300 of them would add up well
+// past 600 ms.
+std::string ReadUntil(THidDevice& Device, const TExchangeHooks& Hooks, TClock::time_point Deadline,
+                      const std::function<bool(const std::string& Rx)>& Done) {
     TClock& clock = ProgramClock();
     const TClock::time_point start = clock.Now();
-    const TClock::time_point deadline = start + kWaitStep * kWaitSteps;
     TClock::time_point nextEvents = start + kWaitStep;
     std::string rx;
-    for (TClock::time_point now = start; now < deadline;) {
+    for (TClock::time_point now = start; now < Deadline;) {
         clock.SleepFor(std::min<TClock::duration>(
-            kPollStep, std::chrono::ceil<TClock::duration>(deadline - now)));
+            kPollStep, std::chrono::ceil<TClock::duration>(Deadline - now)));
         now = clock.Now();
         if (now >= nextEvents) {
             nextEvents += kWaitStep;
@@ -111,12 +111,46 @@ std::string WaitForAnswer(THidDevice& Device, const TExchangeHooks& Hooks, TScan
             }
         }
         rx += Device.Read();
-        Scan(rx, Scanning, Result);
-        if (Result.Answered && !Scanning.Unsure) {
+        if (Done(rx)) {
             break;
         }
     }
     return rx;
+}
+
+// The quick wait: ends at the answer, at the end of the fixed wait at the latest.
+std::string WaitForAnswer(THidDevice& Device, const TExchangeHooks& Hooks, TScan& Scanning,
+                          TExchangeResult& Result) {
+    return ReadUntil(Device, Hooks, ProgramClock().Now() + kWait, [&](const std::string& Rx) {
+        Scan(Rx, Scanning, Result);
+        return Result.Answered;
+    });
+}
+
+// Before a request goes out on a device whose last request got no answer within its wait: that
+// answer may still be on its way, and nothing tells it from this request's own when both would fit
+// (an info text from a serial number). So it is given its time first: Stale (what had arrived
+// since the last exchange) is looked through, then the device is watched until the answer comes or
+// its time is over, one wait at the most. Everything that came meanwhile is thrown away; the late
+// answer, when it came, is handed back.
+std::optional<TDroppedFrame> WaitOutLateAnswer(THidDevice& Device, const TExchangeHooks& Hooks,
+                                               const TLateAnswer& Late, const std::string& Stale) {
+    std::size_t at = 0;
+    if (auto came = ShapedAsAnswer(Stale, at, Late.Fits)) {
+        return came;
+    }
+    const TClock::time_point now = ProgramClock().Now();
+    if (now >= Late.Until) {
+        return std::nullopt;
+    }
+    // Bounded by one wait also when the clock was set back meanwhile.
+    const TClock::time_point deadline = std::min(Late.Until, now + kWait);
+    std::optional<TDroppedFrame> came;
+    ReadUntil(Device, Hooks, deadline, [&](const std::string& Rx) {
+        came = ShapedAsAnswer(Stale + Rx, at, Late.Fits); // the answer may have begun in Stale
+        return came.has_value();
+    });
+    return came;
 }
 
 // Request DATA holding one channel or block number, for 1 to 3 only.
@@ -152,20 +186,15 @@ TExchangeResult Transact(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_
 
     // Whatever arrived since the last exchange (a late reply) is not the answer to this request.
     const std::string stale = device->Read();
-    // The last unanswered request's answer may still be on its way, unless it was among those.
-    std::optional<TReplyFits> lateFits;
-    if (const TReplyFits* late = link.LateAnswer(core)) {
-        lateFits = *late;
-        for (std::size_t at = 0; const auto found = FindSoundFrame(stale, at);) {
-            at = found->At + found->Size;
-            if (Judge(*lateFits, found->Frame) == TReplyVerdict::Answer) {
-                link.ForgetLateAnswer(core);
-                lateFits.reset();
-                break;
-            }
+    if (const TLateAnswer* awaited = link.LateAnswer(core)) {
+        const TLateAnswer late = *awaited; // the events run while waiting may forget it
+        result.LateAnswer = WaitOutLateAnswer(*device, hooks, late, stale);
+        link.ForgetLateAnswer(core);
+        if (result.LateAnswer) {
+            trace(HexLine("Dropped, late answer to the last request: ", result.LateAnswer->Bytes));
         }
     }
-    TScan scanning{Fits, lateFits ? &*lateFits : nullptr};
+    TScan scanning{Fits};
 
     const std::string tx = sEncode_S97(static_cast<char>(Adr), Sig, Inst, Data);
     trace(HexLine("Tx:", tx));
@@ -190,12 +219,14 @@ TExchangeResult Transact(const TDevicePtr& Device, std::uint8_t Adr, std::uint8_
                       d.Bytes));
     }
     result.BytesCame = !rx.empty();
-    if (core != nullptr) {
-        if (result.Answered) {
-            link.ForgetLateAnswer(core);
-        } else {
-            link.AwaitLateAnswer(core, Fits);
-        }
+    // A frame shaped as the answer but of the wrong length is the station's answer all the same:
+    // none is awaited any more.
+    const bool answered =
+        result.Answered ||
+        std::any_of(result.Dropped.begin(), result.Dropped.end(),
+                    [](const TDroppedFrame& D) { return D.Verdict == TReplyVerdict::WrongLength; });
+    if (core != nullptr && !answered) {
+        link.AwaitLateAnswer(core, Fits, ProgramClock().Now() + kWait);
     }
     if (!result.Answered) {
         result.Data.clear();

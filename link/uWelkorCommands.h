@@ -5,12 +5,15 @@
 // pending events, reads what arrived and takes the first sound frame that answers the request.
 // Bytes before a frame start are skipped; a frame that does not answer the request is dropped and
 // traced. Which frame answers which request is the station layer's rule, handed in as a function.
+// After a request that got no answer within its wait, the next request on the device goes out only
+// once that late answer has come (and is dropped) or its time is over.
 // The hooks, the busy marks and the late answers are those of the device's link session
 // (link/LinkSession.h). User-interface thread only.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,14 +62,20 @@ struct TExchangeResult {
     bool BytesCame = false;
     bool Sent = false;                  // the request frame went out to the device whole
     std::vector<TDroppedFrame> Dropped; // in arrival order
+    // The late answer to the last request on the device, dropped before this request went out.
+    std::optional<TDroppedFrame> LateAnswer;
 };
 
 // One exchange of Request with the device, each sound frame judged by Fits. A frame that does not
 // answer is dropped (a "Dropped" trace line) and the wait goes on, never past 600 ms. What a
 // station sends after the wait has ended is drained by the next exchange. When the last exchange
-// on a device went unanswered, its answer may still arrive during the next one: a frame that
-// answers that earlier request only is dropped as its late answer; one that would answer either
-// is taken only when no later answer comes within the whole wait.
+// on a device got no answer (nor a frame shaped as one but of the wrong length), that answer may
+// still be on its way; where both requests can get the same bytes back (any text is an info text,
+// a refusal answers any request) nothing in it tells it from this request's own. So this request
+// goes out only once that late answer has come (it is dropped: LateAnswer, and a "Dropped, late
+// answer to the last request" trace line) or one more wait after that exchange ended has passed,
+// whichever is first. A station answers its requests in turn: once the late answer is in, nothing
+// of the earlier request is left to come. An answer later still is judged by Fits as any frame.
 TExchangeResult Exchange(const TDevicePtr& Device, const TRequest& Request, const TReplyFits& Fits);
 
 // One exchange. Device may be null (fails at once, nothing traced). The exchange holds Device for

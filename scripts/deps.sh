@@ -11,12 +11,14 @@
 #                 (scripts/test-windows.sh): mingw-w64, wine64, GoogleTest's sources, the system's
 #                 Qt (its host tools build Qt for Windows, from the source package dpkg-source
 #                 unpacks), NSIS for the installer, a font for the offscreen tests, and a virtual
-#                 display with a screenshot tool for the window's run
+#                 display with a screenshot tool for the window's run, and librsvg's rsvg-convert,
+#                 which draws the window's icons at build time
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev libgl-dev
+  librsvg2-bin
   libhidapi-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   help2man gzip
@@ -35,7 +37,8 @@ if [ "${1:-}" = "--kernel" ]; then
   fi
 elif [ "${1:-}" = "--windows" ]; then
   packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
-    qt6-base-dev dpkg-dev xz-utils nsis fonts-dejavu-core xvfb xauth imagemagick)
+    qt6-base-dev dpkg-dev xz-utils nsis fonts-dejavu-core xvfb xauth imagemagick xdotool
+    librsvg2-bin)
 elif [ "${1:-}" = "--packaging" ]; then
   packages+=(
     clang

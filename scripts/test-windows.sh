@@ -12,6 +12,7 @@
 # (WELKOR_WINDOWS_BUILD_DIR); wine's prefix lives there too, so no wine set-up of the user's is
 # touched. Each step prints its time.
 #   --build [TARGET...]   only steps 1 and 2 (for TARGET alone), as the real-kernel test uses it
+#   --qt                  only step 1
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WELKOR_WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -24,9 +25,17 @@ timed() {
   echo "=== test-windows: $1 took $((SECONDS - start)) s"
 }
 
+# One Qt build at a time: a second caller (CI starts one early, in the background) waits for the
+# first and then finds it cached.
+qt_lock=${WELKOR_QT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/welkor-zidav-rs}/qt-windows.lock
+qt_for_windows() {
+  mkdir -p "$(dirname "$qt_lock")"
+  flock "$qt_lock" bash "$root/scripts/build-qt-windows.sh" | tail -n 1
+}
+
 configure_and_build() {
   local qt
-  qt=$(bash "$root/scripts/build-qt-windows.sh" | tail -n 1)
+  qt=$(qt_for_windows)
   cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
@@ -36,6 +45,10 @@ configure_and_build() {
 }
 
 bash "$root/scripts/deps.sh" --windows
+if [ "${1:-}" = "--qt" ]; then
+  timed "Qt for Windows" qt_for_windows
+  exit 0
+fi
 if [ "${1:-}" = "--build" ]; then
   shift
   timed "Qt for Windows and the cross build" configure_and_build "$@"
@@ -82,8 +95,6 @@ status=0
 ctest_run() {
   ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
   # Each program's own summary: how many of its tests passed, were skipped or failed.
-  grep -E '^\[  (PASSED|SKIPPED|FAILED) +\]' "$build/Testing/Temporary/LastTest.log" |
-    sort | uniq -c | sed 's/^/test-windows: /' || true
   local passed failed skipped
   passed=$(grep -ohE '^\[  PASSED  \] [0-9]+' "$build/Testing/Temporary/LastTest.log" |
     awk '{s += $4} END {print s + 0}')
@@ -92,6 +103,12 @@ ctest_run() {
   skipped=$(grep -ohE '^\[  SKIPPED \] [0-9]+' "$build/Testing/Temporary/LastTest.log" |
     awk '{s += $4} END {print s + 0}')
   echo "test-windows: test cases under wine: $passed passed, $failed failed, $skipped skipped"
+  # The Linux suite registers each test case with CTest: its count, where it was built.
+  local linux="$root/build-tests"
+  if [ -f "$linux/CTestTestfile.cmake" ]; then
+    echo "test-windows: test cases of the Linux suite in $linux:" \
+      "$(ctest --test-dir "$linux" -N | sed -n 's/^Total Tests: //p')"
+  fi
 }
 timed "every test program under wine" ctest_run
 
@@ -113,7 +130,10 @@ window_run() {
       return 1
     fi
   done
-  import -window root "$shot"
+  # The window alone, when xdotool finds it by its title; else the whole screen.
+  local window
+  window=$(xdotool search --name '^Welkor Zidav RS configurator' 2>/dev/null | head -n 1 || true)
+  import -window "${window:-root}" "$shot"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   for request in 'Tx:2A 61 00 05 FE 00 F3' 'Tx:2A 61 00 05 FE 00 F7' 'Tx:2A 61 00 05 FE 00 FA'; do

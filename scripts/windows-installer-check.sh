@@ -17,6 +17,7 @@ wine64=$2
 linux_ctl=${3:-$root/build-tests/ctl/welkor-zidav-ctl}
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\welkor-zidav-rs"
+vendor_key="HKLM\\Software\\$(sed -n 's/^set(CPACK_PACKAGE_VENDOR "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")\\welkor-zidav-rs"
 drive_c="$WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/Welkor Zidav RS configurator"
 menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Welkor Zidav RS configurator"
@@ -25,6 +26,8 @@ fail() {
   exit 1
 }
 say() { echo "installer-check: $*"; }
+# The Windows path of a Unix path, through wine's Z: drive.
+winpath() { echo "Z:${1//\//\\}"; }
 # A program's standard output under wine, without the carriage returns of its console.
 run() { "$wine64" "$@" 2>/dev/null | tr -d '\r'; }
 
@@ -39,7 +42,9 @@ say "made $(basename "$installer") ($(du -h "$installer" | cut -f1)) and $(basen
 
 # Install.
 rm -rf "$installed" "$menu"
+# What an earlier, failed run may have left: the uninstall entry and the installer's own key.
 "$wine64" reg delete "$key" /f >/dev/null 2>&1 || true
+"$wine64" reg delete "$vendor_key" /f >/dev/null 2>&1 || true
 start=$SECONDS
 "$wine64" "$installer" /S || fail "the installer exited with $?"
 say "installed silently in $((SECONDS - start)) s"
@@ -66,9 +71,12 @@ say "the installed window's --version: $(echo "$shown" | head -n 1)"
 info=$(run "$installed/bin/welkor-zidav-ctl.exe" --simulate info)
 [ -n "$info" ] || fail "the installed tool's --simulate info printed nothing"
 say "the installed tool's --simulate info: $info"
-run "$installed/bin/welkor-zidav-ctl.exe" --simulate backup >"$build/backup-windows.json"
+rm -f "$build/backup-windows.json"
+run "$installed/bin/welkor-zidav-ctl.exe" --simulate backup "$(winpath "$build/backup-windows.json")" \
+  >/dev/null
+[ -s "$build/backup-windows.json" ] || fail "the installed tool's --simulate backup wrote no file"
 if [ -x "$linux_ctl" ]; then
-  "$linux_ctl" --simulate backup >"$build/backup-linux.json"
+  "$linux_ctl" --simulate backup "$build/backup-linux.json" >/dev/null
   cmp "$build/backup-linux.json" "$build/backup-windows.json" ||
     fail "the Windows tool's backup differs from the Linux tool's"
   say "the installed tool's --simulate backup equals the Linux tool's"
@@ -97,7 +105,9 @@ for _ in $(seq 240); do
 done
 [ ! -e "$installed" ] || fail "left after uninstalling: $(find "$installed" | head -n 5)"
 [ ! -e "$menu" ] || fail "the Start-menu entries are left"
-if "$wine64" reg query "$key" >/dev/null 2>&1; then
-  fail "the uninstall entry is left"
-fi
+for left in "$key" "$vendor_key"; do
+  if "$wine64" reg query "$left" >/dev/null 2>&1; then
+    fail "the registry key $left is left"
+  fi
+done
 say "uninstalled silently: no file, no Start-menu entry and no uninstall entry left"

@@ -50,8 +50,13 @@ bool HoldsJobRequest(int Id, const std::string& Payload) {
 
 TJobResult RunJob(const wlink::TDevicePtr& Device, int Id, const std::string& Payload,
                   const TJobHooks& Hooks) {
+    const auto left = [&Hooks] { return Hooks.Left && Hooks.Left(); };
     TJobResult result;
     result.Write = WriteBlock(Device, Id, Payload);
+    if (left()) {
+        result.Verdict = TJobVerdict::Interrupted;
+        return result;
+    }
     if (!result.Write.Ok()) {
         result.Verdict = result.Write.Failure == TFailure::Refused ? TJobVerdict::Refused
                                                                    : TJobVerdict::WriteFailed;
@@ -66,17 +71,19 @@ TJobResult RunJob(const wlink::TDevicePtr& Device, int Id, const std::string& Pa
             Hooks.DuringWait();
         }
     }
-    // Read once: the station has had more time than it needs.
-    result.ReadBackId = Hooks.ReadBackId ? Hooks.ReadBackId() : Id;
-    if (result.ReadBackId < 0) {
-        result.Verdict = TJobVerdict::NotJudged;
+    if (Hooks.BeforeReadBack) {
+        Hooks.BeforeReadBack();
+    }
+    if (left()) {
+        result.Verdict = TJobVerdict::Interrupted;
         return result;
     }
-    result.ReadBack = ReadBlock(Device, result.ReadBackId);
-    if (!result.ReadBack.Ok()) {
+    // Read once: the station has had more time than it needs.
+    result.ReadBack = ReadBlock(Device, Id);
+    if (left()) {
+        result.Verdict = TJobVerdict::Interrupted;
+    } else if (!result.ReadBack.Ok()) {
         result.Verdict = TJobVerdict::ReadFailed;
-    } else if (result.ReadBackId != Id) {
-        result.Verdict = TJobVerdict::NotJudged;
     } else {
         result.Verdict = HoldsJobRequest(Id, result.ReadBack.Payload) ? TJobVerdict::TimedOut
                                                                       : TJobVerdict::Done;

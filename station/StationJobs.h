@@ -30,14 +30,16 @@ enum class TJobVerdict {
     Refused,     // the write was answered with an error acknowledge (Write.Ack says which)
     WriteFailed, // the write was not answered as it should be (Write says why)
     ReadFailed,  // the block could not be read back (ReadBack says why)
-    NotJudged,   // another block, or none, was read back at the caller's wish
+    // The station was unplugged during the job, also when it came back before the read-back:
+    // whatever it holds now tells nothing of the job (it lost it with its power). Nothing is
+    // read back after it went.
+    Interrupted,
 };
 
 struct TJobResult {
     TJobVerdict Verdict = TJobVerdict::WriteFailed;
     TReply Write;
-    int ReadBackId = -1; // the block read back; -1 when none was
-    TReply ReadBack;
+    TReply ReadBack; // the job's own block; NoReply and not Sent when it was not read back
 };
 
 struct TJobHooks {
@@ -45,16 +47,21 @@ struct TJobHooks {
     std::function<void()> AfterWrite;
     // After each pause of the wait (the window runs its pending events here).
     std::function<void()> DuringWait;
-    // The block to read back after the wait, -1 for none; the job's own block when not given.
-    std::function<int()> ReadBackId;
+    // After the wait, just before the read-back (the tool follows its devices here).
+    std::function<void()> BeforeReadBack;
+    // True once the job's device has left the device list since the job began. Without it a job
+    // cannot tell; TStationSession::RunJob hands in the session's own.
+    std::function<bool()> Left;
 };
 
 // The wait: twelve pauses of 500 ms on the program clock.
 constexpr int kJobPauses = 12;
 constexpr int kJobPauseMs = 500;
 
-// Writes Payload (carrying the request value) as block Id, waits, reads back and judges. Device
-// is read anew at each step, so a caller may follow a station that came back meanwhile.
+// Writes Payload (carrying the request value) as block Id, waits, reads block Id back and judges.
+// Device is read anew at each step, so a caller may follow a station that came back meanwhile.
+// Interrupted wins over every other verdict: a write or a read-back that failed because the
+// station went is said as the station's going.
 TJobResult RunJob(const wlink::TDevicePtr& Device, int Id, const std::string& Payload,
                   const TJobHooks& Hooks = {});
 

@@ -69,12 +69,41 @@ void TStationSession::UseController(platform::TJvHidDeviceController* Controller
 }
 
 bool TStationSession::Enumerate() {
-    // A wrapper that an exchange still holds stays alive with it.
-    FDevices.clear();
+    // A wrapper that an exchange still holds stays alive with it. The old list goes only once the
+    // new one is made: what the link session keeps of a device that is still there (the late
+    // answer its last request may still get) stays with it.
+    const std::vector<const platform::TJvHidDevice*> cores = Cores(FDevices);
+    std::vector<wlink::TDevicePtr> before;
+    before.swap(FDevices);
     if (FController != nullptr) {
         FController->Enumerate();
     }
+    for (const platform::TJvHidDevice* core : cores) {
+        if (core != nullptr && IndexOf(core) < 0) {
+            ++FDepartures[core];
+        }
+    }
     return FSelection.Follow(FDevices);
+}
+
+std::uint64_t TStationSession::Departures(const platform::TJvHidDevice* Core) const {
+    const auto found = FDepartures.find(Core);
+    return found == FDepartures.end() ? 0 : found->second;
+}
+
+TTarget TStationSession::Target(wlink::TDevicePtr Device) const {
+    const platform::TJvHidDevice* core = Device ? Device->GetCore() : nullptr;
+    return {std::move(Device), core, Departures(core)};
+}
+
+bool TStationSession::Left(const TTarget& Target) const {
+    return Target.Core != nullptr && Departures(Target.Core) != Target.Departures;
+}
+
+TJobResult TStationSession::RunJob(const TTarget& Target, int Id, const std::string& Payload,
+                                   TJobHooks Hooks) const {
+    Hooks.Left = [this, Target] { return Left(Target); };
+    return station::RunJob(Target.Device, Id, Payload, Hooks);
 }
 
 int TStationSession::IndexOf(const platform::TJvHidDevice* Core) const {

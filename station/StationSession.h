@@ -12,10 +12,16 @@
 // place is impossible: the exchange that holds the station sits below on the stack (its wait runs
 // the pending events) and can only finish once the caller returns. Timer ticks do not queue: a
 // poll asks Idle() and, when the station is not idle, stays due for the next tick.
+//
+// A command held back keeps what it was given when it was asked for, its device included (a
+// TTarget): it goes to that device whatever is chosen by its turn, and when that device was
+// unplugged meanwhile it says so and does nothing.
 
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,11 +31,19 @@
 #include "platform/HidPlatform.h"
 #include "station/DeviceSelection.h"
 #include "station/StationIo.h"
+#include "station/StationJobs.h"
 
 class QObject;
 class QTimer;
 
 namespace station {
+
+// The device a command was asked for, taken when the user asked (TStationSession::Target).
+struct TTarget {
+    wlink::TDevicePtr Device;                     // null: no device was usable then
+    const platform::TJvHidDevice* Core = nullptr; // its device object then
+    std::uint64_t Departures = 0;                 // how often Core had left the list then
+};
 
 class TStationSession {
 public:
@@ -71,6 +85,20 @@ public:
     // The chosen device was a station and it was unplugged: commands fail as "not connected"
     // until a new choice.
     bool ChosenStationGone() const;
+
+    // --- A command's device, kept from when it was asked for ---
+    // How often Core has left the device list: each rebuild of the list that no longer holds it
+    // counts once. A device plugged back is a new arrival; its count stays.
+    std::uint64_t Departures(const platform::TJvHidDevice* Core) const;
+    // Device (the one a command is asked for now) as the command keeps it for its turn.
+    TTarget Target(wlink::TDevicePtr Device) const;
+    // The target's device left the list since the target was taken: it was unplugged, also when
+    // it is back by now. False for a target without a device.
+    bool Left(const TTarget& Target) const;
+    // Detection or calibration (station::RunJob) on the target's device; it ends as Interrupted
+    // when the device leaves the list from its write to its read-back.
+    TJobResult RunJob(const TTarget& Target, int Id, const std::string& Payload,
+                      TJobHooks Hooks = {}) const;
 
     // --- Device changes ---
     // Starts following the controller's notices through the event loop (a readable descriptor
@@ -139,6 +167,7 @@ private:
     platform::TJvHidDeviceController* FController = nullptr;
     std::vector<wlink::TDevicePtr> FDevices;
     TDeviceSelection FSelection;
+    std::map<const platform::TJvHidDevice*, std::uint64_t> FDepartures; // never dereferenced
     std::unique_ptr<QObject> FWatch;
     bool FClaimStations = true;
 

@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -235,7 +234,7 @@ std::optional<QString> TextWithoutWindow(const QStringList& Args) {
     return std::nullopt;
 }
 
-int RunProgram(QApplication& App) {
+int RunProgram(QApplication& App, const QStringList& Args) {
     const TProgramOptions o;
     QCommandLineParser parser;
     parser.addOptions(o.All());
@@ -245,10 +244,10 @@ int RunProgram(QApplication& App) {
         std::fprintf(stderr, "welkor-zidav-rs: %s\n", Text.c_str());
         return 2;
     };
-    if (!parser.parse(App.arguments())) {
+    if (!parser.parse(Args)) {
         return refuse(parser.errorText().toStdString() + " (see 'welkor-zidav-rs --help')");
     }
-    if (const auto text = TextWithoutWindow(App.arguments())) {
+    if (const auto text = TextWithoutWindow(Args)) {
         UseStartingConsole();
         std::fputs(qUtf8Printable(*text), stdout);
         return 0;
@@ -274,12 +273,12 @@ int RunProgram(QApplication& App) {
                           "--sim-faults");
         }
         std::string error;
-        const auto trace = wlink::ReadTraceFile(parser.value(o.Replay).toStdString(), error);
-        const auto script = trace ? sim::ReplayScriptOf(*trace, error) : std::nullopt;
+        auto script = sim::ReadReplayScript(parser.value(o.Replay).toStdString(), error);
         if (!script) {
             return refuse("--replay: " + error);
         }
-        factory = ReplayControllerFactory(*script);
+        factory =
+            ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(std::move(*script)));
         source = TStationSource::Replay;
     } else if (parser.isSet(simulate) || parser.isSet(faults)) {
         source = TStationSource::Simulated;
@@ -294,6 +293,15 @@ int RunProgram(QApplication& App) {
 
     wlink::TTraceWriter traceFile;
     if (parser.isSet(o.TraceFile)) {
+        // Checked before the file is opened, which empties it.
+        const std::string why =
+            parser.isSet(o.Replay)
+                ? wlink::TraceFileOverReplay(parser.value(o.TraceFile).toStdString(),
+                                             parser.value(o.Replay).toStdString())
+                : std::string();
+        if (!why.empty()) {
+            return refuse("--trace-file: " + why);
+        }
         std::string error;
         if (!traceFile.Open(parser.value(o.TraceFile).toStdString(),
                             wlink::TraceProgram("welkor-zidav-rs"), error)) {
@@ -307,7 +315,7 @@ int RunProgram(QApplication& App) {
     return code == 0 && !traceFile.Good() ? 1 : code;
 }
 
-TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
+TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScript> Script) {
     return [script = std::move(Script)]() -> std::unique_ptr<platform::TJvHidDeviceController> {
         // A request the trace does not hold: on standard error, and through the bus in the trace
         // of the window's session.
@@ -318,9 +326,8 @@ TControllerFactory ReplayControllerFactory(sim::TReplayScript Script) {
 }
 
 QIcon ProgramIcon() {
-    // Drawn by our own engine, so that no icon plugin is loaded at start-up.
-    QFile file(QStringLiteral(":/icons/welkor-zidav-rs.svg"));
-    return file.open(QIODevice::ReadOnly) ? SvgIcon(file.readAll()) : QIcon();
+    // Renderings of install/welkor-zidav-rs.svg made at build time: no icon plugin is loaded.
+    return RenderedIcon(QStringLiteral("welkor-zidav-rs"));
 }
 
 int RunWindows(QApplication& App,

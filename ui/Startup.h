@@ -37,14 +37,16 @@ QString ProgramVersionText();
 // --version; nullopt when the program is to start its window. Needs no display, nor a
 // QApplication.
 std::optional<QString> TextWithoutWindow(const QStringList& Args);
-// Parses the command line, creates the main window and the hidden debug window, shows the main
-// window, runs the start-up and then the event loop. Returns the exit code.
-int RunProgram(QApplication& App);
+// Parses the command line Args (program name first; App's arguments in the program), creates the
+// main window and the hidden debug window, shows the main window, runs the start-up and then the
+// event loop. Returns the exit code.
+int RunProgram(QApplication& App, const QStringList& Args);
 // The application icon (the menu entry's icon, built into the program).
 QIcon ProgramIcon();
-// The controller of --replay: a simulated bus with the station of a saved trace on it. A request
-// the trace does not hold is said on standard error and in the session trace.
-TControllerFactory ReplayControllerFactory(sim::TReplayScript Script);
+// The controller of --replay: a simulated bus with the station of a saved trace on it, each bus
+// sharing the one script. A request the trace does not hold is said on standard error and in the
+// session trace.
+TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScript> Script);
 // The part of RunProgram after the command line: windows, start-up, event loop. Ends at once,
 // without an event loop, when the user closed the main window while the start-up still ran.
 // TraceFile, when given, gets the session trace as it comes. Source says where the stations come

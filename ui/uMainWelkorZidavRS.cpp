@@ -73,8 +73,8 @@ void TWelkorZidavRS::BuildWindow() {
     setFont(WindowFont());
     setBackgroundRole(QPalette::Button);
 
-    il1 = new TImageList(24, ButtonImagesSvg());
-    il2 = new TImageList(24, QuantityIconsSvg());
+    il1 = new TImageList(24, ButtonImages());
+    il2 = new TImageList(24, QuantityIcons());
 
     auto* central = Named(new QWidget(this), "client");
     setCentralWidget(central);

@@ -411,9 +411,10 @@ TEST_F(BackupTest, ABackupToAFullDiskFailsAndLeavesTheOlderFileAsItWas) {
     }
 }
 
-// Standard input is named as such in every message about it.
+// Standard input is named as such in every message about it, and "-" in none.
 TEST_F(BackupTest, StandardInputIsNamedInItsMessages) {
     ASSERT_EQ(Run({"backup", File}).Code, 0);
+    const QString backup = QString::fromStdString(File);
     const QString large = Dir.filePath("large.bin");
     {
         QFile f(large);
@@ -426,21 +427,61 @@ TEST_F(BackupTest, StandardInputIsNamedInItsMessages) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("{}");
     }
+    // The backup with a field out of range, and the backup of another station.
+    QJsonObject b = ReadFile();
+    QJsonObject blocks = b["blocks"].toObject();
+    QJsonObject comm = blocks["comm"].toObject();
+    comm["address"] = 0;
+    blocks["comm"] = comm;
+    QJsonObject bad = b;
+    bad["blocks"] = blocks;
+    QJsonObject other = b;
+    other["serial"] = "9/9";
+    const QString badFile = Dir.filePath("bad.json");
+    const QString otherFile = Dir.filePath("other.json");
+    for (const auto& [name, object] : {std::pair{badFile, bad}, std::pair{otherFile, other}}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(object).toJson());
+    }
     const struct {
         QString Input;
         std::vector<std::string> Args;
-        const char* Says;
+        int Code;
+        const char* Says; // on standard error, or on standard output when it starts with ">"
     } cases[] = {
-        {large, {"restore", "-"}, "welkor-zidav-ctl: standard input: larger than 1048576 bytes"},
-        {large, {"write", "--file", "-"}, "welkor-zidav-ctl: standard input: larger than"},
-        {empty, {"restore", "-"}, "welkor-zidav-ctl: standard input: not a backup of this tool"},
+        {large, {"restore", "-"}, 2, "welkor-zidav-ctl: standard input: larger than 1048576 bytes"},
+        {large, {"write", "--file", "-"}, 2, "welkor-zidav-ctl: standard input: larger than"},
+        {empty, {"restore", "-"}, 2, "welkor-zidav-ctl: standard input: not a backup of this tool"},
+        {badFile, {"restore", "-"}, 3, "welkor-zidav-ctl: standard input: comm.address: 0 is"},
+        {otherFile,
+         {"restore", "-"},
+         2,
+         "welkor-zidav-ctl: standard input is a backup of station 9/9, this is station 1234/567; "
+         "add --force"},
+        {backup,
+         {"restore", "-", "--dry-run"},
+         0,
+         ">Station 1234/567 (Welkor Zidav RS, fw 2.14); standard input from station 1234/567\n"},
+        {otherFile,
+         {"restore", "-", "--force"},
+         0,
+         ">Station 1234/567 (Welkor Zidav RS, fw 2.14); standard input from station 9/9 (another "
+         "station)\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Says);
         ASSERT_NE(std::freopen(c.Input.toLocal8Bit().constData(), "rb", stdin), nullptr);
         const TRun run = Run(c.Args);
-        EXPECT_EQ(run.Code, 2);
-        EXPECT_NE(run.Err.find(c.Says), std::string::npos) << run.Err;
-        EXPECT_EQ(run.Err.find(": : "), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Code, c.Code) << run.Err;
+        const bool out = c.Says[0] == '>';
+        const std::string& shown = out ? run.Out : run.Err;
+        EXPECT_NE(shown.find(out ? c.Says + 1 : c.Says), std::string::npos) << shown;
+        for (const std::string& text : {run.Out, run.Err}) {
+            EXPECT_EQ(text.find(": : "), std::string::npos) << text;
+            EXPECT_EQ(text.find(" - "), std::string::npos) << text;
+            EXPECT_EQ(text.find(": -"), std::string::npos) << text;
+        }
     }
     EXPECT_EQ(Writes(*Station), 0);
 }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <cctype>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <sstream>
@@ -587,6 +589,47 @@ TEST_F(CtlTest, WatchTakesUpARealStationPluggedBack) {
     ExpectWatchFailsWhileAwayThenGoesOn(Run({"--json", "values", "--watch", "--count", "3"}));
 }
 
+// A detection or calibration during which the station is unplugged 1.5 s into the wait and back
+// 2 s later ends as interrupted (exit 1), never with a detected type or a north: the station lost
+// the job with its power. The same on the simulated bus (its unplug fault) and on a real station,
+// which comes back as a new device object of the hidapi controller.
+TEST_F(CtlTest, AJobDuringWhichTheStationWentIsInterrupted) {
+    for (const bool real : {false, true}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"detect", "a"},
+                                                     std::vector<std::string>{"calibrate-north"}}) {
+            SCOPED_TRACE((real ? "real: " : "simulated: ") + ArgsText(args));
+            Bus = std::make_unique<sim::TSimBus>(Clock); // the fault counts from the bus's start
+            Station = &Bus->AddStation(L"WZ-0001");
+            Controller = Bus.get();
+            // The job's write goes out about 0.1 s after the start (the block read before it).
+            const auto out = Clock.Now() + 1600ms;
+            std::unique_ptr<platform::THidapiController> hidapi;
+            if (real) {
+                auto system = std::make_unique<testsupport::TStationHidSystem>(*Station, Clock);
+                system->Out = out;
+                system->Back = out + 2000ms;
+                hidapi = std::make_unique<platform::THidapiController>(std::move(system));
+                Controller = hidapi.get();
+            } else {
+                std::string error;
+                const auto faults = sim::ParseFaults("unplug:1600:2000", error);
+                ASSERT_TRUE(faults) << error;
+                Station->SetFaults(*faults);
+            }
+            const TRun run = Run(args);
+            EXPECT_EQ(run.Code, 1);
+            EXPECT_NE(run.Err.find(" was interrupted: the station was unplugged during it"),
+                      std::string::npos)
+                << run.Err;
+            EXPECT_EQ(run.Out.find("detected"), std::string::npos) << run.Out;
+            EXPECT_EQ(run.Out.find("degrees"), std::string::npos) << run.Out;
+            // The block read, the job's write; nothing read back after the station went.
+            EXPECT_EQ(Insts(*Station), (std::vector<int>{0x30, 0x31}));
+            Controller = nullptr;
+        }
+    }
+}
+
 // A FIFO with no writer given as the file to read: refused at once, not waited on for ever.
 TEST_F(CtlTest, SettingsFilesThatAreNoRegularFilesAreRefusedUnread) {
     QTemporaryDir dir;
@@ -637,6 +680,97 @@ TEST_F(CtlTest, ATraceFileThatCannotBeWrittenFailsTheCommand) {
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.startsWith("# Welkor Zidav RS trace 1\n"));
     EXPECT_TRUE(text.endsWith('\n'));
+}
+
+// Replays of a trace the tool recorded, storm.trace in a folder of the test's own.
+class ReplayTest : public CtlTest {
+protected:
+    QTemporaryDir Dir;
+    std::string Trace = Dir.filePath("storm.trace").toStdString();
+    // Records the session of "sn" as Trace; its text.
+    QByteArray Record() {
+        EXPECT_EQ(Run({"--trace-file", Trace, "sn"}).Code, 0);
+        QFile file(QString::fromStdString(Trace));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_TRUE(text.contains("Rx:"));
+        return text;
+    }
+};
+
+// A replay's own trace given as --trace-file, under any name or through a link, is refused before
+// anything is written: the trace stays byte for byte and replays again. Another file takes the
+// new trace.
+TEST_F(ReplayTest, TheTraceBeingReplayedIsNoTraceFile) {
+    const QByteArray recorded = Record();
+    QFile file(QString::fromStdString(Trace));
+    const std::string symbolic = Dir.filePath("symbolic.trace").toStdString();
+    const std::string hard = Dir.filePath("hard.trace").toStdString();
+    std::filesystem::create_symlink(Trace, symbolic);
+    std::filesystem::create_hard_link(Trace, hard);
+    for (const std::string& name :
+         {Trace, Dir.filePath("./storm.trace").toStdString(), symbolic, hard}) {
+        SCOPED_TRACE(name);
+        const TRun run = Run({"--replay", Trace, "--trace-file", name, "sn"});
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "welkor-zidav-ctl: --trace-file: " + name +
+                               " is the trace being replayed (--replay " + Trace +
+                               "); the new trace would replace it: give --trace-file another "
+                               "file\n");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), recorded);
+        file.close();
+    }
+    const std::string other = Dir.filePath("again.trace").toStdString();
+    const TRun again = Run({"--replay", symbolic, "--trace-file", other, "sn"});
+    EXPECT_EQ(again.Code, 0) << again.Err;
+    EXPECT_EQ(again.Out, "1234/567\n");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), recorded);
+    QFile written(QString::fromStdString(other));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Rx:2A 61"));
+}
+
+// A trace whose station could take no request or give no answer (its report lengths missing, or
+// too short for a byte of a frame) is refused, naming the line, before any request: never a
+// station that stays silent without a word.
+TEST_F(ReplayTest, ATraceOfAStationThatCouldNotAnswerIsRefused) {
+    const std::string recorded = Record().toStdString();
+    ASSERT_EQ(Run({"--replay", Trace, "sn"}).Code, 0);
+    const struct {
+        const char* Line;    // the header line taken out
+        const char* Instead; // and what stands in its place
+        const char* Says;
+    } cases[] = {
+        {"# input report bytes: 65\n", "",
+         "the device block has no line \"# input report bytes: ...\""},
+        {"# output report bytes: 65\n", "",
+         "the device block has no line \"# output report bytes: ...\""},
+        {"# input report bytes: 65\n", "# input report bytes: 2\n",
+         "line 8: \"input report bytes\" is 2: a report of fewer than 3 bytes"},
+        {"# output report bytes: 65\n", "# output report bytes: 0\n",
+         "line 9: \"output report bytes\" is 0: a report of fewer than 3 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Says);
+        std::string text = recorded;
+        const std::size_t at = text.find(c.Line);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::strlen(c.Line), c.Instead);
+        const std::string name = Dir.filePath("changed.trace").toStdString();
+        QFile changed(QString::fromStdString(name));
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        changed.write(text.data(), static_cast<qint64>(text.size()));
+        changed.close();
+        const TRun run = Run({"--replay", name, "sn"});
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.rfind("welkor-zidav-ctl: --replay: " + name + ": " + c.Says, 0), 0u)
+            << run.Err;
+        EXPECT_EQ(run.Err.find("did not answer"), std::string::npos) << run.Err;
+    }
 }
 
 // Control characters from the station or its USB strings reach the terminal escaped, in every

@@ -251,6 +251,43 @@ TEST_F(RegularFile, TheTraceFileNeverWaitsForTheOtherEndOfAPipe) {
     EXPECT_EQ(error, pipe.Name + ": not a regular file");
 }
 
+// One file is told by what it is, not by its name: another spelling of its name and its links
+// are the same file; a copy, a missing file or the folder are not.
+TEST_F(RegularFile, OneFileUnderOtherNamesIsTheSameFile) {
+    const std::string trace = Path("storm.trace");
+    { std::ofstream(trace, std::ios::binary) << "# Welkor Zidav RS trace 1\n"; }
+    const std::string copy = Path("copy.trace");
+    fs::copy_file(trace, copy);
+    const std::string hard = Path("hard.trace");
+    fs::create_hard_link(trace, hard);
+    const std::string symbolic = Path("symbolic.trace");
+    std::error_code noSymlinks; // Windows grants symbolic links to some users only
+    fs::create_symlink(trace, symbolic, noSymlinks);
+    const struct {
+        std::string Other;
+        bool Same;
+    } cases[] = {
+        {trace, true},
+        {(Dir / "." / "storm.trace").string(), true},
+        {(Dir / ".." / Dir.filename() / "storm.trace").string(), true},
+        {hard, true},
+        {symbolic, !noSymlinks},
+        {copy, false},
+        {Path("missing.trace"), false},
+        {Dir.string(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Other);
+        EXPECT_EQ(wlink::SameFile(trace, c.Other), c.Same);
+        EXPECT_EQ(wlink::SameFile(c.Other, trace), c.Same);
+    }
+    EXPECT_FALSE(wlink::SameFile(Path("missing.trace"), Path("missing.trace")));
+    EXPECT_EQ(wlink::TraceFileOverReplay(copy, trace), "");
+    EXPECT_EQ(wlink::TraceFileOverReplay(hard, trace),
+              hard + " is the trace being replayed (--replay " + trace +
+                  "); the new trace would replace it: give --trace-file another file");
+}
+
 TEST_F(RegularFile, ASmallTraceIsReadWithMemoryForItsSizeOnly) {
     const std::string name = Path("small.trace");
     std::string text = "# Welkor Zidav RS trace 1\n# program: welkor-zidav-rs 1\n";

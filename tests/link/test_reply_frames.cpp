@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "link/Clock.h"
 #include "link/uQuelto97.h"
@@ -161,14 +164,125 @@ TEST_P(FittingExchange, OnlyFramesThatDoNotAnswerMeanNoAnswer) {
 }
 
 TEST_P(FittingExchange, ALateAnswerIsNeverTheAnswerToTheNextRequest) {
-    // The first answer comes after its wait, during the second exchange.
+    // The first answer comes after its wait, 100 ms into the second exchange: the second request
+    // goes out only then.
     Station.Replies = {{{700ms, Answer("A: first")}}, {{300ms, Answer("B: second")}}};
     EXPECT_FALSE(Ask('A').Answered);
+    const auto start = Clock.Now();
     const TExchangeResult second = Ask('B');
     EXPECT_TRUE(second.Answered);
     EXPECT_EQ(second.Data, "B: second");
-    ASSERT_EQ(second.Dropped.size(), 1u);
-    EXPECT_EQ(second.Dropped[0].Frame.DATA, "A: first");
+    EXPECT_TRUE(second.Dropped.empty());
+    ASSERT_TRUE(second.LateAnswer);
+    EXPECT_EQ(second.LateAnswer->Frame.DATA, "A: first");
+    EXPECT_EQ(Clock.Now() - start, GetParam() ? 400ms : 700ms);
+    // Dropped before the request went out.
+    const auto late =
+        std::find(Lines.begin(), Lines.end(),
+                  HexLine("Dropped, late answer to the last request: ", Answer("A: first")));
+    ASSERT_NE(late, Lines.end());
+    EXPECT_EQ(std::count_if(late, Lines.end(),
+                            [](const std::string& L) { return L.rfind("Tx:", 0) == 0; }),
+              1);
+}
+
+// The answer to a request that got none within its wait may still come, and nothing in it tells
+// it from the next request's (here both take any frame, as the info request does). The next
+// request goes out only once that answer came, or one wait after the last exchange ended.
+TEST_P(FittingExchange, TheNextRequestWaitsOutALateAnswerThatWouldFitIt) {
+    using TPieces = std::vector<TTimedStation::TPiece>;
+    // The first request's answer is shaped as its answer, but of the wrong length.
+    const TReplyFits shortIsWrong = [](const TQueltoFormat97& R) {
+        return R.DATA == "A: short" ? TReplyVerdict::WrongLength : TReplyVerdict::Answer;
+    };
+    const struct {
+        const char* Name;
+        TPieces First;
+        TReplyFits FirstFits;
+        std::chrono::milliseconds Gap; // between the two exchanges
+        TPieces Second;
+        const char* Late;   // the late answer dropped by the second exchange, if any
+        const char* Answer; // what the second exchange takes, if anything
+        std::chrono::milliseconds Fixed, Quick; // how long the second exchange took
+    } cases[] = {
+        {"just after the wait",
+         {{650ms, Answer("A: 1")}},
+         {},
+         0ms,
+         {{650ms, Answer("A: 2")}},
+         "A: 1",
+         nullptr,
+         650ms,
+         650ms},
+        {"between the exchanges",
+         {{650ms, Answer("A: 1")}},
+         {},
+         100ms,
+         {{40ms, Answer("A: 2")}},
+         "A: 1",
+         "A: 2",
+         600ms,
+         40ms},
+        {"begun between the exchanges",
+         {{650ms, Answer("A: 1").substr(0, 5)}, {750ms, Answer("A: 1").substr(5)}},
+         {},
+         60ms,
+         {{40ms, Answer("A: 2")}},
+         "A: 1",
+         "A: 2",
+         690ms,
+         130ms},
+        {"never", {}, {}, 0ms, {{40ms, Answer("A: 2")}}, nullptr, "A: 2", 1200ms, 640ms},
+        {"never, the next asked after its time",
+         {},
+         {},
+         600ms,
+         {{40ms, Answer("A: 2")}},
+         nullptr,
+         "A: 2",
+         600ms,
+         40ms},
+        {"in time, of the wrong length",
+         {{40ms, Answer("A: short")}},
+         shortIsWrong,
+         0ms,
+         {{40ms, Answer("A: 2")}},
+         nullptr,
+         "A: 2",
+         600ms,
+         40ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Station.Replies.push_back(c.First);
+        Station.Replies.push_back(c.Second);
+        EXPECT_FALSE(Exchange(Device, ReadInfoRequest(), c.FirstFits).Answered);
+        Clock.Advance(c.Gap);
+        const auto start = Clock.Now();
+        const TExchangeResult second = Exchange(Device, ReadInfoRequest(), {});
+        EXPECT_EQ(Clock.Now() - start, GetParam() ? c.Quick : c.Fixed);
+        ASSERT_EQ(second.LateAnswer.has_value(), c.Late != nullptr);
+        if (c.Late != nullptr) {
+            EXPECT_EQ(second.LateAnswer->Frame.DATA, c.Late);
+        }
+        EXPECT_EQ(second.Answered, c.Answer != nullptr);
+        EXPECT_EQ(second.Data, c.Answer != nullptr ? c.Answer : "");
+        // Whatever is still to come has come and gone before the next case.
+        Clock.Advance(2s);
+        Device->Read();
+        Link->ForgetLateAnswer(&Station);
+    }
+}
+
+// A late answer is awaited for one wait at the most, also when the time it was given lies further
+// ahead (the clock was set back).
+TEST_P(FittingExchange, ALateAnswerHoldsTheNextRequestBackOneWaitAtTheMost) {
+    Station.Replies = {{{40ms, Answer("A: now")}}};
+    Link->AwaitLateAnswer(&Station, {}, Clock.Now() + 1h);
+    const auto start = Clock.Now();
+    EXPECT_EQ(Ask('A').Data, "A: now");
+    EXPECT_EQ(Clock.Now() - start, GetParam() ? 640ms : 1200ms);
+    EXPECT_EQ(Link->LateAnswer(&Station), nullptr);
 }
 
 // The late answer is remembered per device in the link session: a wrapper of a rebuilt list
@@ -184,7 +298,8 @@ TEST_P(FittingExchange, ALateAnswerIsRememberedWhileTheSessionHoldsTheDevice) {
     ASSERT_NE(Link->LateAnswer(&Station), nullptr);
     const TExchangeResult second = Exchange(rebuilt, ReadInfoRequest(), StartsWith('B'));
     EXPECT_EQ(second.Data, "B: second");
-    ASSERT_EQ(second.Dropped.size(), 1u);
+    ASSERT_TRUE(second.LateAnswer);
+    EXPECT_EQ(second.LateAnswer->Frame.DATA, "A: first");
 
     Station.Replies.push_back({{700ms, Answer("A: third")}});
     EXPECT_FALSE(Exchange(rebuilt, ReadInfoRequest(), StartsWith('A')).Answered);
@@ -195,32 +310,6 @@ TEST_P(FittingExchange, ALateAnswerIsRememberedWhileTheSessionHoldsTheDevice) {
     EXPECT_NE(Link->LateAnswer(&Station), nullptr);
     rebuilt->SetCore(nullptr);
     EXPECT_EQ(Link->LateAnswer(&Station), nullptr);
-}
-
-TEST_P(FittingExchange, WhenTheLateAnswerLooksLikeTheNextOnesTheLastAnswerCounts) {
-    // The same request twice; the first answer arrives 100 ms into the second wait, the second's
-    // 300 ms into it.
-    Station.Replies = {{{700ms, Answer("A: 1")}}, {{300ms, Answer("A: 2")}}};
-    EXPECT_FALSE(Ask('A').Answered);
-    auto start = Clock.Now();
-    EXPECT_EQ(Ask('A').Data, "A: 2");
-    EXPECT_EQ(Clock.Now() - start < 600ms, GetParam());
-
-    // Again, but only the late answer comes: it is taken, after the whole wait even by the tool,
-    // as no later one came to replace it.
-    Station.Replies.push_back({{700ms, Answer("A: 3")}});
-    Station.Replies.push_back({{900ms, Answer("A: 4")}});
-    EXPECT_FALSE(Ask('A').Answered);
-    start = Clock.Now();
-    EXPECT_EQ(Ask('A').Data, "A: 3");
-    EXPECT_EQ(Clock.Now() - start, 600ms);
-
-    // What arrives between exchanges is drained; the tool ends early again.
-    Station.Replies.push_back({{40ms, Answer("A: 5")}});
-    Clock.Advance(400ms); // "A: 4" arrives meanwhile
-    start = Clock.Now();
-    EXPECT_EQ(Ask('A').Data, "A: 5");
-    EXPECT_EQ(Clock.Now() - start < 100ms, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, FittingExchange, testing::Values(false, true),

@@ -115,14 +115,71 @@ TEST(TraceFile, LinesEndingInCarriageReturnsAndCommentsAreRead) {
     const auto trace = wlink::ParseTrace("# Welkor Zidav RS trace 1\r\n"
                                          "# saved after the storm, see ticket 12\r\n"
                                          "# vendor: K\r\n"
+                                         "# product: P\r\n"
+                                         "# serial: \r\n"
+                                         "# vid: 16D0\r\n"
+                                         "# pid: 0E57\r\n"
+                                         "# input report bytes: 9\r\n"
+                                         "# output report bytes: 3\r\n"
+                                         "# path: \r\n"
                                          "\r\n"
                                          "2026-01-01T00:00:00.000Z Rx:2A \r\n",
                                          error);
     ASSERT_TRUE(trace) << error;
     ASSERT_TRUE(trace->Identity);
     EXPECT_EQ(trace->Identity->Vendor, L"K");
+    EXPECT_EQ(trace->Identity->Serial, L"");
+    EXPECT_EQ(trace->Identity->InputReportBytes, 9);
+    EXPECT_EQ(trace->Identity->OutputReportBytes, 3);
     ASSERT_EQ(trace->Entries.size(), 1u);
     EXPECT_EQ(trace->Entries[0].Text, "Rx:2A ");
+}
+
+// A trace that names its device names it whole: a station without report lengths, or with reports
+// too short for a byte of a frame, would take no request and give no answer, without a word.
+TEST(TraceFile, ADeviceWithoutAllItsLinesOrWithReportsThatCarryNoFrameIsRefused) {
+    const wlink::TTraceIdentity id = Station();
+    const std::string whole = wlink::TraceFileText("welkor-zidav-ctl 1", &id, {});
+    const auto without = [&whole](const std::string& Key) {
+        const std::size_t at = whole.find("# " + Key + ":");
+        return whole.substr(0, at) + whole.substr(whole.find('\n', at) + 1);
+    };
+    const auto with = [&whole](const std::string& Key, const std::string& Value) {
+        const std::size_t at = whole.find("# " + Key + ":");
+        const std::size_t end = whole.find('\n', at);
+        return whole.substr(0, at) + "# " + Key + ": " + Value + whole.substr(end);
+    };
+    const struct {
+        std::string Text;
+        const char* Error;
+    } cases[] = {
+        {without("input report bytes"),
+         "the device block has no line \"# input report bytes: ...\""},
+        {without("output report bytes"),
+         "the device block has no line \"# output report bytes: ...\""},
+        {without("input report bytes").substr(0, without("input report bytes").find("# out")),
+         "the device block has no line \"# input report bytes: ...\""},
+        {without("vendor"), "the device block has no line \"# vendor: ...\""},
+        {without("path"), "the device block has no line \"# path: ...\""},
+        {with("input report bytes", "0"), "line 8: \"input report bytes\" is 0: a report of fewer "
+                                          "than 3 bytes (report id, count byte and one byte of a "
+                                          "frame) carries no frame"},
+        {with("input report bytes", "2"), "line 8: \"input report bytes\" is 2: a report of"},
+        {with("output report bytes", "1"), "line 9: \"output report bytes\" is 1: a report of"},
+        {with("output report bytes", "0"), "line 9: \"output report bytes\" is 0: a report of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::string error;
+        EXPECT_FALSE(wlink::ParseTrace(c.Text + "2026-01-01T00:00:00.000Z Tx:2A \n", error));
+        EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
+    }
+    // The shortest reports that carry a frame, and a later device's block, which does not count.
+    std::string error;
+    const auto shortest =
+        wlink::ParseTrace(with("input report bytes", "3") + "# input report bytes: 0\n", error);
+    ASSERT_TRUE(shortest) << error;
+    EXPECT_EQ(shortest->Identity->InputReportBytes, 3);
 }
 
 TEST(TraceFile, HexBytes) {

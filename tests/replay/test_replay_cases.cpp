@@ -48,8 +48,7 @@ std::vector<TCase> Cases() {
 
 std::optional<sim::TReplayScript> Script(const TCase& Case) {
     std::string error;
-    const auto trace = wlink::ReadTraceFile(Case.TracePath.toStdString(), error);
-    auto script = trace ? sim::ReplayScriptOf(*trace, error) : std::nullopt;
+    auto script = sim::ReadReplayScript(Case.TracePath.toStdString(), error);
     EXPECT_TRUE(script) << error;
     return script;
 }
@@ -150,7 +149,9 @@ TEST_F(ReplayCases, TheWindowShowsWhatEachCaseExpects) {
         }
         const auto script = Script(c);
         ASSERT_TRUE(script);
-        RunWindowSteps(c.Spec.value("window").toArray(), welkor::ReplayControllerFactory(*script));
+        RunWindowSteps(
+            c.Spec.value("window").toArray(),
+            welkor::ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(*script)));
     }
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "link/uWelkorCommands.h"
 #include "sim/ReplayStation.h"
 #include "sim/SimStation.h"
+#include "tests/link/AllocationWatch.h"
 
 namespace {
 
@@ -89,6 +92,12 @@ sim::TReplayScript ScriptOf(const std::string& Text) {
     return script.value_or(sim::TReplayScript{});
 }
 
+// The header of a trace of a station with reports of 9 bytes.
+std::string Head() {
+    wlink::TTraceIdentity id{L"K", L"Z", L"", 0x16D0, 0x0E57, 9, 9, ""};
+    return wlink::TraceHeader("test 1", &id);
+}
+
 bool Has(const std::vector<std::string>& Lines, const std::string& Prefix) {
     for (const auto& line : Lines) {
         if (line.rfind(Prefix, 0) == 0) {
@@ -141,7 +150,8 @@ TEST(Replay, ARecordedSessionRunsTheSameAgainstItsReplay) {
         wlink::SetProgramClock(&replayClock);
         std::vector<std::string> unrecorded;
         const auto replayBus = sim::MakeReplayBus(
-            replayClock, ScriptOf(text), [&](const std::string& L) { unrecorded.push_back(L); });
+            replayClock, std::make_shared<const sim::TReplayScript>(ScriptOf(text)),
+            [&](const std::string& L) { unrecorded.push_back(L); });
         const TSession replayed =
             RunSession(replayClock, *replayBus->Devices().front(), c.GapMs, c.EndOnWholeReply);
         wlink::SetProgramClock(nullptr);
@@ -157,7 +167,7 @@ TEST(Replay, ARecordedSessionRunsTheSameAgainstItsReplay) {
 }
 
 TEST(Replay, ReportsComeHalfwayBetweenTheLastLookAndTheLineThatShowsThem) {
-    const std::string head = "# Welkor Zidav RS trace 1\n# vendor: K\n# vid: 16D0\n";
+    const std::string head = Head();
     const std::string tx = "Tx:2A 61 00 05 FE 00 F3 7E 0D ";
     const auto line = [](int Ms, const std::string& Text) {
         return wlink::TraceFileLine(
@@ -186,9 +196,8 @@ TEST(Replay, ReportsComeHalfwayBetweenTheLastLookAndTheLineThatShowsThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const sim::TReplayScript script = ScriptOf(head + c.Lines);
-        ASSERT_EQ(script.Replies.size(), 1u);
-        EXPECT_EQ(script.Replies.begin()->first, request);
-        EXPECT_EQ(script.Replies.begin()->second, c.Replies);
+        EXPECT_EQ(script.Requests(), std::vector<std::string>{request});
+        EXPECT_EQ(script.RepliesTo(request), c.Replies);
     }
 }
 
@@ -204,10 +213,11 @@ TEST(Replay, TheStationAnswersInRecordedOrderAndSaysWhatItDoesNotHold) {
     script.Identity.OutputReportBytes = 65;
     script.Identity.Path = "/dev/hidraw5";
     const std::string info = wlink::sEncode_S97(wlink::s97_ADR_Universal, 0, 0xF3, "");
-    script.Replies[info] = {{{100, "0123456789"}}, {{50, "XY"}}};
+    script.Add(info, {{100, "0123456789"}});
+    script.Add(info, {{50, "XY"}});
     std::vector<std::string> unrecorded;
-    const auto bus =
-        sim::MakeReplayBus(clock, script, [&](const std::string& L) { unrecorded.push_back(L); });
+    const auto bus = sim::MakeReplayBus(clock, std::make_shared<const sim::TReplayScript>(script),
+                                        [&](const std::string& L) { unrecorded.push_back(L); });
     std::vector<std::string> traced; // what the session that uses the bus gets in its trace
     bus->OnTrace = [&](const std::string& L) { traced.push_back(L); };
     sim::TSimDevice& station = *bus->Devices().front();
@@ -250,7 +260,7 @@ TEST(Replay, ATraceWithoutDeviceOrWithBrokenBytesIsRefused) {
         const char* Error;
     } cases[] = {
         {"no device", magic + "# program: p\n", "the trace names no device"},
-        {"broken hex", magic + "# vendor: K\n2026-01-01T00:00:00.000Z Tx:2A 6\n",
+        {"broken hex", Head() + "2026-01-01T00:00:00.000Z Tx:2A 6\n",
          "the line \"Tx:2A 6\" holds no hexadecimal bytes"},
     };
     for (const auto& c : cases) {
@@ -261,4 +271,84 @@ TEST(Replay, ATraceWithoutDeviceOrWithBrokenBytesIsRefused) {
         EXPECT_FALSE(sim::ReplayScriptOf(*trace, error));
         EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
     }
+}
+
+// A trace file is read a piece at a time into the script its text gives: lines that run across
+// pieces, a line longer than a piece, line ends with carriage returns, a device block after the
+// first lines (as --trace-file writes it) and a last line without its line end. No allocation
+// comes near the file's size, and an error names its line.
+TEST(Replay, ATraceFileIsReadAPieceAtATimeIntoTheScriptItsTextGives) {
+    wlink::TManualClock clock;
+    wlink::SetProgramClock(&clock);
+    std::string error;
+    sim::TSimBus bus(clock);
+    sim::TSimStation& station = bus.AddStation(L"WZ-0042");
+    station.SetFaults(*sim::ParseFaults("split:5", error));
+    const TSession session = RunSession(clock, station, 700, false);
+    wlink::SetProgramClock(nullptr);
+    ASSERT_TRUE(session.Identity);
+
+    const std::string header = wlink::TraceHeader("test 1", &*session.Identity);
+    const std::size_t block = header.find("# vendor:");
+    std::string text = header.substr(0, block);
+    std::size_t lines = 2;
+    const auto add = [&](const wlink::TTraceEntry& Entry) {
+        std::string line = wlink::TraceFileLine(Entry);
+        if (lines % 3 == 0) {
+            line.back() = '\r';
+            line += '\n';
+        }
+        text += line;
+        ++lines;
+    };
+    add({session.Entries.front().Time, "Senzor:" + std::string(70'000, 'x')});
+    text += header.substr(block);
+    lines += 8;
+    for (int round = 0; text.size() < 2u * 1024 * 1024; ++round) {
+        for (const wlink::TTraceEntry& entry : session.Entries) {
+            add({entry.Time + std::chrono::hours(round), entry.Text});
+        }
+    }
+    text.pop_back(); // the last line without its line end
+
+    const std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / "welkor-replay-pieces.trace";
+    const auto write = [&path](const std::string& Text) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << Text;
+    };
+    write(text);
+    std::optional<sim::TReplayScript> read;
+    std::size_t largest = 0;
+    {
+        const TAllocationWatch watch;
+        read = sim::ReadReplayScript(path.string(), error);
+        largest = watch.Largest();
+    }
+    ASSERT_TRUE(read) << error;
+    EXPECT_LT(largest, 256u * 1024u) << "for a trace of " << text.size() << " bytes";
+    const auto parsed = wlink::ParseTrace(text, error);
+    ASSERT_TRUE(parsed) << error;
+    const auto script = sim::ReplayScriptOf(*parsed, error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(read->Identity, *session.Identity);
+    EXPECT_EQ(read->Requests(), script->Requests());
+    EXPECT_EQ(read->Requests().size(), 10u); // info, S/N, four reads, three channels, the write
+    for (const std::string& request : script->Requests()) {
+        EXPECT_EQ(read->RepliesTo(request), script->RepliesTo(request));
+        EXPECT_GT(read->ReplyCount(request), 1u);
+    }
+
+    // An exchange line without hexadecimal bytes far into the file.
+    const std::size_t tx = text.find(" Tx:", text.size() / 2);
+    const std::size_t number = static_cast<std::size_t>(std::count(
+                                   text.begin(), text.begin() + static_cast<long>(tx), '\n')) +
+                               1;
+    text.replace(tx + 4, 2, "2");
+    write(text);
+    EXPECT_FALSE(sim::ReadReplayScript(path.string(), error));
+    EXPECT_EQ(
+        error.rfind(path.string() + ": line " + std::to_string(number) + ": the line \"Tx:2", 0),
+        0u)
+        << error;
+    std::filesystem::remove(path);
 }

@@ -2,6 +2,10 @@
 // Which frame answers which request, and the station layer's replies under the simulated
 // station's faults.
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "link/uQuelto97.h"
 #include "station/ReplyChecks.h"
 #include "station/StationIo.h"
@@ -77,20 +81,63 @@ TEST_F(StationFaults, ALateAnswerNeverAnswersTheNextRequest) {
     Station->SetBlock(2, SensorBlock(2, 7, 0x0101, 10, "Pressure"));
     Station->SetFaults({{sim::TFault::LateReply}, 900});
     EXPECT_EQ(station::ReadBlock(Device, 1).Failure, TFailure::NoReply);
-    // Channel A's answer turns up during this wait; channel B's comes after it.
+    // Channel A's answer is waited out before this request goes out; channel B's comes after its
+    // wait.
     const station::TReply b = station::ReadBlock(Device, 2);
-    EXPECT_EQ(b.Failure, TFailure::NotTheAnswer);
+    EXPECT_EQ(b.Failure, TFailure::NoReply);
     EXPECT_TRUE(b.Payload.empty());
     // Block 2's answer and the serial number's: neither is a block 0.
-    EXPECT_EQ(station::ReadSerial(Device).Failure, TFailure::NotTheAnswer);
+    EXPECT_EQ(station::ReadSerial(Device).Failure, TFailure::NoReply);
     EXPECT_FALSE(station::ReadBlock(Device, 0).Ok());
 
-    // The station answers in time again: the first request after the trouble waits its whole
-    // time and takes the last answer.
+    // The station answers in time again: the first request after the trouble waits out the last
+    // late answer, then takes its own.
     Station->SetFaults({});
     const station::TReply a = station::ReadBlock(Device, 1);
     ASSERT_TRUE(a.Ok());
     EXPECT_EQ(a.Payload, Station->Block(1));
+}
+
+// Replies that come just after the wait, each into the next request's: the late answer would fit
+// the next request too (any text is an info text, a refusal or a bare acknowledge answers any
+// request), and is never taken for it, with the fixed wait or the quick one.
+TEST_F(StationFaults, ALateAnswerThatWouldFitTheNextRequestIsNotTakenForIt) {
+    using TAsk = std::function<station::TReply(const wlink::TDevicePtr&)>;
+    const TAsk serial = [](const wlink::TDevicePtr& D) { return station::ReadSerial(D); };
+    const TAsk valuesC = [](const wlink::TDevicePtr& D) { return station::ReadMeasure(D, 3); };
+    const TAsk write = [this](const wlink::TDevicePtr& D) {
+        return station::WriteBlock(D, 0, Station->Block(0));
+    };
+    const struct {
+        const char* Name;
+        TAsk First;
+        std::vector<sim::TFault> Faults;
+    } cases[] = {
+        {"serial number, then info", serial, {sim::TFault::LateReply}},
+        {"values of channel C, then info", valuesC, {sim::TFault::LateReply}},
+        {"a refused serial number, then info",
+         serial,
+         {sim::TFault::LateReply, sim::TFault::ErrorAck}},
+        {"an acknowledged write, then info", write, {sim::TFault::LateReply}},
+    };
+    for (const bool quick : {false, true}) {
+        wlink::TExchangeHooks hooks;
+        hooks.EndOnWholeReply = quick;
+        Device->Link().SetHooks(hooks);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (quick ? ", quick" : ", fixed wait"));
+            Station->SetFaults({c.Faults, 650});
+            EXPECT_FALSE(c.First(Device).Answered());
+            const station::TReply info = station::ReadInfo(Device);
+            EXPECT_EQ(info.Failure, TFailure::NoReply);
+            EXPECT_TRUE(info.Payload.empty());
+            // In time again: the info request's own late answer is waited out, then the text comes.
+            Station->SetFaults({});
+            const station::TReply again = station::ReadInfo(Device);
+            ASSERT_TRUE(again.Ok());
+            EXPECT_EQ(again.Payload, Station->InfoText);
+        }
+    }
 }
 
 TEST_F(StationFaults, RepliesUnderTheOtherFaults) {

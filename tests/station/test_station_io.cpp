@@ -72,6 +72,8 @@ TEST_F(StationIo, AWriteIsDoneOnlyWhenTheReadBackEqualsWhatWasSent) {
         Station->SetFaults({});
         Station->ReplyOverride = nullptr;
         Station->SetBlock(1, SensorBlock(1, 3, 0x0101, 10, "Outdoor"));
+        // A case's answer that never came has had its time before the next case asks.
+        Clock.Advance(std::chrono::seconds(1));
         c.Arrange(*this);
         const auto before = Clock.Now();
         const TWriteResult w = station::WriteVerified(Device, 1, garden);

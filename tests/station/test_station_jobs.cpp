@@ -84,7 +84,7 @@ TEST_F(StationJobs, TheVerdictSaysWhatBecameOfTheJob) {
         if (c.Verdict == TJobVerdict::Refused || c.Verdict == TJobVerdict::WriteFailed) {
             EXPECT_FALSE(written);
             EXPECT_EQ(pauses, 0);
-            EXPECT_EQ(r.ReadBackId, -1);
+            EXPECT_FALSE(r.ReadBack.Sent); // nothing read back
             if (c.Verdict == TJobVerdict::Refused) {
                 EXPECT_EQ(r.Write.Ack, c.Ack);
             }
@@ -94,7 +94,6 @@ TEST_F(StationJobs, TheVerdictSaysWhatBecameOfTheJob) {
         EXPECT_EQ(pauses, station::kJobPauses);
         EXPECT_GE(Clock.Now() - start, std::chrono::milliseconds(6000));
         ASSERT_TRUE(r.ReadBack.Ok());
-        EXPECT_EQ(r.ReadBackId, c.Id);
         EXPECT_EQ(station::HoldsJobRequest(c.Id, r.ReadBack.Payload),
                   c.Verdict == TJobVerdict::TimedOut);
         if (c.Verdict == TJobVerdict::Done && c.Id != 3) {
@@ -102,18 +101,6 @@ TEST_F(StationJobs, TheVerdictSaysWhatBecameOfTheJob) {
                       Station->AttachedSensor[c.Id - 1]);
         }
     }
-}
-
-TEST_F(StationJobs, TheCallerMayReadBackAnotherBlockOrNone) {
-    station::TJobHooks hooks;
-    hooks.ReadBackId = [] { return 0; };
-    const station::TJobResult other = station::RunJob(Device, 1, Request(1), hooks);
-    EXPECT_EQ(other.Verdict, TJobVerdict::NotJudged);
-    EXPECT_EQ(other.ReadBack.Payload, Station->Block(0));
-    hooks.ReadBackId = [] { return -1; };
-    const station::TJobResult none = station::RunJob(Device, 2, Request(2), hooks);
-    EXPECT_EQ(none.Verdict, TJobVerdict::NotJudged);
-    EXPECT_EQ(none.ReadBack.Failure, station::TFailure::NoReply);
 }
 
 TEST(StationStrings, AStationIsKnownByItsMakerAndBothWordsOfItsName) {

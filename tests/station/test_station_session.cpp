@@ -272,6 +272,24 @@ INSTANTIATE_TEST_SUITE_P(Unplugs, DeviceChange,
                              return std::string(Info.param.Name);
                          });
 
+// Refresh rebuilds the device list: what the link session keeps of a station that is still there
+// stays with it, so the late answer of its last request is still waited out and never taken for
+// the info. A station that was unplugged is forgotten with its list entry.
+TEST_F(StationSession, ARebuiltListKeepsTheLateAnswerOfAStationStillThere) {
+    TRig rig(Clock);
+    rig.Station->SetFaults({{sim::TFault::LateReply}, 650});
+    EXPECT_EQ(rig.Session.ReadSerial().Failure, station::TFailure::NoReply);
+    rig.Session.Enumerate();
+    EXPECT_NE(rig.Session.Link()->LateAnswer(rig.Station), nullptr);
+    const station::TReply info = rig.Session.ReadInfo();
+    EXPECT_FALSE(info.Ok());
+    EXPECT_TRUE(info.Payload.empty());
+
+    ASSERT_NE(rig.Session.Link()->LateAnswer(rig.Station), nullptr); // the info's own
+    rig.Bus->Unplug(*rig.Station);
+    EXPECT_EQ(rig.Session.Link()->LateAnswer(rig.Station), nullptr);
+}
+
 // Two sessions share nothing: an exchange of one that waits leaves the other free, each traces
 // into its own sink and runs its own events, and the quick flag is each one's own.
 TEST_F(StationSession, TwoSessionsShareNeitherHooksNorBusyState) {
@@ -320,4 +338,88 @@ TEST_F(StationSession, TheControllersLinesGoIntoTheSessionTrace) {
     EXPECT_FALSE(borrowed.OnTrace == nullptr);
     rig.Session.UseController(nullptr);
     EXPECT_TRUE(borrowed.OnTrace == nullptr);
+}
+
+// A command's device is kept as it was asked for: it has left when it was unplugged since, also
+// when it is back by now; another device's going leaves it as it was.
+TEST_F(StationSession, ATargetLeavesWithItsDeviceOnly) {
+    TRig rig(Clock);
+    const station::TTarget target = rig.Session.Target(rig.Session.Chosen());
+    ASSERT_EQ(target.Core, rig.Station);
+    const station::TTarget none = rig.Session.Target(nullptr);
+    rig.Bus->Unplug(*rig.Other);
+    rig.Bus->Plug(*rig.Other);
+    EXPECT_FALSE(rig.Session.Left(target));
+    rig.Session.Enumerate(); // a Refresh with nothing gone
+    EXPECT_FALSE(rig.Session.Left(target));
+    rig.Bus->Unplug(*rig.Station);
+    EXPECT_TRUE(rig.Session.Left(target));
+    rig.Bus->Plug(*rig.Station);
+    rig.Session.Choose(rig.Station); // chosen anew, as a scan does
+    EXPECT_TRUE(rig.Session.Left(target));
+    EXPECT_FALSE(rig.Session.Left(rig.Session.Target(rig.Session.Chosen())));
+    EXPECT_FALSE(rig.Session.Left(none));
+}
+
+// A detection during which the station is unplugged, wherever in it, ends as interrupted, also
+// when the station is back before the read-back (it lost the job with its power, and its block
+// would read as if it had found no sensor). Nothing is read back after it went.
+TEST_F(StationSession, AJobDuringWhichTheStationWentIsInterrupted) {
+    enum TWhen { Never, OtherDevice, OutAndBackInTheWait, OutAtTheEnd, InTheWrite, InTheReadBack };
+    const struct {
+        const char* Name;
+        TWhen When;
+        station::TJobVerdict Verdict;
+        std::vector<int> Requests;
+    } cases[] = {
+        {"undisturbed", Never, station::TJobVerdict::Done, {0x31, kBlockChannel}},
+        {"another device unplugged",
+         OtherDevice,
+         station::TJobVerdict::Done,
+         {0x31, kBlockChannel}},
+        {"out at 1.5 s, back at 3.5 s",
+         OutAndBackInTheWait,
+         station::TJobVerdict::Interrupted,
+         {0x31}},
+        {"out at the end of the wait", OutAtTheEnd, station::TJobVerdict::Interrupted, {0x31}},
+        {"out during the write", InTheWrite, station::TJobVerdict::Interrupted, {0x31}},
+        {"out during the read-back",
+         InTheReadBack,
+         station::TJobVerdict::Interrupted,
+         {0x31, kBlockChannel}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(Clock);
+        std::string request = rig.Station->Block(1);
+        request[1] = '\xFE';
+        const auto unplug = [&rig] { rig.Bus->Unplug(*rig.Station); };
+        int pauses = 0;
+        station::TJobHooks hooks;
+        hooks.DuringWait = [&] {
+            ++pauses;
+            if (c.When == OtherDevice && pauses == 3) {
+                rig.Bus->Unplug(*rig.Other);
+            } else if (c.When == OutAndBackInTheWait && pauses == 3) {
+                unplug();
+            } else if (c.When == OutAndBackInTheWait && pauses == 7) {
+                rig.Bus->Plug(*rig.Station);
+            } else if (c.When == OutAtTheEnd && pauses == station::kJobPauses) {
+                unplug();
+            }
+        };
+        hooks.BeforeReadBack = [&] {
+            if (c.When == InTheReadBack) {
+                rig.DuringWait = unplug;
+            }
+        };
+        if (c.When == InTheWrite) {
+            rig.DuringWait = unplug;
+        }
+        const station::TJobResult job =
+            rig.Session.RunJob(rig.Session.Target(rig.Session.Chosen()), 1, request, hooks);
+        EXPECT_EQ(job.Verdict, c.Verdict);
+        EXPECT_EQ(rig.Instructions(), c.Requests);
+        EXPECT_EQ(job.ReadBack.Sent, c.Requests.size() == 2);
+    }
 }

@@ -6,8 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/ui/SettingsTestSupport.h"
 
@@ -175,32 +180,122 @@ TEST_F(Detection, AFailedReadBackShowsItsError) {
     EXPECT_EQ(Received().size(), 2U);
 }
 
-TEST_F(Detection, ATabChangeDuringTheWaitReadsTheNewPage) {
-    ShowPage(1);
-    bool changed = false;
-    EveryTurnUntil([&] {
-        if (!Window->lbl12->text().startsWith(kWaiting)) {
-            return false;
-        }
-        changed = true;
-        Window->pgc1->setCurrentIndex(2);
-        return true;
-    });
-    Window->Settings().btn1->click();
+// What the user does during the wait writes to the status line (a page change reads its page, a
+// Refresh scans and reads); the job's status is its own all the same, built from its own steps,
+// and shows whole at the end. Its read-back is of its own block, into its own page, whatever page
+// is in front by then.
+TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) {
+    Window->show();
+    QTabBar* bar = Window->pgc1->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    const auto clickTab = [bar](int Page) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Page).center());
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Meanwhile;
+        std::vector<std::string> Reads; // the reads the station gets after the job's write
+        int ShownAtTheEnd;              // the page in front then
+    } rows[] = {
+        {"undisturbed", [] {}, {ReadFrame(1)}, 1},
+        {"Sensor B looked at, then Sensor A again",
+         [&] {
+             clickTab(2);
+             clickTab(1);
+         },
+         {ReadFrame(2), ReadFrame(1), ReadFrame(1)},
+         1},
+        {"Sensor B looked at", [&] { clickTab(2); }, {ReadFrame(2), ReadFrame(1)}, 2},
+        {"Refresh pressed",
+         [this] { QTest::mouseClick(Find<QPushButton>("btnScan"), Qt::LeftButton); },
+         {RequestFrame(0xF3, ""), ReadFrame(1), RequestFrame(0xFA, ""), ReadFrame(1)},
+         1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        clickTab(1);
+        Window->Settings().cbb4->setCurrentIndex(0);
+        Station->ClearRequests();
+        bool disturbed = false;
+        EveryTurnUntil([&] {
+            if (!Window->lbl12->text().startsWith(kWaiting)) {
+                return false;
+            }
+            disturbed = true;
+            row.Meanwhile();
+            return true;
+        });
+        QTest::mouseClick(Find<QPushButton>("btn1"), Qt::LeftButton);
 
-    ASSERT_TRUE(changed);
-    // The write of block 1, the page change's read of block 2, the read-back of the page in
-    // front then: block 2.
-    ASSERT_EQ(Received().size(), 3U);
-    EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
-    EXPECT_EQ(Received()[1], ReadFrame(2));
-    EXPECT_EQ(Received()[2], ReadFrame(2));
-    // The page change emptied the label while Read and Write were off; the read-back appended.
-    EXPECT_EQ(Window->lbl12->text(), " , OK");
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
-    EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
-    EXPECT_EQ(Window->Settings().cbb5->currentIndex(), 6);
+        ASSERT_TRUE(disturbed);
+        ASSERT_EQ(Received().size(), 1 + row.Reads.size());
+        EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
+        EXPECT_EQ(std::vector<std::string>(Received().begin() + 1, Received().end()), row.Reads);
+        EXPECT_EQ(Window->lbl12->text(), kDone);
+        EXPECT_EQ(Window->pgc1->currentIndex(), row.ShownAtTheEnd);
+        EXPECT_EQ(Window->Settings().cbb4->currentIndex(), Station->AttachedSensor[0]);
+        EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+        EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+    }
+}
+
+// Sensor A written as "Not connected", Autodetection pressed, and 1.5 s later the station is
+// unplugged for 2 s (the unplug fault, looked at in every turn as the device watch does). The
+// station lost the job with its power, and its block, read as it is, would say that it found no
+// sensor: the detection ends as interrupted, with the reason, and reads nothing back.
+class CutShort : public Detection {
+protected:
+    void DetectWhileTheStationGoes() {
+        ShowPage(1);
+        Window->Settings().cbb4->setCurrentIndex(0); // "Not connected"
+        Window->Settings().btnWrite->click();
+        ASSERT_EQ(Station->Block(1)[1], 0);
+        Station->ClearRequests();
+        // The fault counts from the bus's start, which is the clock's own start.
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+            Clock.Now() - wlink::TManualClock().Now());
+        std::string error;
+        const auto faults =
+            sim::ParseFaults("unplug:" + std::to_string(since.count() + 1500) + ":2000", error);
+        ASSERT_TRUE(faults) << error;
+        Station->SetFaults(*faults);
+        bool wentAway = false;
+        EveryTurnUntil([&] {
+            BusPtr->CheckForChanges();
+            wentAway = wentAway || !Station->Plugged();
+            return Window->Context().Activity != ui::TActivity::Detecting;
+        });
+        Window->Settings().btn1->click();
+        QCoreApplication::processEvents();
+
+        ASSERT_TRUE(wentAway);
+        ASSERT_TRUE(Station->Plugged());
+        // The job's write; back, the station is found and read as Refresh does (the page in
+        // front too); no read-back of the job.
+        std::vector<int> insts;
+        for (const auto& r : Station->DecodedRequests()) {
+            insts.push_back(r.INST_ACK);
+        }
+        EXPECT_EQ(insts, (std::vector<int>{0x31, 0xF3, 0x30, 0xFA}));
+        EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
+        EXPECT_EQ(Window->Settings().cbb4->currentIndex(), 0); // as the station holds it
+        EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+    }
+};
+
+TEST_F(CutShort, ADetectionDuringWhichTheStationWentEndsAsInterrupted) {
+    DetectWhileTheStationGoes();
+    EXPECT_EQ(Window->lbl12->text(),
+              "OK , waiting for confirmation  , Interrupted: the station was unplugged");
+}
+
+TEST_F(CutShort, CzechSaysItToo) {
+    ChooseCzech();
+    DetectWhileTheStationGoes();
+    EXPECT_EQ(Window->lbl12->text(),
+              QString::fromUtf8("OK , čeká na potvrzení  , Přerušeno: stanice byla odpojena"));
 }
 
 TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
@@ -262,7 +357,9 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
     EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
 }
 
-TEST_F(Detection, APressHeldBackIsDroppedWhenThePageChangesMeanwhile) {
+// A press held back keeps its page and its block: when the page changes before its turn, the
+// job still runs for the page it was pressed on, and the page change's read follows it.
+TEST_F(Detection, APressHeldBackRunsOnItsPageWhenThePageChangesMeanwhile) {
     ShowPage(3); // read, so that a write of it would pass its field tests
     ShowPage(1);
     EveryTurnUntil([&] {
@@ -273,7 +370,12 @@ TEST_F(Detection, APressHeldBackIsDroppedWhenThePageChangesMeanwhile) {
     Window->Devices().btnInfo->click();
     QCoreApplication::processEvents();
 
-    EXPECT_TRUE(ReceivedWrites().empty());
+    ASSERT_EQ(ReceivedWrites().size(), 1U);
+    EXPECT_EQ(ReceivedWrites()[0].DATA.substr(0, 2), std::string("\x01\xFE"));
+    ASSERT_EQ(Received().size(), 4U);
+    EXPECT_EQ(Received()[2], ReadFrame(1)); // the job's read-back
+    EXPECT_EQ(Received()[3], ReadFrame(3)); // the page change's read
+    EXPECT_EQ(Window->Settings().cbb4->currentIndex(), Station->AttachedSensor[0]);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
     EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
 }

@@ -560,7 +560,8 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
     ASSERT_TRUE(script) << error;
     const QString serial = w.Devices().lbl15->text();
     Window.reset();
-    Bus = sim::MakeReplayBus(Clock, *script, [](const std::string&) {});
+    Bus = sim::MakeReplayBus(Clock, std::make_shared<const sim::TReplayScript>(*script),
+                             [](const std::string&) {});
     BusPtr = Bus.get();
     TWelkorZidavRS& replayed = Start();
     EXPECT_TRUE(replayed.Context().StationReady);

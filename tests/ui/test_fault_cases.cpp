@@ -5,10 +5,15 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
 
+#include "link/uWelkorCommands.h"
 #include "tests/sim/SimRig.h"
 #include "tests/ui/StartupFixture.h"
 
@@ -106,6 +111,82 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
         EXPECT_EQ(Window->lbl12->text(), status);
         EXPECT_EQ(Window->Devices().lbl15->text(), serial);
         EXPECT_EQ(station.Block(0) + station.Block(1) + station.Block(2), blocks);
+    }
+}
+
+// A station whose replies come just after the 600 ms wait: each late answer arrives when the next
+// request is already asked for. The info request takes any text, so the late answer of the
+// request before (a serial number, a channel's values) would fit it; it is never shown as the
+// info, with the fixed waits or quick exchanges.
+TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
+    struct Case {
+        const char* Name;
+        std::function<void(TWelkorZidavRS&, sim::TSimStation&)> Act;
+        bool Refresh; // S/N is read after the info, and fails as well
+    };
+    const auto late = [](sim::TSimStation& S) { S.Faults() = {{sim::TFault::LateReply}, 650}; };
+    // The station turns late at the last channel of a poll: that channel times out.
+    const auto pollLateAtTheLastChannel = [this, late](TWelkorZidavRS& W, sim::TSimStation& S) {
+        S.ReplyOverride =
+            [&S, late](const wlink::TQueltoFormat97& R) -> std::optional<sim::TSimStation::TReply> {
+            if (R.INST_ACK == wlink::INST_ReadMeasure && R.DATA == std::string(1, '\x03')) {
+                late(S);
+            }
+            return std::nullopt;
+        };
+        ShowPage(W, 4);
+        Clock.Advance(std::chrono::milliseconds(300)); // the next tick polls
+        W.ValuesPage().tmr1Timer();
+        EXPECT_EQ(W.ValuesPage().pb1->value(), 2);
+    };
+    const Case cases[] = {
+        {"S/N, then Info",
+         [late](TWelkorZidavRS& W, sim::TSimStation& S) {
+             late(S);
+             W.Devices().btn3->click();
+             EXPECT_EQ(W.Devices().lbl15->text(), "Error reading S/N");
+             W.Devices().btnInfo->click();
+         },
+         false},
+        {"a poll whose last channel timed out, then Info",
+         [pollLateAtTheLastChannel](TWelkorZidavRS& W, sim::TSimStation& S) {
+             pollLateAtTheLastChannel(W, S);
+             W.Devices().btnInfo->click();
+         },
+         false},
+        {"a poll whose last channel timed out, then Refresh",
+         [pollLateAtTheLastChannel](TWelkorZidavRS& W, sim::TSimStation& S) {
+             pollLateAtTheLastChannel(W, S);
+             W.Devices().btnScan->click();
+         },
+         true},
+    };
+    for (const bool quick : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (quick ? ", quick exchanges" : ", fixed waits"));
+            NewBus();
+            sim::TSimStation& station = AddStation();
+            Start();
+            Window->Session().SetQuick(quick);
+            const auto linesBefore = TraceLines().size();
+            c.Act(*Window, station);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Window->Devices().lbl2->text(), "Error reading info");
+            if (c.Refresh) {
+                EXPECT_EQ(Window->Devices().lbl15->text(), "Error reading S/N");
+            }
+            EXPECT_FALSE(TraceLines()
+                             .mid(linesBefore)
+                             .filter("Dropped, late answer to the last request: 2A 61 ")
+                             .isEmpty());
+
+            // The station is in time again: the info request's own late answer is waited out, and
+            // the next Info shows the text.
+            station.Faults() = {};
+            station.ReplyOverride = nullptr;
+            Window->Devices().btnInfo->click();
+            EXPECT_EQ(Window->Devices().lbl2->text(), QString::fromStdString(station.InfoText));
+        }
     }
 }
 

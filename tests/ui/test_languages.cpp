@@ -89,8 +89,9 @@ const TText kControlTexts[] = {
     {"cbb5:1", u"Temperature / Humidity (TH15)", u"Teplotně - vlhkostní (TH15)"},
 };
 
-// The 14 messages, then the window's own device states of lbl5.
-const char16_t* const kMessages[18][2] = {
+// The 14 messages, then the window's own device states of lbl5, then what became of a job or a
+// held-back command whose station was unplugged.
+const char16_t* const kMessages[20][2] = {
     {nullptr, nullptr},
     {u"Error reading from device", u"Chyba při čtení ze zařízení"},
     {u"Wrong setting length", u"Chybná délka nastavení"},
@@ -111,6 +112,8 @@ const char16_t* const kMessages[18][2] = {
      u"Vybrané zařízení není stanice Welkor Zidav"},
     {u"Welkor Zidav does not answer", u"Welkor Zidav neodpovídá"},
     {u"Welkor Zidav sends no values", u"Welkor Zidav neposílá hodnoty"},
+    {u"Interrupted: the station was unplugged", u"Přerušeno: stanice byla odpojena"},
+    {u"Not done: the station was unplugged", u"Neprovedeno: stanice byla odpojena"},
 };
 
 const char16_t* const kQuantities[8][2] = {

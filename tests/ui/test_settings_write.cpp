@@ -330,7 +330,7 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
     }
 }
 
-TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
+TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
     // Pressed while the Info exchange holds the station: written when it is done.
     EveryTurnUntil([&] {
         Window->Settings().btnWrite->click();
@@ -342,18 +342,35 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesAfterItOnlyItsOwnPage) {
     EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);
     EXPECT_EQ(Window->lbl12->text(), "OK");
 
-    // The page changes before the write's turn: nothing is written (not even the other page,
-    // read before so that its block would pass).
+    // The page changes before the write's turn: the block of the page it was pressed on goes
+    // out, as that page showed it at the press, and nothing of the other page (read before so
+    // that its block would pass).
     ShowPage(1);
     ShowPage(0);
+    Window->Settings().edt1->setText("17");
+    const std::string block0 = [this] {
+        std::string b = Station->Block(0);
+        b[0] = 17;
+        return b;
+    }();
     EveryTurnUntil([&] {
         Window->Settings().btnWrite->click();
+        Window->Settings().edt1->setText("18"); // typed after the press: not taken
         Window->pgc1->setCurrentIndex(1);
         return true;
     });
     Window->Devices().btnInfo->click();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(ReceivedWrites().empty());
+    ASSERT_EQ(ReceivedWrites().size(), 1U);
+    EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);
+    EXPECT_EQ(HexOf(ReceivedWrites()[0].DATA), HexOf(block0));
+    EXPECT_EQ(Station->Block(0), block0);
+    // The write's read-back shows the station's view in its page; the page change's own read
+    // comes after it.
+    EXPECT_EQ(Window->Settings().edt1->text(), "17");
+    ASSERT_EQ(Received().size(), 4U);
+    EXPECT_EQ(Received()[2], ReadFrame(0));
+    EXPECT_EQ(Received()[3], ReadFrame(1));
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);
 }
 

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "link/TraceFile.h"
 #include "tests/common/FullDisk.h"
@@ -626,6 +628,72 @@ TEST(ProgramStart, TheWindowOfAReplaySaysSoInItsTitle) {
     wlink::SetProgramClock(nullptr);
     EXPECT_EQ(title, QString::fromUtf16(
                          u"Welkor Zidav RS configurator v.21.3.3.2 – replay of storm.trace"));
+}
+
+// The window program refuses a --trace-file that is the trace being replayed, under another name
+// or through a link, before it makes a window or writes a byte; another file takes the new trace.
+TEST(ProgramStart, TheTraceBeingReplayedIsNoTraceFile) {
+    wlink::TManualClock clock;
+    wlink::SetProgramClock(&clock);
+    QTemporaryDir dir;
+    const std::string trace = dir.filePath("storm.trace").toStdString();
+    wlink::TTraceIdentity station{
+        L"Korvant s.r.o.", L"Welkor Zidav RS", L"WZ-0001", 0x16D0, 0x0E57, 65, 65, "/dev/hidraw3"};
+    const QByteArray recorded = QByteArray::fromStdString(wlink::TraceFileText(
+        "welkor-zidav-rs 21.3.3.2", &station,
+        {{clock.Now(), "Tx:2A 61 00 05 FE 00 F3 7E 0D "},
+         {clock.Now() + std::chrono::milliseconds(40), "Rx:2A 61 00 09 0A 00 00 57 5A 2D 0D "}}));
+    const auto contents = [](const std::string& Name) {
+        QFile file(QString::fromStdString(Name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(QString::fromStdString(trace));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(recorded);
+    }
+    std::vector<std::string> names = {trace, dir.filePath("./storm.trace").toStdString()};
+    for (const char* link : {"hard.trace", "symbolic.trace"}) {
+        const std::string name = dir.filePath(link).toStdString();
+        std::error_code error; // Windows grants symbolic links to some users only
+        link[0] == 'h' ? std::filesystem::create_hard_link(trace, name, error)
+                       : std::filesystem::create_symlink(trace, name, error);
+        if (!error) {
+            names.push_back(name);
+        }
+    }
+    // A window that starts is closed once the event loop runs.
+    bool started = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() > 0 && MainWindow() != nullptr) {
+            started = true;
+            MainWindow()->close();
+        }
+    });
+    user.start(0);
+    const auto run = [](const std::string& TraceFile) {
+        return welkor::RunProgram(*qApp, {"welkor-zidav-rs", "--replay", "storm.trace",
+                                          "--trace-file", QString::fromStdString(TraceFile)});
+    };
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path()); // the replay named as a user in that folder would
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        started = false;
+        EXPECT_EQ(run(name), 2);
+        EXPECT_FALSE(started);
+        EXPECT_EQ(contents(trace), recorded);
+    }
+    const std::string other = dir.filePath("again.trace").toStdString();
+    started = false;
+    EXPECT_EQ(run(other), 0);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(contents(trace), recorded);
+    EXPECT_TRUE(contents(other).contains("Tx:2A 61 00 05 FE 00 F3 7E 0D"));
+    QDir::setCurrent(cwd);
+    user.stop();
+    wlink::SetProgramClock(nullptr);
 }
 
 // --help and --version are answered from the command line alone; anything else starts the window.

@@ -122,10 +122,8 @@ void TDevicePanel::ConnectHandlers() {
     // Refresh, Info and S/N talk to the station: each waits for a running exchange.
     connect(btnScan, &QPushButton::clicked, this,
             [this] { FSession.RunWhenFree([this] { btnScanClick(); }); });
-    connect(btnInfo, &QPushButton::clicked, this,
-            [this] { FSession.RunWhenFree([this] { btnInfoClick(); }); });
-    connect(btn3, &QPushButton::clicked, this,
-            [this] { FSession.RunWhenFree([this] { btn3Click(); }); });
+    connect(btnInfo, &QPushButton::clicked, this, [this] { btnInfoClick(); });
+    connect(btn3, &QPushButton::clicked, this, [this] { btn3Click(); });
     connect(SG1, &QTableWidget::currentCellChanged, this,
             [this](int Row, int Col, int PreviousRow, int PreviousColumn) {
                 // (The scan moves the current cell with the signals blocked: every change that
@@ -384,12 +382,16 @@ wlink::TDevicePtr TDevicePanel::SelectedDevice() const {
 // --- Identity ---
 
 bool TDevicePanel::BtnInfoFunc() {
+    return ShowInfo(FContext.Target());
+}
+
+bool TDevicePanel::ShowInfo(const station::TTarget& Target) {
     lbl2->setEnabled(true); // what it shows next is current
-    if (FSession.ChosenStationGone()) {
-        SetLabelText(lbl2, FContext.Message(TMessage::StationNotConnected));
+    if (const auto why = FContext.CannotRun(Target)) {
+        SetLabelText(lbl2, FContext.Message(*why));
         return false;
     }
-    const station::TReply reply = station::ReadInfo(SelectedDevice());
+    const station::TReply reply = station::ReadInfo(Target.Device);
     // A refusal carries no text: the label shows it empty, as any other answer.
     const bool ok = reply.Ok() || reply.Failure == station::TFailure::Refused;
     // The whole payload is the text, shown as it came (plain text, never markup).
@@ -399,6 +401,10 @@ bool TDevicePanel::BtnInfoFunc() {
 }
 
 bool TDevicePanel::BtnSNFunc() {
+    return ShowSerial(FContext.Target());
+}
+
+bool TDevicePanel::ShowSerial(const station::TTarget& Target) {
     const auto tellSerial = [this](const QString& Serial) {
         if (OnSerial) {
             OnSerial(Serial);
@@ -406,11 +412,11 @@ bool TDevicePanel::BtnSNFunc() {
     };
     tellSerial(QString()); // unknown until the station answers
     lbl15->setEnabled(true);
-    if (FSession.ChosenStationGone()) {
-        SetLabelText(lbl15, FContext.Message(TMessage::StationNotConnected));
+    if (const auto why = FContext.CannotRun(Target)) {
+        SetLabelText(lbl15, FContext.Message(*why));
         return false;
     }
-    const station::TReply reply = station::ReadSerial(SelectedDevice());
+    const station::TReply reply = station::ReadSerial(Target.Device);
     if (!reply.Answered()) {
         SetLabelText(lbl15, FContext.Message(TMessage::SerialReadError));
         return false;
@@ -423,11 +429,13 @@ bool TDevicePanel::BtnSNFunc() {
 }
 
 void TDevicePanel::btnInfoClick() {
-    BtnInfoFunc();
+    const station::TTarget target = FContext.Target();
+    FSession.RunWhenFree([this, target] { ShowInfo(target); });
 }
 
 void TDevicePanel::btn3Click() {
-    BtnSNFunc();
+    const station::TTarget target = FContext.Target();
+    FSession.RunWhenFree([this, target] { ShowSerial(target); });
 }
 
 // --- The device status ---

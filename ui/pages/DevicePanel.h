@@ -62,8 +62,11 @@ public:
     void SetSRowNo(int Row) { FRow = Row; }
 
     // --- Identity ---
+    // Read and show the info text or the serial number of the selected device now.
     bool BtnInfoFunc();
     bool BtnSNFunc();
+    // Info and S/N buttons: the device selected at the press is read when the station is free,
+    // whatever is selected by then.
     void btnInfoClick();
     void btn3Click();
 
@@ -98,6 +101,9 @@ private:
     const platform::TJvHidDevice* RowDevice(int Row) const;
     // The selected station was unplugged: status, buttons and what is shown follow.
     void SelectedDeviceGone();
+    // The info text or serial number of the device of Target, shown.
+    bool ShowInfo(const station::TTarget& Target);
+    bool ShowSerial(const station::TTarget& Target);
 
     station::TStationSession& FSession;
     TPageContext& FContext;

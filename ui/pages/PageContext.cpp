@@ -6,15 +6,14 @@
 #include <exception>
 #include <string>
 
-#include "station/StationSession.h"
-
 namespace ui {
 
 namespace {
 
 // In the order of TMessage: the station's messages, then the window's own device states: a
-// device of the maker that is no station, and a station whose polls all fail.
-constexpr std::array<TPair, 17> kMessages = {{
+// device of the maker that is no station, and a station whose polls all fail; then what became of
+// a job, or of a command held back for its turn, whose station was unplugged.
+constexpr std::array<TPair, 19> kMessages = {{
     {u"Error reading from device", u"Chyba při čtení ze zařízení"},
     {u"Wrong setting length", u"Chybná délka nastavení"},
     {u"Error reading array", u"Chyba při čtení pole"},
@@ -34,14 +33,24 @@ constexpr std::array<TPair, 17> kMessages = {{
      u"Vybrané zařízení není stanice Welkor Zidav"},
     {u"Welkor Zidav does not answer", u"Welkor Zidav neodpovídá"},
     {u"Welkor Zidav sends no values", u"Welkor Zidav neposílá hodnoty"},
+    {u"Interrupted: the station was unplugged", u"Přerušeno: stanice byla odpojena"},
+    {u"Not done: the station was unplugged", u"Neprovedeno: stanice byla odpojena"},
 }};
 
-static_assert(kMessages.size() == static_cast<std::size_t>(TMessage::NoValues) + 1);
+static_assert(kMessages.size() == static_cast<std::size_t>(TMessage::NotDoneUnplugged) + 1);
 
 } // namespace
 
 QString MessageText(TMessage Message, int Lang) {
     return Text(kMessages[static_cast<std::size_t>(Message)], Lang);
+}
+
+std::optional<TMessage> TPageContext::CannotRun(const station::TTarget& Target) const {
+    if (Target.Device) {
+        return Session.Left(Target) ? std::optional(TMessage::NotDoneUnplugged) : std::nullopt;
+    }
+    return Session.ChosenStationGone() ? std::optional(TMessage::StationNotConnected)
+                                       : std::nullopt;
 }
 
 void TPageContext::Guarded(const char* Name, const std::function<void()>& Handler) const {

@@ -6,15 +6,13 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "link/uWelkorCommands.h"
+#include "station/StationSession.h"
 #include "ui/UiText.h"
 
 class QLabel;
-
-namespace station {
-class TStationSession;
-}
 
 namespace ui {
 
@@ -37,6 +35,8 @@ enum class TMessage {
     NotAStation,         // "The selected device is not a Welkor Zidav station"
     NoAnswer,            // "Welkor Zidav does not answer"
     NoValues,            // "Welkor Zidav sends no values"
+    JobInterrupted,      // "Interrupted: the station was unplugged"
+    NotDoneUnplugged,    // "Not done: the station was unplugged"
 };
 QString MessageText(TMessage Message, int Lang);
 
@@ -60,6 +60,16 @@ struct TPageContext {
     // The device the user (or the last good scan) selected in the device grid, while the grid's
     // row and the device list still hold it; null otherwise. The device panel answers it.
     std::function<wlink::TDevicePtr()> SelectedDevice = {};
+
+    // The selected device as a command asked for now keeps it for its turn.
+    station::TTarget Target() const {
+        return Session.Target(SelectedDevice ? SelectedDevice() : nullptr);
+    }
+    // Why a command given Target cannot run now: its device was unplugged since
+    // (NotDoneUnplugged), or it was given none because the chosen station had gone
+    // (StationNotConnected). nullopt when it can run (without a device it fails as a silent
+    // station's commands do).
+    std::optional<TMessage> CannotRun(const station::TTarget& Target) const;
 
     QString Message(TMessage M) const { return MessageText(M, Lang); }
     void SetStatus(const QString& Text) const { SetLabelText(StatusLine, Text); }

@@ -156,6 +156,12 @@ TSettingsFileMenu::TSettingsFileMenu(station::TStationSession& Session, TPageCon
     const bool quick = RememberedQuick();
     actQuickExchanges->setChecked(quick);
     FSession.SetQuick(quick);
+    ChooseFile = [this](bool Save) {
+        return Save ? QFileDialog::getSaveFileName(Window(), Text(kSave, FContext.Lang), QString(),
+                                                   Text(kFilter, FContext.Lang))
+                    : QFileDialog::getOpenFileName(Window(), Text(kLoad, FContext.Lang), QString(),
+                                                   Text(kFilter, FContext.Lang));
+    };
     ConfirmLoad = [this](const QString& Question) {
         return QMessageBox::question(Window(), Window()->windowTitle(), Question,
                                      QMessageBox::Yes | QMessageBox::No,
@@ -203,26 +209,37 @@ void TSettingsFileMenu::QuickForThisRun() {
 }
 
 void TSettingsFileMenu::SaveSettingsClick() {
-    const QString file = QFileDialog::getSaveFileName(Window(), Text(kSave, FContext.Lang),
-                                                      QString(), Text(kFilter, FContext.Lang));
+    const QString file = ChooseFile(true);
     if (!file.isEmpty()) {
-        FSession.RunWhenFree([this, file] { SaveSettingsTo(file); });
+        const station::TTarget target = FContext.Target();
+        FSession.RunWhenFree([this, file, target] { SaveTo(file, target); });
     }
 }
 
 void TSettingsFileMenu::LoadSettingsClick() {
-    const QString file = QFileDialog::getOpenFileName(Window(), Text(kLoad, FContext.Lang),
-                                                      QString(), Text(kFilter, FContext.Lang));
-    if (!file.isEmpty()) {
-        FSession.RunWhenFree([this, file] { LoadSettingsFrom(file); });
+    const QString file = ChooseFile(false);
+    if (file.isEmpty()) {
+        return;
+    }
+    const std::shared_ptr<const TLoadFile> load = CheckFile(file);
+    if (load) {
+        const station::TTarget target = FContext.Target();
+        FSession.RunWhenFree([this, load, target] { LoadInto(*load, target); });
     }
 }
 
 bool TSettingsFileMenu::SaveSettingsTo(const QString& FileName) {
+    return SaveTo(FileName, FContext.Target());
+}
+
+bool TSettingsFileMenu::SaveTo(const QString& FileName, const station::TTarget& Target) {
     const auto done = [this](bool Ok, const QString& Message) {
         ShowFileResult(Ok, Message);
         return Ok;
     };
+    if (FSession.Left(Target)) {
+        return done(false, FContext.Message(TMessage::NotDoneUnplugged));
+    }
     if (!FContext.StationReady) {
         return done(false, Text(kNoStation, FContext.Lang));
     }
@@ -235,7 +252,7 @@ bool TSettingsFileMenu::SaveSettingsTo(const QString& FileName) {
     // All four blocks are read before anything is written to the file.
     QStringList problems;
     station::TReadFailure failure;
-    auto read = station::ReadStationSettings(FContext.SelectedDevice(), problems, failure);
+    auto read = station::ReadStationSettings(Target.Device, problems, failure);
     reading.End();
     ButtonState();
     if (!read) {
@@ -257,11 +274,19 @@ bool TSettingsFileMenu::SaveSettingsTo(const QString& FileName) {
     return done(true, Text(kSaved, FContext.Lang).arg(read->Serial, FileName));
 }
 
+struct TSettingsFileMenu::TLoadFile {
+    QString Name;
+    QString Serial; // the serial number the file names
+    station::TCheckedSettings Checked;
+};
+
 bool TSettingsFileMenu::LoadSettingsFrom(const QString& FileName) {
-    const auto done = [this](bool Ok, const QString& Message) {
-        ShowFileResult(Ok, Message);
-        return Ok;
-    };
+    const std::shared_ptr<const TLoadFile> load = CheckFile(FileName);
+    return load && LoadInto(*load, FContext.Target());
+}
+
+std::shared_ptr<const TSettingsFileMenu::TLoadFile>
+TSettingsFileMenu::CheckFile(const QString& FileName) {
     // The file first: every field checked before the station is asked anything.
     // A named pipe would hold the window until some program writes to it: regular files only.
     station::TFileError kind = station::TFileError::None;
@@ -269,15 +294,28 @@ bool TSettingsFileMenu::LoadSettingsFrom(const QString& FileName) {
     const auto text = station::ReadSettingsFileText(FileName, kind, error);
     const auto file = text ? station::ParseSettingsFile(*text, kind, error) : std::nullopt;
     if (!file) {
-        return done(false, Text(kNotAFile, FContext.Lang)
-                               .arg(FileName, NotAFileReason(kind, error, FContext.Lang)));
+        ShowFileResult(false, Text(kNotAFile, FContext.Lang)
+                                  .arg(FileName, NotAFileReason(kind, error, FContext.Lang)));
+        return nullptr;
     }
     QStringList errors;
-    const auto checked = station::CheckSettingsFile(*file, errors);
+    auto checked = station::CheckSettingsFile(*file, errors);
     if (!checked) {
-        return done(false, Text(kBadFields, FContext.Lang).arg(FileName, errors.join(u'\n')));
+        ShowFileResult(false, Text(kBadFields, FContext.Lang).arg(FileName, errors.join(u'\n')));
+        return nullptr;
     }
+    return std::make_shared<const TLoadFile>(TLoadFile{FileName, file->Serial, *checked});
+}
 
+bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& Target) {
+    const auto done = [this](bool Ok, const QString& Message) {
+        ShowFileResult(Ok, Message);
+        return Ok;
+    };
+    const QString& FileName = File.Name;
+    if (FSession.Left(Target)) {
+        return done(false, FContext.Message(TMessage::NotDoneUnplugged));
+    }
     if (!FContext.StationReady) {
         return done(false, Text(kNoStation, FContext.Lang));
     }
@@ -287,7 +325,7 @@ bool TSettingsFileMenu::LoadSettingsFrom(const QString& FileName) {
     TActivityRun writing(FContext, TActivity::Writing); // Read and Write wait for the load
     ButtonState();
 
-    const station::TReply serialReply = station::ReadSerial(FContext.SelectedDevice());
+    const station::TReply serialReply = station::ReadSerial(Target.Device);
     if (!serialReply.Ok()) {
         return done(false, Text(kLoadReadFailed, FContext.Lang)
                                .arg(QStringLiteral("serial: ") + Why(serialReply, FContext.Lang)));
@@ -295,21 +333,20 @@ bool TSettingsFileMenu::LoadSettingsFrom(const QString& FileName) {
     const QString serial = station::SerialText(serialReply.Payload).value_or(QString());
     QStringList problems;
     station::TReadFailure failure;
-    const auto stationBlocks =
-        station::ReadStationBlocks(FContext.SelectedDevice(), problems, failure);
+    const auto stationBlocks = station::ReadStationBlocks(Target.Device, problems, failure);
     if (!stationBlocks) {
         return done(false, Text(kLoadReadFailed, FContext.Lang)
                                .arg(failure.What + QStringLiteral(": ") +
                                     Why(failure.Reply, FContext.Lang)));
     }
-    const auto diffs = station::DiffSettings(*stationBlocks, *checked);
+    const auto diffs = station::DiffSettings(*stationBlocks, File.Checked);
     const std::vector<int> differing = station::DifferingBlocks(diffs);
     if (differing.empty()) {
         return done(true, Text(kNoDifference, FContext.Lang).arg(FileName));
     }
     // Another station's file is loaded only when the user says so for that reason alone.
-    if (file->Serial != serial &&
-        !ConfirmLoad(Text(kOtherStation, FContext.Lang).arg(FileName, file->Serial, serial))) {
+    if (File.Serial != serial &&
+        !ConfirmLoad(Text(kOtherStation, FContext.Lang).arg(FileName, File.Serial, serial))) {
         return done(false, Text(kNotLoaded, FContext.Lang));
     }
     QStringList lines;
@@ -323,7 +360,7 @@ bool TSettingsFileMenu::LoadSettingsFrom(const QString& FileName) {
     }
 
     const station::TRestoreResult result =
-        station::RestoreBlocks(FContext.SelectedDevice(), *checked, differing);
+        station::RestoreBlocks(Target.Device, File.Checked, differing);
     writing.End();
     // The page in front shows what the station holds now.
     if (ShowPageRead) {

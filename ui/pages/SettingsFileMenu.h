@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QToolButton;
@@ -17,7 +18,8 @@ class QWidget;
 
 namespace station {
 class TStationSession;
-}
+struct TTarget;
+} // namespace station
 
 namespace ui {
 
@@ -29,12 +31,17 @@ public:
     // exchanges setting into the session.
     TSettingsFileMenu(station::TStationSession& Session, TPageContext& Context, QWidget* Bar);
 
-    void SaveSettingsClick(); // asks for a file, then SaveSettingsTo
-    void LoadSettingsClick(); // asks for a file, then LoadSettingsFrom
-    // Reads all four blocks, then writes the settings file; true when it was written.
+    // Ask for a file, then save or load as below. The device selected then is the one used, also
+    // when the station is busy and the command waits its turn; Load reads and checks the file
+    // at once, and its turn writes what the file held then.
+    void SaveSettingsClick();
+    void LoadSettingsClick();
+    // Reads all four blocks of the selected device, then writes the settings file; true when it
+    // was written.
     bool SaveSettingsTo(const QString& FileName);
     // Checks the file, shows the difference, and after confirmation writes the blocks that
-    // differ, each verified; true when the station holds the file's settings afterwards.
+    // differ to the selected device, each verified; true when the station holds the file's
+    // settings afterwards.
     bool LoadSettingsFrom(const QString& FileName);
 
     // Quick exchanges on or off, as the user chose it in the menu: for the session, and
@@ -47,6 +54,9 @@ public:
 
     void SetLang(int Lang);
 
+    // Asks the user for the file to save to (Save) or to load (file dialog; tests answer it
+    // themselves); empty when none was chosen.
+    std::function<QString(bool Save)> ChooseFile;
     // Asks the user a yes/no question (message box; tests answer it themselves).
     std::function<bool(const QString& Question)> ConfirmLoad;
     // Shows the outcome of a save or load (message box; tests look at it themselves).
@@ -63,6 +73,12 @@ public:
     QAction* actQuickExchanges;   // "Quick exchanges", checkable
 
 private:
+    struct TLoadFile; // a settings file read and checked, as a load keeps it for its turn
+    bool SaveTo(const QString& FileName, const station::TTarget& Target);
+    // The file part of a load; null, with the outcome shown, when the file is refused.
+    std::shared_ptr<const TLoadFile> CheckFile(const QString& FileName);
+    // The station part of a load: difference, confirmation, verified writes.
+    bool LoadInto(const TLoadFile& File, const station::TTarget& Target);
     void ButtonState() const;
     QWidget* Window() const;
 

@@ -268,12 +268,7 @@ void TSettingsPages::BuildButtons(QWidget* Bottom, const TImageList& Images) {
     btnWrite->setIcon(Images.Icon(4));
     // A press while a Read or a Write runs is refused at once; one held back only behind another
     // exchange runs when the station is free.
-    connect(btnRead, &QPushButton::clicked, this, [this] {
-        if (FContext.Activity == TActivity::Reading || FContext.Activity == TActivity::Writing) {
-            return;
-        }
-        FSession.RunWhenFree([this] { btnReadClick(); });
-    });
+    connect(btnRead, &QPushButton::clicked, this, [this] { btnReadClick(); });
     connect(btnWrite, &QPushButton::clicked, this, [this] { btnWriteClick(); });
 }
 
@@ -300,16 +295,19 @@ wlink::TDevicePtr TSettingsPages::SelectedDevice() const {
 // --- Reading ---
 
 QString TSettingsPages::BtnReadFunc() {
-    const int ApNdx = FTabs->currentIndex();
+    return ReadPage(FTabs->currentIndex(), FContext.Target());
+}
+
+QString TSettingsPages::ReadPage(int Page, const station::TTarget& Target) {
     // The values page carries no settings block: nothing is asked of the station there, and
     // there is nothing to report.
-    if (settings::BlockOfPage(ApNdx) < 0) {
+    if (settings::BlockOfPage(Page) < 0) {
         return QString();
     }
-    if (FSession.ChosenStationGone()) {
-        return FContext.Message(TMessage::StationNotConnected);
+    if (const auto why = FContext.CannotRun(Target)) {
+        return FContext.Message(*why);
     }
-    return ShowBlockReply(ApNdx, station::ReadBlock(SelectedDevice(), ApNdx));
+    return ShowBlockReply(Page, station::ReadBlock(Target.Device, Page));
 }
 
 QString TSettingsPages::ShowBlockReply(int ApNdx, const station::TReply& Reply) {
@@ -355,14 +353,21 @@ void TSettingsPages::btnReadClick() {
     if (FContext.Activity == TActivity::Reading || FContext.Activity == TActivity::Writing) {
         return;
     }
-    // A Read held back behind an exchange may come to run after a detection or calibration was
-    // started (which then waits its turn behind it): it reads under that activity and leaves it.
+    const int page = FTabs->currentIndex();
+    const station::TTarget target = FContext.Target();
+    FSession.RunWhenFree([this, page, target] { RunRead(page, target); });
+}
+
+void TSettingsPages::RunRead(int Page, const station::TTarget& Target) {
+    // A Read held back behind an exchange may come to run after a Write, a detection or a
+    // calibration was pressed (which then waits its turn behind it): it reads under that
+    // activity and leaves it.
     std::optional<TActivityRun> running;
     if (FContext.Activity == TActivity::Idle) {
         running.emplace(FContext, TActivity::Reading);
     }
     FContext.SetStatus(TMessage::ReadValues);
-    FContext.SetStatus(BtnReadFunc());
+    FContext.SetStatus(ReadPage(Page, Target));
 }
 
 void TSettingsPages::ShowPageRead() {
@@ -471,10 +476,11 @@ QString TSettingsPages::BtnWriteFunc() {
     if (!built.Fragments.isEmpty()) {
         return FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments;
     }
-    if (FSession.ChosenStationGone()) {
-        return FContext.Message(TMessage::StationNotConnected);
+    const station::TTarget target = FContext.Target();
+    if (const auto why = FContext.CannotRun(target)) {
+        return FContext.Message(*why);
     }
-    const station::TReply reply = station::WriteBlock(SelectedDevice(), ApNdx, built.Payload);
+    const station::TReply reply = station::WriteBlock(target.Device, ApNdx, built.Payload);
     if (reply.Failure == station::TFailure::Refused) {
         return RefusedText(reply.Ack);
     }
@@ -490,49 +496,50 @@ void TSettingsPages::btnWriteClick() {
     if (FContext.Activity != TActivity::Idle) {
         return;
     }
+    // The block as the page shows it now, checked now: a block with a bad field is never sent.
+    const int page = FTabs->currentIndex();
+    const settings::TBuilt built = PageBlock(page);
+    if (!built.Fragments.isEmpty()) {
+        FContext.SetStatus(FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments);
+        return;
+    }
     // Set at the press: while this write waits for the station to be free (another exchange may
     // hold it), a second press of Write and the station jobs are refused.
     FContext.Activity = TActivity::Writing;
-    const int page = FTabs->currentIndex();
-    FSession.RunWhenFree([this, page] {
-        const TActivityRun done(FContext, TActivity::Writing, TActivityRun::TAlreadySet{});
-        // Held back, it writes only the page it was pressed for.
-        if (FTabs->currentIndex() != page) {
-            return;
-        }
-        FContext.SetStatus(TMessage::WriteValues);
-        const settings::TBuilt built = PageBlock(page);
-        if (!built.Fragments.isEmpty()) {
-            FContext.SetStatus(FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments);
-            return;
-        }
-        if (FSession.ChosenStationGone()) {
-            FContext.SetStatus(TMessage::StationNotConnected);
-            return;
-        }
-        // Done only when acknowledged OK and read back equal; the page then shows the station's
-        // own view of the block, whatever came of the comparison.
-        const station::TWriteResult w =
-            station::WriteVerified(SelectedDevice(), page, built.Payload, [this] {
-                FContext.SetStatus(QStringLiteral("OK"));
-                FContext.SetStatus(TMessage::ReadValues);
-            });
-        switch (w.Step) {
-        case station::TWriteResult::WriteFailed:
-            FContext.SetStatus(w.Write.Failure == station::TFailure::Refused
-                                   ? RefusedText(w.Write.Ack)
-                                   : FContext.Message(TMessage::WriteError));
-            return;
-        case station::TWriteResult::ReadBackFailed:
-        case station::TWriteResult::Done:
-            FContext.SetStatus(ShowBlockReply(page, w.ReadBack));
-            return;
-        case station::TWriteResult::ReadBackDiffers:
-            ShowBlockReply(page, w.ReadBack);
-            FContext.SetStatus(ReadBackDiffersText(w.Diffs));
-            return;
-        }
+    const station::TTarget target = FContext.Target();
+    FSession.RunWhenFree(
+        [this, page, payload = built.Payload, target] { RunWrite(page, payload, target); });
+}
+
+void TSettingsPages::RunWrite(int Page, const std::string& Payload,
+                              const station::TTarget& Target) {
+    const TActivityRun done(FContext, TActivity::Writing, TActivityRun::TAlreadySet{});
+    FContext.SetStatus(TMessage::WriteValues);
+    if (const auto why = FContext.CannotRun(Target)) {
+        FContext.SetStatus(*why);
+        return;
+    }
+    // Done only when acknowledged OK and read back equal; the page then shows the station's own
+    // view of the block, whatever came of the comparison (also when another page is in front).
+    const station::TWriteResult w = station::WriteVerified(Target.Device, Page, Payload, [this] {
+        FContext.SetStatus(QStringLiteral("OK"));
+        FContext.SetStatus(TMessage::ReadValues);
     });
+    switch (w.Step) {
+    case station::TWriteResult::WriteFailed:
+        FContext.SetStatus(w.Write.Failure == station::TFailure::Refused
+                               ? RefusedText(w.Write.Ack)
+                               : FContext.Message(TMessage::WriteError));
+        return;
+    case station::TWriteResult::ReadBackFailed:
+    case station::TWriteResult::Done:
+        FContext.SetStatus(ShowBlockReply(Page, w.ReadBack));
+        return;
+    case station::TWriteResult::ReadBackDiffers:
+        ShowBlockReply(Page, w.ReadBack);
+        FContext.SetStatus(ReadBackDiffersText(w.Diffs));
+        return;
+    }
 }
 
 QString TSettingsPages::RefusedText(std::uint8_t Ack) const {
@@ -560,63 +567,57 @@ QString TSettingsPages::ReadBackDiffersText(const std::vector<station::TFieldDif
 
 // --- Detection and calibration ---
 
-void TSettingsPages::RunStationJob(int Page, TActivity Job) {
+void TSettingsPages::RunStationJob(int Page, TActivity Job, const std::string& Payload,
+                                   const station::TTarget& Target) {
+    // The job's status line is its own, built from its own steps: while it waits, other handlers
+    // write to the label (a page change reads its page, a scan empties it), and the job never
+    // reads it back. At the end it is shown whole, after Read and Write were set anew (which
+    // empty the label when they stay off, as when the station is still away).
     struct TEnd {
         TSettingsPages& P;
         TActivityRun Run;
+        QString Status;
         ~TEnd() {
             Run.End();
             P.btnReadWriteEnabled();
+            P.FContext.SetStatus(Status);
         }
-    } end{*this, {FContext, Job, TActivityRun::TAlreadySet{}}};
-    // Held back, it runs only on the page its button is on.
-    if (FTabs->currentIndex() != Page) {
+    } end{*this, {FContext, Job, TActivityRun::TAlreadySet{}}, QString()};
+    if (const auto why = FContext.CannotRun(Target)) {
+        end.Status = FContext.Message(*why);
         return;
     }
-    // The block of the page, with the job's request value in place (the activity is set).
-    const settings::TBuilt built = PageBlock(Page);
-    if (!built.Fragments.isEmpty()) {
-        FContext.SetStatus(FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments);
-        return;
-    }
-    if (FSession.ChosenStationGone()) {
-        FContext.SetStatus(TMessage::StationNotConnected);
-        return;
-    }
-    QLabel* const status = FContext.StatusLine;
+    const QString separator = QStringLiteral(" , ");
     station::TJobHooks hooks;
-    hooks.AfterWrite = [this, status] {
-        FContext.SetStatus(QStringLiteral("OK"));
-        FContext.SetStatus(status->text() + QStringLiteral(" , ") +
-                           FContext.Message(TMessage::WaitingConfirmation) + ' ');
+    hooks.AfterWrite = [&] {
+        end.Status = QStringLiteral("OK") + separator +
+                     FContext.Message(TMessage::WaitingConfirmation) + ' ';
+        FContext.SetStatus(end.Status);
     };
     hooks.DuringWait = [] {
         QCoreApplication::processEvents(); // the window stays responsive
     };
-    // It reads back the page in front now, which the user may have changed meanwhile; the user
-    // can press Read again.
-    hooks.ReadBackId = [this] {
-        const int now = FTabs->currentIndex();
-        return settings::BlockOfPage(now) < 0 || FSession.ChosenStationGone() ? -1 : now;
+    // The job's own block is read back, into its own page, whatever page is in front by then.
+    const station::TJobResult job = FSession.RunJob(Target, Page, Payload, hooks);
+    const auto then = [&](const QString& Step) {
+        end.Status = end.Status.isEmpty() ? Step : end.Status + separator + Step;
     };
-    const station::TJobResult job = station::RunJob(SelectedDevice(), Page, built.Payload, hooks);
     switch (job.Verdict) {
+    case station::TJobVerdict::Interrupted:
+        then(FContext.Message(TMessage::JobInterrupted));
+        return;
     case station::TJobVerdict::Refused:
-        FContext.SetStatus(RefusedText(job.Write.Ack));
+        end.Status = RefusedText(job.Write.Ack);
         return;
     case station::TJobVerdict::WriteFailed:
-        FContext.SetStatus(TMessage::WriteError);
+        end.Status = FContext.Message(TMessage::WriteError);
         return;
-    default:
-        break;
+    case station::TJobVerdict::Done:
+    case station::TJobVerdict::TimedOut:
+    case station::TJobVerdict::ReadFailed:
+        then(ShowBlockReply(Page, job.ReadBack));
+        return;
     }
-    QString readBack;
-    if (job.ReadBackId >= 0) {
-        readBack = ShowBlockReply(job.ReadBackId, job.ReadBack);
-    } else if (settings::BlockOfPage(FTabs->currentIndex()) >= 0) {
-        readBack = FContext.Message(TMessage::StationNotConnected); // the station went meanwhile
-    }
-    FContext.SetStatus(status->text() + QStringLiteral(" , ") + readBack);
 }
 
 // Ignored while a Read, a Write or a job runs: a second press during the wait must not start a
@@ -627,8 +628,20 @@ void TSettingsPages::StartStationJob(TActivity Job) {
     }
     FContext.Activity = Job;
     btnReadWriteEnabled(); // Read and Write off, status emptied
+    // The block of the page, with the job's request value in place (the activity is set),
+    // checked and taken now, with the device.
     const int page = FTabs->currentIndex();
-    FSession.RunWhenFree([this, page, Job] { RunStationJob(page, Job); });
+    const settings::TBuilt built = PageBlock(page);
+    if (!built.Fragments.isEmpty()) {
+        FContext.Activity = TActivity::Idle;
+        btnReadWriteEnabled();
+        FContext.SetStatus(FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments);
+        return;
+    }
+    const station::TTarget target = FContext.Target();
+    FSession.RunWhenFree([this, page, Job, payload = built.Payload, target] {
+        RunStationJob(page, Job, payload, target);
+    });
 }
 
 void TSettingsPages::BtnAutoDetekceProc() {

@@ -7,10 +7,15 @@
 // and runs sensor detection (channels A and B) and north calibration (channel C).
 // GUI thread only. Every exchange lets pending events run while it waits, so any handler below
 // may run in the middle of another one's exchange.
+//
+// A press of Read, Write or a job's button takes what the command needs at once: the page, the
+// block built from what the page shows, the device. Held back for its turn, the command runs with
+// that, whatever page is shown by then; when its device was unplugged meanwhile it says so.
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "station/SettingsBlocks.h"
@@ -24,10 +29,6 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TImageList;
-
-namespace station {
-class TStationSession;
-}
 
 namespace ui {
 
@@ -43,9 +44,13 @@ public:
     // Reads the block of the page in front into it; the status text: "OK" or why not, empty on
     // a page without a block.
     QString BtnReadFunc();
+    // Reads block Page from the device of Target into its page, shown or not; the status text as
+    // BtnReadFunc's.
+    QString ReadPage(int Page, const station::TTarget& Target);
     // Shows a read of block ApNdx in its page; the status text: "OK" or why not.
     QString ShowBlockReply(int ApNdx, const station::TReply& Reply);
-    // The Read button: "Read values", then what the read of the page in front gave.
+    // The Read button: the page in front and the device are taken at the press; when it runs,
+    // "Read values", then what the read gave. Refused while a Read or a Write runs.
     void btnReadClick();
     // The page in front shows what the station holds now, the status line the read's outcome
     // (on the four settings pages only).
@@ -55,6 +60,8 @@ public:
     // The block the page ApNdx shows, built from its controls; Fragments name its bad fields.
     settings::TBuilt PageBlock(int ApNdx) const;
     QString BtnWriteFunc();
+    // The Write button: the block the page in front shows is checked and taken at the press,
+    // with the device, and written when the station is free.
     void btnWriteClick();
     // Status texts of a write: one the station refused, naming the acknowledge's meaning; one
     // read back different, naming the fields as the pages caption them.
@@ -146,9 +153,15 @@ protected:
 
 private:
     void BuildPages();
-    // The wait and read-back of detection or calibration (Job, already the activity) on page
-    // Page; ends the activity and sets Read and Write anew however the run ends.
-    void RunStationJob(int Page, TActivity Job);
+    // A Read pressed for Page, in its turn.
+    void RunRead(int Page, const station::TTarget& Target);
+    // A Write of Payload as block Page, in its turn: read back and shown in its page.
+    void RunWrite(int Page, const std::string& Payload, const station::TTarget& Target);
+    // Detection or calibration (Job, already the activity) of Payload as block Page, in its
+    // turn; ends the activity, sets Read and Write anew and shows the job's own status line
+    // whole, however the run ends.
+    void RunStationJob(int Page, TActivity Job, const std::string& Payload,
+                       const station::TTarget& Target);
     // Starts detection or calibration, unless the window is busy with another activity.
     void StartStationJob(TActivity Job);
     // The device the window's commands go to; null when none is usable.
