@@ -22,6 +22,7 @@ int main(int argc, char* argv[]) {
         args << QString::fromLocal8Bit(argv[i]);
     }
     if (const auto text = welkor::TextWithoutWindow(args)) {
+        welkor::UseStartingConsole();
         std::fputs(text->toLocal8Bit().constData(), stdout);
         return 0;
     }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -92,19 +93,14 @@ bool JsonBlock(const TOutput& Out, int Id, const std::string& Payload, QJsonObje
 }
 
 int CmdList(TSession& S, const TOutput& Out) {
+    struct TRow {
+        bool Station;
+        QString Path, Ids, Serial, Names;
+    };
+    std::vector<TRow> rows;
     QJsonArray devices;
-    if (!Out.Json()) {
-        Out.Line(
-            QStringLiteral("  %1 %2 %3 %4")
-                .arg(Column(QStringLiteral("PATH"), -16), Column(QStringLiteral("VID:PID"), -10),
-                     Column(QStringLiteral("SERIAL"), -12), QStringLiteral("VENDOR / PRODUCT")));
-    }
     for (const platform::TJvHidDevice* d : S.Devices()) {
         const platform::THidAttributes ids = d->Attributes();
-        const QString idText = QStringLiteral("%1:%2")
-                                   .arg(ids.VendorID, 4, 16, QLatin1Char('0'))
-                                   .arg(ids.ProductID, 4, 16, QLatin1Char('0'))
-                                   .toUpper();
         const bool station = IsStation(*d);
         devices.append(QJsonObject{{"path", QString::fromStdString(d->DevicePath())},
                                    {"vendor_id", ids.VendorID},
@@ -113,18 +109,38 @@ int CmdList(TSession& S, const TOutput& Out) {
                                    {"product", QString::fromStdWString(d->ProductName())},
                                    {"serial", QString::fromStdWString(d->SerialNumber())},
                                    {"station", station}});
-        if (!Out.Json()) {
-            Out.Line(QStringLiteral("%1 %2 %3 %4 %5 / %6")
-                         .arg(station ? QStringLiteral("*") : QStringLiteral(" "),
-                              Column(QString::fromStdString(d->DevicePath()), -16),
-                              Column(idText, -10),
-                              Column(QString::fromStdWString(d->SerialNumber()), -12),
-                              QString::fromStdWString(d->VendorName()),
-                              QString::fromStdWString(d->ProductName())));
-        }
+        // As the terminal will show them (control characters escaped), so that they can be
+        // measured.
+        rows.push_back({station, Visible(QString::fromStdString(d->DevicePath())),
+                        QStringLiteral("%1:%2")
+                            .arg(ids.VendorID, 4, 16, QLatin1Char('0'))
+                            .arg(ids.ProductID, 4, 16, QLatin1Char('0'))
+                            .toUpper(),
+                        Visible(QString::fromStdWString(d->SerialNumber())),
+                        Visible(QString::fromStdWString(d->VendorName())) + QStringLiteral(" / ") +
+                            Visible(QString::fromStdWString(d->ProductName()))});
     }
     if (Out.Json()) {
         Out.Object({{"devices", devices}});
+        return kExitOk;
+    }
+    // The path and serial columns are as wide as their longest entry (a Windows device path runs
+    // to a hundred characters and more), so that the columns after them line up.
+    qsizetype pathWidth = 16;
+    qsizetype serialWidth = 12;
+    for (const TRow& r : rows) {
+        pathWidth = std::max(pathWidth, r.Path.size());
+        serialWidth = std::max(serialWidth, r.Serial.size());
+    }
+    const int pw = -static_cast<int>(pathWidth);
+    const int sw = -static_cast<int>(serialWidth);
+    Out.Line(QStringLiteral("  %1 %2 %3 %4")
+                 .arg(Column(QStringLiteral("PATH"), pw), Column(QStringLiteral("VID:PID"), -10),
+                      Column(QStringLiteral("SERIAL"), sw), QStringLiteral("VENDOR / PRODUCT")));
+    for (const TRow& r : rows) {
+        Out.Line(QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(r.Station ? QStringLiteral("*") : QStringLiteral(" "), Column(r.Path, pw),
+                          Column(r.Ids, -10), Column(r.Serial, sw), r.Names));
     }
     return kExitOk;
 }

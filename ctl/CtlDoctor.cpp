@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: MIT
 // doctor: why the station cannot be used on this machine, and the exact commands that fix it.
-// Checks the station's presence, its device node (opened and locked the way the programs open
-// it), the udev rule, and the programs that hold the node.
+// Linux: the station's presence, its device node (opened and locked the way the programs open
+// it), the udev rule, and the programs that hold the node. Windows and other systems: the
+// station's HID interface, the lock our programs take on it, and whether it opens; what cannot be
+// checked there is said.
 
 #include "ctl/CtlSession.h"
 
-#if defined(__linux__)
+#include <QJsonArray>
+#include <cerrno>
+#include <cstring>
 
+#include "platform/DeviceLock.h"
+#include "station/StationJobs.h"
+
+#if defined(__linux__)
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <dirent.h>
 #include <grp.h>
 #include <pwd.h>
@@ -17,10 +24,14 @@
 #include <unistd.h>
 
 #include "ctl/CtlRule.h"
-#include "platform/DeviceLock.h"
 
 #ifndef WELKOR_INSTALL_PREFIX
 #define WELKOR_INSTALL_PREFIX "/usr/local"
+#endif
+#elif defined(_WIN32)
+#include <windows.h>
+
+#include <tlhelp32.h>
 #endif
 
 namespace ctl {
@@ -36,6 +47,96 @@ struct TCheck {
     QString Detail;
     QStringList Fix; // commands, in order
 };
+
+// Prints the checks (or the one JSON object) and gives the exit code. Unchecked: what this system
+// does not let the tool check, said after the checks.
+int Report(const std::vector<TCheck>& Checks, const QStringList& Unchecked, const TOutput& Out) {
+    bool allOk = true;
+    QJsonArray json;
+    for (const TCheck& c : Checks) {
+        allOk = allOk && c.Ok;
+        json.append(QJsonObject{{"check", c.Name},
+                                {"ok", c.Ok},
+                                {"detail", c.Detail},
+                                {"fix", QJsonArray::fromStringList(c.Fix)}});
+        if (!Out.Json()) {
+            Out.Line(
+                QStringLiteral("%1 %2: %3")
+                    .arg(c.Ok ? QStringLiteral("ok  ") : QStringLiteral("FAIL"), c.Name, c.Detail));
+            for (const QString& f : c.Fix) {
+                Out.Line(QStringLiteral("       ") + f);
+            }
+        }
+    }
+    if (Out.Json()) {
+        QJsonObject object{{"ok", allOk}, {"checks", json}};
+        if (!Unchecked.isEmpty()) {
+            object.insert("not_checked", QJsonArray::fromStringList(Unchecked));
+        }
+        Out.Object(object);
+        return allOk ? kExitOk : kExitStation;
+    }
+    if (!Unchecked.isEmpty()) {
+        Out.Line(QStringLiteral("Not checked here:"));
+        for (const QString& u : Unchecked) {
+            Out.Line(QStringLiteral("  - ") + u);
+        }
+    }
+    if (allOk) {
+        Out.Line(QStringLiteral("Everything looks right."));
+    }
+    return allOk ? kExitOk : kExitStation;
+}
+
+// The indexes of the stations among Devices.
+std::vector<int> Stations(const std::vector<platform::TJvHidDevice*>& Devices) {
+    std::vector<int> stations;
+    for (std::size_t i = 0; i < Devices.size(); ++i) {
+        if (IsStation(*Devices[i])) {
+            stations.push_back(static_cast<int>(i));
+        }
+    }
+    return stations;
+}
+
+// The failed "station" check when no device is a station: how many devices there are, and those
+// that come near (the maker's other devices; devices that give no strings, which the programs
+// cannot tell from a station).
+TCheck NoStation(const std::vector<platform::TJvHidDevice*>& Devices, const QString& Fix) {
+    QString detail =
+        QStringLiteral("no Welkor Zidav station among %1 HID devices").arg(Devices.size());
+    QStringList maker;
+    int nameless = 0;
+    for (const platform::TJvHidDevice* d : Devices) {
+        if (IsMakerString(d->VendorName())) {
+            maker << QStringLiteral("%1 (%2)").arg(QString::fromStdWString(d->ProductName()),
+                                                   QString::fromStdString(d->DevicePath()));
+        } else if (d->VendorName().empty() && d->ProductName().empty()) {
+            ++nameless;
+        }
+    }
+    if (!maker.isEmpty()) {
+        detail += QStringLiteral("; of its maker: ") + maker.join(QStringLiteral(", "));
+    }
+    if (nameless > 0) {
+        detail += QStringLiteral("; %1 without maker and product names, by which the station is "
+                                 "recognised")
+                      .arg(nameless);
+    }
+    return {QStringLiteral("station"), false, detail, {Fix}};
+}
+
+// The "station" check of a station found: where, and its serial number.
+TCheck Found(const platform::TJvHidDevice& Device, const QString& What) {
+    return {QStringLiteral("station"),
+            true,
+            QStringLiteral("%1%2, serial %3")
+                .arg(What, QString::fromStdString(Device.DevicePath()),
+                     QString::fromStdWString(Device.SerialNumber())),
+            {}};
+}
+
+#if defined(__linux__)
 
 // The folders udev reads rules from.
 std::vector<std::string> SystemRuleDirs() {
@@ -82,7 +183,36 @@ QStringList Holders(const std::string& Path) {
     return holders;
 }
 
+#elif defined(_WIN32)
+
+// The programs of ours running in this session but this one, as "PID (name)": one of them holds
+// the lock when it is taken. Windows does not tell which.
+QStringList OurPrograms() {
+    QStringList programs;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return programs;
+    }
+    const DWORD self = GetCurrentProcessId();
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more;
+         more = Process32NextW(snapshot, &entry)) {
+        const QString name = QString::fromWCharArray(entry.szExeFile);
+        if (entry.th32ProcessID != self &&
+            (name.compare(QLatin1String("welkor-zidav-rs.exe"), Qt::CaseInsensitive) == 0 ||
+             name.compare(QLatin1String("welkor-zidav-ctl.exe"), Qt::CaseInsensitive) == 0)) {
+            programs << QStringLiteral("%1 (%2)").arg(entry.th32ProcessID).arg(name);
+        }
+    }
+    CloseHandle(snapshot);
+    return programs;
+}
+#endif
+
 } // namespace
+
+#if defined(__linux__)
 
 int CmdDoctor(TSession& S, const TCtlEnv& Env, const TOutput& Out) {
     std::vector<TCheck> checks;
@@ -133,29 +263,16 @@ int CmdDoctor(TSession& S, const TCtlEnv& Env, const TOutput& Out) {
     }
 
     // The station and its node.
-    std::vector<platform::TJvHidDevice*> devices = S.Devices();
-    std::vector<int> stations;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        if (IsStation(*devices[i])) {
-            stations.push_back(static_cast<int>(i));
-        }
-    }
+    const std::vector<platform::TJvHidDevice*> devices = S.Devices();
+    const std::vector<int> stations = Stations(devices);
     if (stations.empty()) {
-        checks.push_back(
-            {QStringLiteral("station"),
-             false,
-             QStringLiteral("no Welkor Zidav station among %1 HID devices").arg(devices.size()),
-             {QStringLiteral("plug the station in, then: lsusb | grep -i "
-                             "korvant")}});
+        checks.push_back(NoStation(
+            devices, QStringLiteral("plug the station in, then: lsusb | grep -i korvant")));
     }
     for (const int index : stations) {
         platform::TJvHidDevice& device = *devices[static_cast<std::size_t>(index)];
         const QString path = QString::fromStdString(device.DevicePath());
-        checks.push_back({QStringLiteral("station"),
-                          true,
-                          QStringLiteral("%1, serial %2")
-                              .arg(path, QString::fromStdWString(device.SerialNumber())),
-                          {}});
+        checks.push_back(Found(device, QString()));
         TCheck node{QStringLiteral("device node"), true, {}, {}};
         struct stat st {};
         QString about;
@@ -205,48 +322,104 @@ int CmdDoctor(TSession& S, const TCtlEnv& Env, const TOutput& Out) {
         checks.push_back(node);
     }
 
-    bool allOk = true;
-    QJsonArray json;
-    for (const TCheck& c : checks) {
-        allOk = allOk && c.Ok;
-        json.append(QJsonObject{{"check", c.Name},
-                                {"ok", c.Ok},
-                                {"detail", c.Detail},
-                                {"fix", QJsonArray::fromStringList(c.Fix)}});
-        if (!Out.Json()) {
-            Out.Line(
-                QStringLiteral("%1 %2: %3")
-                    .arg(c.Ok ? QStringLiteral("ok  ") : QStringLiteral("FAIL"), c.Name, c.Detail));
-            for (const QString& f : c.Fix) {
-                Out.Line(QStringLiteral("       ") + f);
-            }
-        }
-    }
-    if (Out.Json()) {
-        Out.Object({{"ok", allOk}, {"checks", json}});
-    } else if (allOk) {
-        Out.Line(QStringLiteral("Everything looks right."));
-    }
-    return allOk ? kExitOk : kExitStation;
+    return Report(checks, {}, Out);
 }
-
-} // namespace ctl
 
 #else
 
-namespace ctl {
-
-// Device nodes, udev rules and their fixes are Linux's; elsewhere only whether the station opens.
+// No device nodes or udev here: the station's HID interface as the platform layer lists it, the
+// lock our programs take before they open it, and the open itself.
 int CmdDoctor(TSession& S, const TCtlEnv&, const TOutput& Out) {
-    const int opened = S.Open();
-    if (Out.Json()) {
-        Out.Object({{"ok", opened == kExitOk}});
-    } else if (opened == kExitOk) {
-        Out.Line(QStringLiteral("The station opens; nothing to fix."));
+    std::vector<TCheck> checks;
+    const std::vector<platform::TJvHidDevice*> devices = S.Devices();
+    const std::vector<int> stations = Stations(devices);
+    if (stations.empty()) {
+#if defined(_WIN32)
+        checks.push_back(NoStation(
+            devices, QStringLiteral("plug the station in; Device Manager (devmgmt.msc) then "
+                                    "lists it under Human Interface Devices")));
+#else
+        checks.push_back(NoStation(devices, QStringLiteral("plug the station in")));
+#endif
     }
-    return opened;
+    for (const int index : stations) {
+        platform::TJvHidDevice& device = *devices[static_cast<std::size_t>(index)];
+        checks.push_back(Found(device, QStringLiteral("HID interface ")));
+        const QString lockName =
+            QString::fromStdString(platform::TDeviceLock::NameOf(device.DevicePath()));
+        TCheck lock{QStringLiteral("lock"), true, {}, {}};
+        {
+            // Taken and let go at once: the open below takes it again.
+            const platform::TDeviceLock::TResult probe =
+                platform::TDeviceLock::Acquire(device.DevicePath());
+            if (probe.Lock) {
+                lock.Detail =
+                    QStringLiteral("free: no other program of ours has the station open (%1)")
+                        .arg(lockName);
+            } else if (probe.ErrorNumber == EWOULDBLOCK) {
+                lock.Ok = false;
+                lock.Detail = QStringLiteral("%1: another program of ours has the station open "
+                                             "(the configurator window or a welkor-zidav-ctl); "
+                                             "%2 is taken")
+                                  .arg(QLatin1String(platform::kInUseText), lockName);
+                lock.Fix << QStringLiteral("close the configurator window and any other "
+                                           "welkor-zidav-ctl");
+#if defined(_WIN32)
+                const QStringList programs = OurPrograms();
+                if (!programs.isEmpty()) {
+                    lock.Detail += QStringLiteral("; running: ") + programs.join(", ");
+                }
+                for (const QString& p : programs) {
+                    lock.Fix << QStringLiteral("taskkill /PID %1")
+                                    .arg(p.section(QLatin1Char(' '), 0, 0));
+                }
+#endif
+            } else {
+                lock.Ok = false;
+                lock.Detail =
+                    QStringLiteral("%1 cannot be taken: %2")
+                        .arg(lockName, QString::fromLocal8Bit(std::strerror(probe.ErrorNumber)));
+            }
+        }
+        checks.push_back(lock);
+        if (!lock.Ok) {
+            continue; // the open would only say the same
+        }
+        TCheck open{QStringLiteral("open"), true, {}, {}};
+        platform::TJvHidDevice* claimed = nullptr;
+        if (S.Controller()->CheckOutByIndex(claimed, index) || device.LastError().empty()) {
+            open.Detail = QStringLiteral("the station opens for reading and writing");
+        } else {
+            const QString reason = QString::fromStdString(device.LastError());
+            open.Ok = false;
+            open.Detail = reason;
+            if (reason.startsWith(QLatin1String(platform::kInUseText))) {
+                // Not one of ours: they take the lock, which was free.
+                open.Detail += QStringLiteral("; a program that is not ours opened it without "
+                                              "sharing it");
+                open.Fix << QStringLiteral("close the program that uses the station");
+            } else {
+                open.Fix << QStringLiteral("unplug the station and plug it in again");
+            }
+        }
+        checks.push_back(open);
+    }
+    const QStringList unchecked = {
+        QStringLiteral("programs that are not ours: they take no lock, and may use the station "
+                       "together with ours"),
+#if defined(_WIN32)
+        QStringLiteral("programs of ours in another user's session: the lock is the session's "
+                       "own"),
+        QStringLiteral("which of our programs holds the lock (Windows does not tell)"),
+        QStringLiteral("the USB driver below the HID class (Device Manager, devmgmt.msc, shows "
+                       "it)"),
+#else
+        QStringLiteral("which of our programs holds the lock"),
+        QStringLiteral("the system's permissions on the device, other than by opening it"),
+#endif
+    };
+    return Report(checks, unchecked, Out);
 }
+#endif
 
 } // namespace ctl
-
-#endif

@@ -542,6 +542,23 @@ bool TSession::ReadMeasure(int Channel, std::string& Payload) {
     return true;
 }
 
+namespace {
+
+#if defined(__linux__)
+constexpr char kDoctorHelp[] =
+    R"(  doctor                    checks the station, its device node, the udev rule and the lock,
+                            and prints the commands that fix what it finds
+)";
+#else
+constexpr char kDoctorHelp[] =
+    R"(  doctor                    checks the station's HID interface, the lock our programs take
+                            on it and whether it opens, prints the commands that fix what it
+                            finds, and says what it cannot check
+)";
+#endif
+
+} // namespace
+
 std::string HelpText() {
     return R"(Usage: welkor-zidav-ctl [options] COMMAND [arguments]
 
@@ -575,9 +592,8 @@ Commands:
                             reads the station, shows the difference and writes nothing;
                             --force restores a backup of another station (another serial
                             number)
-  doctor                    checks the station, its device node, the udev rule and the lock,
-                            and prints the commands that fix what it finds
-
+)" + std::string(kDoctorHelp) +
+           R"(
 Options:
   --json                    output as one JSON object (JSON lines with values --watch)
   --device PATH|SERIAL      the station to use when several are attached

@@ -41,9 +41,13 @@ TDeviceLock::~TDeviceLock() {
     CloseHandle(reinterpret_cast<HANDLE>(FHandle));
 }
 
+std::string TDeviceLock::NameOf(const std::string& Path) {
+    // Local: the user's session. Programs of other sessions (other users) do not see it.
+    return "Local\\" + DeviceLockName(Path);
+}
+
 TDeviceLock::TResult TDeviceLock::Acquire(const std::string& Path) {
-    const std::string name = "Local\\" + DeviceLockName(Path);
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, NameOf(Path).c_str());
     if (mutex == nullptr) {
         return {nullptr, EACCES};
     }
@@ -62,17 +66,24 @@ TDeviceLock::~TDeviceLock() {
     ::close(static_cast<int>(FHandle));
 }
 
-TDeviceLock::TResult TDeviceLock::Acquire(const std::string& Path) {
+std::string TDeviceLock::NameOf(const std::string& Path) {
 #if defined(__linux__)
-    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    return Path;
 #else
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
     if (folder.back() != '/') {
         folder += '/';
     }
-    const std::string file = folder + DeviceLockName(Path) + ".lock";
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    return folder + DeviceLockName(Path) + ".lock";
+#endif
+}
+
+TDeviceLock::TResult TDeviceLock::Acquire(const std::string& Path) {
+#if defined(__linux__)
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+#else
+    const int fd = ::open(NameOf(Path).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
 #endif
     if (fd < 0) {
         return {nullptr, errno};

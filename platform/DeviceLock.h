@@ -28,6 +28,9 @@ public:
     };
     // Locks the device at Path without waiting.
     static TResult Acquire(const std::string& Path);
+    // What the lock of Path is taken on, as a user can look it up: the node itself (Linux), the
+    // lock file (other POSIX systems), the mutex's name (Windows, "Local\\welkor-zidav-...").
+    static std::string NameOf(const std::string& Path);
 
 private:
     explicit TDeviceLock(std::intptr_t Handle) : FHandle(Handle) {}

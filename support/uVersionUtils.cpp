@@ -2,15 +2,58 @@
 #include "support/uVersionUtils.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
+
+#if defined(_WIN32)
+
+// The file version and the product version from the fixed part of the file's version resource
+// (VS_FIXEDFILEINFO), which the build puts into every program that links this code
+// (support/version.rc.in) and which Windows shows in the file's properties.
+bool ReadNumbers(const QString& FileName, std::array<std::uint16_t, 8>& Numbers) {
+    const std::wstring file =
+        QDir::toNativeSeparators(FileName.isEmpty() ? GetSelfFileName() : FileName).toStdWString();
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    if (size == 0) {
+        return false;
+    }
+    std::vector<unsigned char> data(size);
+    if (!GetFileVersionInfoW(file.c_str(), 0, size, data.data())) {
+        return false;
+    }
+    void* root = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\", &root, &length) || root == nullptr ||
+        length < sizeof(VS_FIXEDFILEINFO)) {
+        return false;
+    }
+    VS_FIXEDFILEINFO fixed;
+    std::memcpy(&fixed, root, sizeof fixed);
+    if (fixed.dwSignature != 0xFEEF04BDu) {
+        return false;
+    }
+    Numbers = {HIWORD(fixed.dwFileVersionMS),    LOWORD(fixed.dwFileVersionMS),
+               HIWORD(fixed.dwFileVersionLS),    LOWORD(fixed.dwFileVersionLS),
+               HIWORD(fixed.dwProductVersionMS), LOWORD(fixed.dwProductVersionMS),
+               HIWORD(fixed.dwProductVersionLS), LOWORD(fixed.dwProductVersionLS)};
+    return true;
+}
+
+#else
 
 // The version record carried inside the executable: a 16-byte mark, the file version and the
 // product version as eight little-endian 16-bit numbers, and a 32-bit check over those numbers.
@@ -84,6 +127,8 @@ bool ReadNumbers(const QString& FileName, std::array<std::uint16_t, 8>& Numbers)
     return FindRecord(file.readAll(), Numbers);
 }
 
+#endif
+
 QString vDefaultCaption;
 
 // Formats like the title format needs it: "%s" and "%d" take the next argument in order, "%%" is a
@@ -128,7 +173,20 @@ QString SafeFormat(const QString& Format, const std::vector<TArg>& Args) {
 } // namespace
 
 QString GetSelfFileName() {
-#ifdef __linux__
+    // Asked of the system, so that it is known before the application object exists (--version).
+#if defined(_WIN32)
+    for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
+        std::wstring path(size, L'\0');
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
+        if (length == 0) {
+            break;
+        }
+        if (length < size) {
+            path.resize(length);
+            return QDir::fromNativeSeparators(QString::fromStdWString(path));
+        }
+    }
+#elif defined(__linux__)
     const QString self = QFileInfo("/proc/self/exe").canonicalFilePath();
     if (!self.isEmpty()) {
         return self;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // The program's version: four file-version numbers (and the product version) carried inside the
-// executable file itself as a marked record, so that any file can be asked for them.
+// executable file itself, so that any file can be asked for them. On Windows they are the fixed
+// part of the file's version resource; elsewhere a marked record in the program's bytes. Every
+// program that links this code carries them.
 
 #include <QString>
 #include <cstdint>
@@ -15,10 +17,10 @@ struct TVersion {
     std::uint16_t BuildVersion = 0;
 };
 
-// Full path of the running executable.
+// Full path of the running executable; known before the application object exists.
 QString GetSelfFileName();
 // Reads the file version of FileName (the running program when empty); false when the file
-// cannot be read or carries no version record.
+// cannot be read or carries no version (no resource, or one without its fixed part).
 bool GetVersion(TVersion& Version, const QString& FileName = QString());
 // The product version of the same record.
 bool GetProductVersion(TVersion& Version, const QString& FileName = QString());

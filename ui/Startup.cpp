@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "link/Clock.h"
 #include "link/TraceFile.h"
@@ -20,7 +21,34 @@
 #include "ui/TImageList.h"
 #include "ui/uMainWelkorZidavRS.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace welkor {
+
+void UseStartingConsole() {
+#if defined(_WIN32)
+    // A window program gets no console, and without redirection its standard handles are none:
+    // what it prints would go nowhere. Only those that are none are pointed at the console, so
+    // that a redirection to a file or a pipe stays as it is.
+    const auto none = [](DWORD Which) {
+        const HANDLE handle = GetStdHandle(Which);
+        return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+    };
+    const bool out = none(STD_OUTPUT_HANDLE);
+    const bool err = none(STD_ERROR_HANDLE);
+    if ((!out && !err) || !AttachConsole(ATTACH_PARENT_PROCESS)) {
+        return;
+    }
+    if (out && std::freopen("CONOUT$", "w", stdout) == nullptr) {
+        return;
+    }
+    if (err) {
+        std::freopen("CONOUT$", "w", stderr);
+    }
+#endif
+}
 
 bool HasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -210,12 +238,17 @@ int RunProgram(QApplication& App, const QStringList& Args) {
     const TProgramOptions o;
     QCommandLineParser parser;
     parser.addOptions(o.All());
-    if (!parser.parse(Args)) {
-        std::fprintf(stderr, "welkor-zidav-rs: %s (see 'welkor-zidav-rs --help')\n",
-                     qUtf8Printable(parser.errorText()));
+    // A command line refused: said on standard error, exit code 2.
+    const auto refuse = [](const std::string& Text) {
+        UseStartingConsole();
+        std::fprintf(stderr, "welkor-zidav-rs: %s\n", Text.c_str());
         return 2;
+    };
+    if (!parser.parse(Args)) {
+        return refuse(parser.errorText().toStdString() + " (see 'welkor-zidav-rs --help')");
     }
     if (const auto text = TextWithoutWindow(Args)) {
+        UseStartingConsole();
         std::fputs(qUtf8Printable(*text), stdout);
         return 0;
     }
@@ -227,8 +260,7 @@ int RunProgram(QApplication& App, const QStringList& Args) {
         std::string error;
         const auto parsed = sim::ParseFaults(parser.value(faults).toStdString(), error);
         if (!parsed) {
-            std::fprintf(stderr, "welkor-zidav-rs: --sim-faults: %s\n", error.c_str());
-            return 2;
+            return refuse("--sim-faults: " + error);
         }
         simFaults = *parsed;
     }
@@ -237,15 +269,13 @@ int RunProgram(QApplication& App, const QStringList& Args) {
     TStationSource source = TStationSource::Devices;
     if (parser.isSet(o.Replay)) {
         if (parser.isSet(simulate) || parser.isSet(faults)) {
-            std::fprintf(stderr, "welkor-zidav-rs: --replay stands its own station up; it does "
-                                 "not go with --simulate or --sim-faults\n");
-            return 2;
+            return refuse("--replay stands its own station up; it does not go with --simulate or "
+                          "--sim-faults");
         }
         std::string error;
         auto script = sim::ReadReplayScript(parser.value(o.Replay).toStdString(), error);
         if (!script) {
-            std::fprintf(stderr, "welkor-zidav-rs: --replay: %s\n", error.c_str());
-            return 2;
+            return refuse("--replay: " + error);
         }
         factory =
             ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(std::move(*script)));
@@ -270,14 +300,12 @@ int RunProgram(QApplication& App, const QStringList& Args) {
                                              parser.value(o.Replay).toStdString())
                 : std::string();
         if (!why.empty()) {
-            std::fprintf(stderr, "welkor-zidav-rs: --trace-file: %s\n", why.c_str());
-            return 2;
+            return refuse("--trace-file: " + why);
         }
         std::string error;
         if (!traceFile.Open(parser.value(o.TraceFile).toStdString(),
                             wlink::TraceProgram("welkor-zidav-rs"), error)) {
-            std::fprintf(stderr, "welkor-zidav-rs: --trace-file: %s\n", error.c_str());
-            return 2;
+            return refuse("--trace-file: " + error);
         }
     }
     const int code =

@@ -25,6 +25,10 @@ namespace welkor {
 
 // True when Qt has somewhere to show windows (a display, or a platform chosen explicitly).
 bool HasDisplay();
+// Before the window program prints (--help, --version, a refused command line): on Windows, where
+// it has no console of its own, standard output and error that go nowhere are pointed at the
+// console of the shell that started it, if there is one. Nothing elsewhere.
+void UseStartingConsole();
 // The texts of --help (the whole story: options, faults, access, environment, exit status) and
 // --version, as printed on standard output.
 QString ProgramHelpText();

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <sstream>
 
 #include "station/ValuesCsv.h"
 #include "tests/common/FullDisk.h"
@@ -821,6 +822,54 @@ TEST_F(CtlTest, ControlCharactersFromTheDeviceArePrintedEscaped) {
     EXPECT_NE(Run({"list"}).Out.find("P%1 "), std::string::npos);
     const TRun json = Run({"--json", "info"});
     EXPECT_EQ(json.Json()["info"].toString(), QStringLiteral("Zidav\x1B]0;owned\x07"));
+}
+
+// The list's columns line up under their headings however long a path or a serial number is: a
+// Windows device path is over a hundred characters long. Control characters are measured as they
+// are shown, escaped.
+TEST_F(CtlTest, ListColumnsFitTheLongestPathAndSerial) {
+    const std::string windowsPath = "\\\\?\\hid#vid_16d0&pid_0e58#7&2b3c4d5e&0&0000#"
+                                    "{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    Bus->Add(std::make_unique<sim::TSimDevice>(Clock, L"Korvant s.r.o.", L"Welkor RS programmer",
+                                               L"WP-0107-2026-000042", 0x16D0, 0x0E58,
+                                               windowsPath));
+    Bus->AddDevice(L"PixArt", L"Mouse", L"S\x1B", 0x093A, 0x2510);
+    struct TRow {
+        std::string Path, Ids, Serial, Names;
+    };
+    const TRow rows[] = {
+        {"sim:/hidraw0", "046D:C31C", "", "Logitech / USB Keyboard"},
+        {"sim:/hidraw1", "16D0:0E57", "WZ-0001", "Korvant s.r.o. / Welkor Zidav RS"},
+        {windowsPath, "16D0:0E58", "WP-0107-2026-000042", "Korvant s.r.o. / Welkor RS programmer"},
+        {"sim:/hidraw2", "093A:2510", "S\\x1b", "PixArt / Mouse"},
+    };
+    const TRun run = Run({"list"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    std::vector<std::string> lines;
+    std::istringstream in(run.Out);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), std::size(rows) + 1) << run.Out;
+    const std::string& heading = lines[0];
+    const std::size_t ids = heading.find("VID:PID");
+    const std::size_t serial = heading.find("SERIAL");
+    const std::size_t names = heading.find("VENDOR / PRODUCT");
+    ASSERT_NE(names, std::string::npos) << heading;
+    EXPECT_EQ(ids, 2 + windowsPath.size() + 1) << heading;
+    EXPECT_EQ(names, serial + std::string("WP-0107-2026-000042").size() + 1) << heading;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const std::string& line = lines[i + 1];
+        const TRow& r = rows[i];
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.substr(0, 2), i == 1 ? "* " : "  ");
+        EXPECT_EQ(line.substr(2, ids - 2),
+                  r.Path + std::string(ids - 3 - r.Path.size(), ' ') + ' ');
+        EXPECT_EQ(line.substr(ids, serial - ids), r.Ids + "  ");
+        EXPECT_EQ(line.substr(serial, names - serial),
+                  r.Serial + std::string(names - serial - r.Serial.size(), ' '));
+        EXPECT_EQ(line.substr(names), r.Names);
+    }
 }
 
 // A serial number of the wrong length is a failed station, not another station: exit 1, said on

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
-// doctor and the refusals of a node the user may not open or another program holds: a hidapi
-// controller over a scripted system stands in for the machine's hidraw nodes.
+// doctor and the refusals of a device the user may not open or another program holds: a hidapi
+// controller over a scripted system stands in for the machine's HID devices. On Linux doctor
+// checks the udev rule and the hidraw node; on Windows the station's HID interface, the named
+// mutex our programs lock it with, and the open.
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
 
 #include "ctl/CtlRule.h"
+#include "platform/DeviceLock.h"
 #include "platform/HidapiController.h"
 #include "tests/common/ScriptedHidSystem.h"
 #include "tests/ctl/CtlFixture.h"
@@ -43,6 +47,44 @@ protected:
         return Text.find(Part) != std::string::npos;
     }
 };
+
+// Without a station doctor says how many devices there are and which come near: the maker's other
+// device, and devices without names, by which the station would be recognised.
+TEST_F(DoctorTest, NoStationNamesTheDevicesThatComeNear) {
+    Bus = std::make_unique<sim::TSimBus>(Clock);
+    Station = nullptr;
+    Controller = Bus.get();
+    Bus->AddDevice(L"Logitech", L"USB Keyboard", L"", 0x046D, 0xC31C); // sim:/hidraw0
+    Bus->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"WP-1", 0x16D0, 0x0E58); // 1
+    Bus->AddDevice(L"", L"", L"", 0x16D0, 0x0E57); // sim:/hidraw2
+    const TRun run = Run({"doctor"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(Has(run.Out, "FAIL station: no Welkor Zidav station among 3 HID devices; of its "
+                             "maker: Welkor RS programmer (sim:/hidraw1); 1 without maker and "
+                             "product names, by which the station is recognised\n"))
+        << run.Out;
+    EXPECT_FALSE(Has(run.Out, "Everything looks right."));
+    EXPECT_FALSE(Run({"--json", "doctor"}).Json()["ok"].toBool());
+}
+
+TEST_F(DoctorTest, CommandsOnANodeTheUserMayNotOpenNameTheReasonAndDoctor) {
+    struct Case {
+        int Errno;
+        const char* Message;
+    };
+    for (const Case& c :
+         {Case{EACCES, "cannot use the station: permission denied (/dev/hidraw-test9); "
+                       "'welkor-zidav-ctl doctor' shows how to grant access"},
+          Case{EWOULDBLOCK, "cannot use the station: in use by another program "
+                            "(/dev/hidraw-test9); close the other program"}}) {
+        UseNode(c.Errno);
+        const TRun run = Run({"info"});
+        EXPECT_EQ(run.Code, 1);
+        EXPECT_TRUE(Has(run.Err, c.Message)) << run.Err;
+    }
+}
+
+#if defined(__linux__)
 
 TEST_F(DoctorTest, AllGoodOnTheSimulatedStationWithTheRuleInstalled) {
     Folders();
@@ -114,21 +156,99 @@ TEST_F(DoctorTest, NodeHeldByAnotherProgram) {
     EXPECT_TRUE(Has(run.Out, "close the other program that uses the station"));
 }
 
-TEST_F(DoctorTest, CommandsOnANodeTheUserMayNotOpenNameTheReasonAndDoctor) {
+#else
+
+// The name of the lock on the simulated station, as doctor shows it.
+std::string LockOfStation() {
+    return platform::TDeviceLock::NameOf("sim:/hidraw1");
+}
+
+// The station's HID interface found, its lock free, the station opened; and what doctor cannot
+// check here is said, also in JSON.
+TEST_F(DoctorTest, StationFoundLockFreeAndOpened) {
+    const TRun run = Run({"doctor"});
+    EXPECT_EQ(run.Code, 0) << run.Out;
+#if defined(_WIN32)
+    EXPECT_EQ(LockOfStation().rfind("Local\\welkor-zidav-", 0), 0u) << LockOfStation();
+#endif
+    EXPECT_TRUE(Has(run.Out, "ok   station: HID interface sim:/hidraw1, serial WZ-0001\n"))
+        << run.Out;
+    EXPECT_TRUE(Has(run.Out, "ok   lock: free: no other program of ours has the station open (" +
+                                 LockOfStation() + ")\n"));
+    EXPECT_TRUE(Has(run.Out, "ok   open: the station opens for reading and writing\n"));
+    EXPECT_TRUE(Has(run.Out, "Not checked here:\n  - programs that are not ours"));
+    EXPECT_TRUE(Has(run.Out, "Everything looks right."));
+    EXPECT_TRUE(Station->Requests().empty());
+
+    const QJsonObject json = Run({"--json", "doctor"}).Json();
+    EXPECT_TRUE(json["ok"].toBool());
+    QStringList names;
+    for (const QJsonValue& c : json["checks"].toArray()) {
+        names << c["check"].toString();
+    }
+    EXPECT_EQ(names, QStringList({"station", "lock", "open"}));
+    ASSERT_FALSE(json["not_checked"].toArray().isEmpty());
+    EXPECT_TRUE(json["not_checked"][0].toString().startsWith("programs that are not ours"));
+}
+
+// Another program of ours has the station: its lock, the named mutex, is taken. The test takes
+// it, as the window would; a welkor-zidav-ctl running beside it is named, with the command that
+// ends it. The open is not tried then. Once the lock is let go, all is well again.
+TEST_F(DoctorTest, TheLockTakenByAnotherProgramOfOurs) {
+    platform::TDeviceLock::TResult held = platform::TDeviceLock::Acquire("sim:/hidraw1");
+    ASSERT_TRUE(held.Lock);
+    QProcess tool;
+    tool.start(QStringLiteral(WELKOR_CTL_EXE),
+               {"--simulate", "values", "--watch", "--interval", "3600"});
+    ASSERT_TRUE(tool.waitForStarted(30000)) << tool.errorString().toStdString();
+    const std::string pid = std::to_string(tool.processId());
+    const TRun run = Run({"doctor"});
+    tool.kill();
+    tool.waitForFinished(30000);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_TRUE(Has(run.Out, "FAIL lock: in use by another program: another program of ours has "
+                             "the station open (the configurator window or a welkor-zidav-ctl); " +
+                                 LockOfStation() + " is taken"))
+        << run.Out;
+    EXPECT_TRUE(Has(run.Out, "       close the configurator window and any other "
+                             "welkor-zidav-ctl\n"));
+#if defined(_WIN32)
+    EXPECT_TRUE(Has(run.Out, pid + " (welkor-zidav-ctl.exe)")) << pid;
+    EXPECT_TRUE(Has(run.Out, "       taskkill /PID " + pid + "\n"));
+#endif
+    EXPECT_FALSE(Has(run.Out, "open:"));
+    EXPECT_FALSE(Has(run.Out, "Everything looks right."));
+
+    held.Lock.reset();
+    const TRun after = Run({"doctor"});
+    EXPECT_EQ(after.Code, 0) << after.Out;
+    EXPECT_TRUE(Has(after.Out, "ok   lock: free"));
+}
+
+// With the lock free, the open can still be refused: by a program that is not ours and opened the
+// station without sharing it, or by the system.
+TEST_F(DoctorTest, OpenRefusedWithTheLockFree) {
     struct Case {
         int Errno;
-        const char* Message;
+        const char* Detail;
+        const char* Fix;
     };
-    for (const Case& c :
-         {Case{EACCES, "cannot use the station: permission denied (/dev/hidraw-test9); "
-                       "'welkor-zidav-ctl doctor' shows how to grant access"},
-          Case{EWOULDBLOCK, "cannot use the station: in use by another program "
-                            "(/dev/hidraw-test9); close the other program"}}) {
+    for (const Case& c : {Case{EWOULDBLOCK,
+                               "FAIL open: in use by another program (/dev/hidraw-test9); a "
+                               "program that is not ours opened it without sharing it\n",
+                               "       close the program that uses the station\n"},
+                          Case{EACCES, "FAIL open: permission denied (/dev/hidraw-test9)\n",
+                               "       unplug the station and plug it in again\n"}}) {
         UseNode(c.Errno);
-        const TRun run = Run({"info"});
+        const TRun run = Run({"doctor"});
         EXPECT_EQ(run.Code, 1);
-        EXPECT_TRUE(Has(run.Err, c.Message)) << run.Err;
+        EXPECT_TRUE(Has(run.Out, "ok   station: HID interface /dev/hidraw-test9, serial WZ-0042"))
+            << run.Out;
+        EXPECT_TRUE(Has(run.Out, "ok   lock: free"));
+        EXPECT_TRUE(Has(run.Out, c.Detail));
+        EXPECT_TRUE(Has(run.Out, c.Fix));
     }
 }
+#endif
 
 } // namespace

@@ -9,6 +9,10 @@
 
 #include "support/uVersionUtils.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 class VersionCaption : public ::testing::Test {
@@ -54,11 +58,29 @@ TEST_F(VersionCaption, FilesWithoutTheRecordHaveNoVersion) {
     EXPECT_FALSE(GetVersion(v, FileWith("no version in here")));
     EXPECT_FALSE(GetVersion(v, FileWith(QByteArray())));
     EXPECT_FALSE(GetVersion(v, Dir.filePath("missing")));
-    // The mark alone, cut short, is no record either.
+    // The mark alone, cut short, is no record either; nor half of a program's header.
     EXPECT_FALSE(GetVersion(v, FileWith("WelkorZidavRSVer\x15")));
+    EXPECT_FALSE(GetVersion(v, FileWith("MZ\x90")));
     EXPECT_EQ(v.MajorVersion, 7); // untouched
 }
 
+#if defined(_WIN32)
+// The version is read from the file named: a copy of the program carries it, a system library
+// carries its own.
+TEST_F(VersionCaption, TheNamedFilesResourceIsRead) {
+    QFile self(GetSelfFileName());
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    TVersion v;
+    ASSERT_TRUE(GetVersion(v, FileWith(self.readAll())));
+    EXPECT_EQ(v.MajorVersion, 21);
+    EXPECT_EQ(v.BuildVersion, 2);
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    TVersion kernel;
+    ASSERT_TRUE(GetVersion(kernel, QString::fromWCharArray(system) + "\\kernel32.dll"));
+    EXPECT_NE(kernel.MajorVersion, 21);
+}
+#else
 TEST_F(VersionCaption, CopiedRecordIsFoundAnywhereInAFile) {
     QFile self(GetSelfFileName());
     ASSERT_TRUE(self.open(QIODevice::ReadOnly));
@@ -67,6 +89,7 @@ TEST_F(VersionCaption, CopiedRecordIsFoundAnywhereInAFile) {
     ASSERT_TRUE(GetVersion(v, FileWith(bytes)));
     EXPECT_EQ(v.MajorVersion, 21);
 }
+#endif
 
 TEST_F(VersionCaption, Titles) {
     struct Case {

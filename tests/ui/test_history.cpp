@@ -406,23 +406,38 @@ TEST_F(History, AFileThatHoldsSomethingElseIsNotRecordedTo) {
     }
 }
 
-// The folder of the recording is deleted while it runs: the rows would go nowhere, so the
-// recording stops and says why.
-TEST_F(History, ARecordingWhoseFolderIsDeletedStopsWithTheReason) {
+// A recording keeps its file open until it stops; other programs can read it meanwhile. Where the
+// system lets the file's folder be deleted then (Linux), the rows would go nowhere: the recording
+// stops and says why. Windows refuses to delete the file or its folder while it is open: the
+// recording goes on, and once it is stopped the folder can be deleted.
+TEST_F(History, DeletingTheFolderOfARunningRecording) {
     const QString folder = Dir.filePath("recordings");
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString path = folder + "/values.csv";
     ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
     RunFor(5s);
     EXPECT_EQ(Find<QLabel>("lblRecord")->text(), "values.csv: 6 rows");
+    EXPECT_EQ(CsvLines(path).size(), 7u); // read while the recording runs: the header and 6 rows
+#if defined(_WIN32)
+    EXPECT_FALSE(QDir(folder).removeRecursively());
+    EXPECT_TRUE(QFile::exists(path));
+    RunFor(5s);
+    EXPECT_TRUE(Window->TrendPanel().Recording());
+    const std::size_t rows = CsvLines(path).size() - 1;
+    EXPECT_GT(rows, 6u);
+    EXPECT_EQ(Find<QLabel>("lblRecord")->text(), QStringLiteral("values.csv: %1 rows").arg(rows));
+    Window->TrendPanel().StopRecording();
+    EXPECT_TRUE(QDir(folder).removeRecursively());
+#else
     ASSERT_TRUE(QDir(folder).removeRecursively());
     RunFor(5s);
     EXPECT_FALSE(Window->TrendPanel().Recording());
     EXPECT_EQ(Find<QLabel>("lblRecord")->text(),
               "Recording stopped: the file or its folder was deleted");
-    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
     EXPECT_TRUE(TraceLines().last().startsWith("Record: " + path + ": "))
         << TraceLines().last().toStdString();
+#endif
+    EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
 }
 
 #if defined(WELKOR_TEST_FULL_DISK)
