@@ -38,7 +38,7 @@ if [ "${1:-}" = "--kernel" ]; then
 elif [ "${1:-}" = "--windows" ]; then
   packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
     qt6-base-dev dpkg-dev xz-utils nsis fonts-dejavu-core xvfb xauth imagemagick xdotool
-    librsvg2-bin)
+    librsvg2-bin fonts-wine)
 elif [ "${1:-}" = "--packaging" ]; then
   packages+=(
     clang

@@ -112,8 +112,13 @@ ctest_run() {
 }
 timed "every test program under wine" ctest_run
 
-# The real window on wine's windows platform, on the simulated station, with a trace.
+# The real window on wine's windows platform, on the simulated station, with a trace. The window
+# asks for Tahoma, which a Windows system has; wine's prefix has none of its own, and the
+# fallback's thin stems come out grey: wine's Tahoma goes into the prefix's fonts for the run.
 window_run() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf "$fonts/"
   local exe="$build/app/welkor-zidav-rs.exe" trace="$build/window-trace.txt"
   local shot="$build/screenshot-windows.png"
   rm -f "$trace" "$shot"
