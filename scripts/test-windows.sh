@@ -88,20 +88,21 @@ for _ in $(seq 50); do
   [ -e "/tmp/.X11-unix/X${display#:}" ] && break
   sleep 0.1
 done
+# The server, started in the display, stays up until it is ended; then the prefix's set-up.
+mkdir -p "$WINEPREFIX"
 "$wineserver" -p
-timed "wine's prefix" "$wine64" wineboot -i >/dev/null 2>&1
+quietly() { "$@" >/dev/null 2>&1; }
+timed "wine's prefix" quietly "$wine64" wineboot -i
 
 status=0
 ctest_run() {
   ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 || status=$?
   # Each program's own summary: how many of its tests passed, were skipped or failed.
-  local passed failed skipped
-  passed=$(grep -ohE '^\[  PASSED  \] [0-9]+' "$build/Testing/Temporary/LastTest.log" |
-    awk '{s += $4} END {print s + 0}')
-  failed=$(grep -ohE '^\[  FAILED  \] [0-9]+ test' "$build/Testing/Temporary/LastTest.log" |
-    awk '{s += $4} END {print s + 0}')
-  skipped=$(grep -ohE '^\[  SKIPPED \] [0-9]+' "$build/Testing/Temporary/LastTest.log" |
-    awk '{s += $4} END {print s + 0}')
+  local log="$build/Testing/Temporary/LastTest.log" passed failed skipped
+  count() { awk -v what="$1" '$0 ~ "^\\[  " what " *\\] [0-9]+ test" {s += $4} END {print s + 0}' "$log"; }
+  passed=$(count PASSED)
+  failed=$(count FAILED)
+  skipped=$(count SKIPPED)
   echo "test-windows: test cases under wine: $passed passed, $failed failed, $skipped skipped"
   # The Linux suite registers each test case with CTest: its count, where it was built.
   local linux="$root/build-tests"
