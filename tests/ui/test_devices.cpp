@@ -339,7 +339,13 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
             }
             return std::nullopt;
         };
+        // After the start-up nothing holds the station: the press runs at once, and its request
+        // is the one the station gets. (Either failing says which half of the case went wrong.)
+        ASSERT_TRUE(w.Session().Idle())
+            << "held back " << w.Session().HeldBack() << ", polling " << w.Session().Polling();
+        station.ClearRequests();
         c.Act(w);
+        EXPECT_EQ(Instructions(station), (std::vector<int>{c.Inst}));
         EXPECT_FALSE(station.Plugged());
         EXPECT_EQ(c.Label(w)->text(), c.Shown);
         EXPECT_EQ(w.Devices().lbl5->text(), kNotConnected);
