@@ -14,7 +14,7 @@
 #endif
 
 #include "tests/common/FullDisk.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"
 

@@ -17,7 +17,7 @@
 
 #include "station/ValuesCsv.h"
 #include "tests/common/FullDisk.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 #include "tests/common/StationHidSystem.h"
 #include "tests/ctl/CtlFixture.h"
 #include "tests/sim/SimRig.h"

@@ -16,7 +16,7 @@
 #include "link/RegularFile.h"
 #include "link/TraceFile.h"
 #include "tests/common/FullDisk.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 #include "tests/link/AllocationWatch.h"
 
 #if defined(_WIN32)

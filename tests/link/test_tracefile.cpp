@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "link/TraceFile.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "link/RegularFile.h"
 #include "station/SettingsFile.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 #include "tests/sim/SimRig.h"
 #include "tests/station/StationRig.h"
 

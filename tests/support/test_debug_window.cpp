@@ -10,7 +10,7 @@
 
 #include "support/TraceList.h"
 #include "support/uDebug.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "station/ValuesCsv.h"
 #include "tests/common/FullDisk.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/CsvRecorder.h"
 #include "ui/TrendChart.h"

@@ -19,7 +19,7 @@
 #include "link/uWelkorCommands.h"
 #include "station/SettingsFile.h"
 #include "tests/common/FullDisk.h"
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/Startup.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tests/common/SpecialFiles.h"
+#include "tests/common/NonRegularFiles.h"
 
 #include <atomic>
 
