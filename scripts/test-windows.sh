@@ -19,10 +19,11 @@ build=${WELKOR_WINDOWS_BUILD_DIR:-$root/build-windows}
 mingw=x86_64-w64-mingw32
 
 timed() {
-  local start=$SECONDS
+  local start=$SECONDS rc=0
   echo "=== test-windows: $1"
-  "${@:2}"
+  "${@:2}" || rc=$?
   echo "=== test-windows: $1 took $((SECONDS - start)) s"
+  return "$rc"
 }
 
 # One Qt build at a time: a second caller (CI starts one early, in the background) waits for the

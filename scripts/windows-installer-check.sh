@@ -77,9 +77,11 @@ run "$installed/bin/welkor-zidav-ctl.exe" --simulate backup "$(winpath "$build/b
 [ -s "$build/backup-windows.json" ] || fail "the installed tool's --simulate backup wrote no file"
 if [ -x "$linux_ctl" ]; then
   "$linux_ctl" --simulate backup "$build/backup-linux.json" >/dev/null
-  cmp "$build/backup-linux.json" "$build/backup-windows.json" ||
+  # Equal but for the moment each was made (its "created" line), which can fall in two seconds.
+  cmp <(grep -v '"created":' "$build/backup-linux.json") \
+    <(grep -v '"created":' "$build/backup-windows.json") ||
     fail "the Windows tool's backup differs from the Linux tool's"
-  say "the installed tool's --simulate backup equals the Linux tool's"
+  say "the installed tool's --simulate backup equals the Linux tool's, byte for byte but its time"
 else
   fail "no Linux tool at $linux_ctl to compare the backup with"
 fi
