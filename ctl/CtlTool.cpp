@@ -409,7 +409,12 @@ station::TJobResult TSession::RunJob(int Id, const std::string& Payload, station
             during();
         }
     };
-    Hooks.BeforeReadBack = [this] { FollowDevices(); };
+    Hooks.BeforeReadBack = [this, before = std::move(Hooks.BeforeReadBack)] {
+        FollowDevices();
+        if (before) {
+            before();
+        }
+    };
     return FStation.RunJob(FStation.Target(FDevice), Id, Payload, std::move(Hooks));
 }
 

@@ -336,9 +336,6 @@ namespace {
 const char* const kDeviceKeys[] = {kKeyVendor, kKeyProduct, kKeySerial, kKeyInput,
                                    kKeyOutput, kKeyVid,     kKeyPid,    kKeyPath};
 
-// The smallest report that carries a byte of a frame: the report id, the count byte, one byte.
-constexpr std::uint16_t kSmallestReport = 3;
-
 // Reads a trace line by line, as the file gives them: the header into Trace, each entry to OnEntry
 // as it comes, so that no more than a line need be held.
 class TTraceReader {
@@ -431,10 +428,10 @@ bool TTraceReader::Header(const std::string& Line, std::string& Error) {
                             (hex ? "hexadecimal number up to FFFF" : "number up to 65535"),
                         Error);
         }
-        if (!hex && *n < kSmallestReport) {
+        if (!hex && *n < THidDevice::kSmallestReport) {
             // A station with such reports could neither take a request nor answer one.
             return Fail("\"" + key + "\" is " + value + ": a report of fewer than " +
-                            std::to_string(kSmallestReport) +
+                            std::to_string(THidDevice::kSmallestReport) +
                             " bytes (report id, count byte and one byte of a frame) carries no "
                             "frame",
                         Error);
@@ -588,7 +585,9 @@ void TTraceRecorder::Took(const platform::TJvHidDevice& Device,
     if (FIdentity != id) {
         FIdentity = std::move(id);
         const std::size_t m = FIdentity->InputReportBytes;
-        FReportPayload = m < 3 ? 0 : std::min<std::size_t>(m - 2, THidDevice::kMaxReportPayload);
+        FReportPayload = m < THidDevice::kSmallestReport
+                             ? 0
+                             : std::min<std::size_t>(m - 2, THidDevice::kMaxReportPayload);
         if (OnIdentity) {
             OnIdentity(*FIdentity);
         }

@@ -70,7 +70,7 @@ bool THidDevice::Write(const std::string& Data) {
         return false;
     }
     const int L = FCore->Caps().OutputReportByteLength;
-    if (L < 3) {
+    if (L < static_cast<int>(kSmallestReport)) {
         // Report id and count byte leave no room for a payload: nothing could ever cross.
         FLastWriteError = "output report length " + std::to_string(L) + " holds no payload";
         return false;

@@ -53,6 +53,8 @@ public:
 
     // The count byte limits a report to 255 payload bytes, whatever the report length.
     static constexpr std::size_t kMaxReportPayload = 255;
+    // The shortest report that carries a frame's byte: the report id, the count byte and one.
+    static constexpr std::size_t kSmallestReport = 3;
     // Read takes at most this many reports per call, far more than the platform queues (128),
     // so that a device that never stops delivering cannot hold the caller.
     static constexpr int kMaxReportsPerRead = 1024;

@@ -16,7 +16,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WELKOR_WINDOWS_BUILD_DIR:-$root/build-windows}
-mingw=x86_64-w64-mingw32
 
 timed() {
   local start=$SECONDS rc=0
@@ -37,6 +36,7 @@ qt_for_windows() {
 configure_and_build() {
   local qt
   qt=$(qt_for_windows)
+  [ -n "$qt" ] || return 1
   cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
@@ -127,8 +127,9 @@ window_run() {
   WINEPATH="$(cat "$build/wine-path.txt")" \
     "$wine64" "$exe" --simulate --trace-file "$(winepath_of "$trace")" >/dev/null 2>&1 &
   local pid=$! waited=0
-  # The start-up reads info, the first block and the serial number: wait for the last of them.
-  until grep -q 'Tx:2A 61 00 05 FE 00 FA' "$trace" 2>/dev/null && [ "$waited" -ge 40 ]; do
+  # The start-up reads info, the first block and the serial number: wait for the last reply,
+  # then a second for the window to show it.
+  until grep -A1 'Tx:2A 61 00 05 FE 00 FA' "$trace" 2>/dev/null | grep -q ' Rx:'; do
     sleep 0.25
     waited=$((waited + 1))
     if [ "$waited" -gt 240 ]; then
@@ -137,6 +138,7 @@ window_run() {
       return 1
     fi
   done
+  sleep 1
   # The window alone, when xdotool finds it by its title; else the whole screen.
   local window
   window=$(xdotool search --name '^Welkor Zidav RS configurator' 2>/dev/null | head -n 1 || true)

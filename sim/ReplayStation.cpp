@@ -97,7 +97,6 @@ bool TScriptBuilder::Add(const wlink::TTraceEntry& Entry, std::string& Error) {
 }
 
 TReplayScript TScriptBuilder::Finish(const wlink::TTraceIdentity& Identity) {
-    FOpen = false;
     FScript.Identity = Identity;
     return std::move(FScript);
 }
@@ -230,7 +229,7 @@ void TReplayStation::Answer(const std::string& Request) {
     const TReplayReply reply = FScript->Reply(Request, std::min(next, count - 1));
     ++next;
     const std::size_t reportBytes = Caps().InputReportByteLength;
-    if (reportBytes < 3) {
+    if (reportBytes < wlink::THidDevice::kSmallestReport) {
         return; // input reports that hold no payload byte carry no reply
     }
     const std::size_t chunk = std::min(reportBytes - 2, wlink::THidDevice::kMaxReportPayload);

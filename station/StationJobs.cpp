@@ -50,11 +50,17 @@ bool HoldsJobRequest(int Id, const std::string& Payload) {
 
 TJobResult RunJob(const wlink::TDevicePtr& Device, int Id, const std::string& Payload,
                   const TJobHooks& Hooks) {
-    const auto left = [&Hooks] { return Hooks.Left && Hooks.Left(); };
     TJobResult result;
-    result.Write = WriteBlock(Device, Id, Payload);
-    if (left()) {
+    // Marks the job interrupted when the station has gone since it began.
+    const auto interrupted = [&] {
+        if (!Hooks.Left || !Hooks.Left()) {
+            return false;
+        }
         result.Verdict = TJobVerdict::Interrupted;
+        return true;
+    };
+    result.Write = WriteBlock(Device, Id, Payload);
+    if (interrupted()) {
         return result;
     }
     if (!result.Write.Ok()) {
@@ -74,15 +80,15 @@ TJobResult RunJob(const wlink::TDevicePtr& Device, int Id, const std::string& Pa
     if (Hooks.BeforeReadBack) {
         Hooks.BeforeReadBack();
     }
-    if (left()) {
-        result.Verdict = TJobVerdict::Interrupted;
+    if (interrupted()) {
         return result;
     }
     // Read once: the station has had more time than it needs.
     result.ReadBack = ReadBlock(Device, Id);
-    if (left()) {
-        result.Verdict = TJobVerdict::Interrupted;
-    } else if (!result.ReadBack.Ok()) {
+    if (interrupted()) {
+        return result;
+    }
+    if (!result.ReadBack.Ok()) {
         result.Verdict = TJobVerdict::ReadFailed;
     } else {
         result.Verdict = HoldsJobRequest(Id, result.ReadBack.Payload) ? TJobVerdict::TimedOut

@@ -59,9 +59,9 @@ constexpr int kJobPauses = 12;
 constexpr int kJobPauseMs = 500;
 
 // Writes Payload (carrying the request value) as block Id, waits, reads block Id back and judges.
-// Device is read anew at each step, so a caller may follow a station that came back meanwhile.
-// Interrupted wins over every other verdict: a write or a read-back that failed because the
-// station went is said as the station's going.
+// A station that went at any step (Hooks.Left) makes the job Interrupted, also when it is back
+// by the next step: it loses the job it was given. Interrupted wins over every other verdict: a
+// write or a read-back that failed because the station went is said as the station's going.
 TJobResult RunJob(const wlink::TDevicePtr& Device, int Id, const std::string& Payload,
                   const TJobHooks& Hooks = {});
 

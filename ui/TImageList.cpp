@@ -57,12 +57,11 @@ QPixmap ReadPng(const QString& Path) {
 // The renderings are listed at the first need too.
 class TRenderedIconEngine final : public QIconEngine {
 public:
-    explicit TRenderedIconEngine(QString Name)
-        : FName(std::move(Name)), FPresent(TResourceFolder(RenderingsFolder(FName)).isDir()) {}
+    explicit TRenderedIconEngine(QString Name) : FName(std::move(Name)) {}
 
     QIconEngine* clone() const override { return new TRenderedIconEngine(FName); }
     QString key() const override { return QStringLiteral("welkor-rendered"); }
-    bool isNull() override { return !FPresent; }
+    bool isNull() override { return Sizes().empty(); }
     // Square pictures: the largest square inside the size asked for.
     QSize actualSize(const QSize& Size, QIcon::Mode, QIcon::State) override {
         const int side = std::min(Size.width(), Size.height());
@@ -118,13 +117,12 @@ public:
 private:
     const std::vector<int>& Sizes() {
         if (!FSizes) {
-            FSizes = FPresent ? RenderedSizes(FName) : std::vector<int>();
+            FSizes = RenderedSizes(FName); // none for a picture that has no renderings
         }
         return *FSizes;
     }
 
     QString FName;
-    bool FPresent;
     std::optional<std::vector<int>> FSizes;         // once listed
     std::map<std::tuple<int, int>, QPixmap> FDrawn; // by side and mode
 };
