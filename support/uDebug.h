@@ -19,6 +19,8 @@ class QAction;
 class QTimer;
 
 class TfDebug : public QWidget {
+    Q_OBJECT
+
 public:
     explicit TfDebug(QWidget* Parent = nullptr);
 

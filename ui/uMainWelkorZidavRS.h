@@ -50,6 +50,8 @@ enum class TStationSource { Devices, Simulated, Replay };
 using TControllerFactory = std::function<std::unique_ptr<platform::TJvHidDeviceController>()>;
 
 class TWelkorZidavRS : public QMainWindow {
+    Q_OBJECT
+
 public:
     explicit TWelkorZidavRS(TControllerFactory ControllerFactory, QWidget* Parent = nullptr);
     ~TWelkorZidavRS() override;

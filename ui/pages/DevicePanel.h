@@ -28,6 +28,8 @@ class TJvHidDevice;
 namespace ui {
 
 class TDevicePanel final : public QObject {
+    Q_OBJECT
+
 public:
     // Builds the device controls in Pnl3 and the identity bar in Pnl2; the buttons take their
     // images from ButtonImages.

@@ -26,6 +26,8 @@ namespace ui {
 struct TPageContext;
 
 class TSettingsFileMenu : public QObject {
+    Q_OBJECT
+
 public:
     // Builds the menu's button in Bar (the identity bar) and takes the remembered Quick
     // exchanges setting into the session.

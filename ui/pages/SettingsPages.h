@@ -33,6 +33,8 @@ class TImageList;
 namespace ui {
 
 class TSettingsPages : public QObject {
+    Q_OBJECT
+
 public:
     // Adds the four pages to Tabs, as its pages 0..3.
     TSettingsPages(station::TStationSession& Session, TPageContext& Context, QTabWidget* Tabs);

@@ -4,6 +4,7 @@
 // period choice, and the recording of every poll to a CSV file. It keeps the polls of this
 // session. GUI thread only.
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -21,13 +22,13 @@ class TTrendChart;
 
 namespace ui {
 
-class TTrendPanel {
+class TTrendPanel : public QObject {
+    Q_OBJECT
+
 public:
     // Builds its controls in Panel (pnl5 of the values page).
     explicit TTrendPanel(QFrame* Panel);
     ~TTrendPanel();
-    TTrendPanel(const TTrendPanel&) = delete;
-    TTrendPanel& operator=(const TTrendPanel&) = delete;
 
     // --- Controls, named as their objectName ---
     TTrendChart* trendChart;  // the chart

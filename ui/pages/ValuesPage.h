@@ -5,6 +5,7 @@
 // last; timer ticks do not queue behind other exchanges: a poll that cannot start stays due and
 // starts at the first tick after the station is idle. GUI thread only.
 
+#include <QObject>
 #include <QString>
 #include <array>
 #include <chrono>
@@ -54,7 +55,9 @@ inline const TValRec& ValueAt(const TValues& Values, int Slot, int Channel) {
 // The name of quantity Typ (1..7) in language Lang (0 English, 1 Czech); empty for another Typ.
 QString QuantityName(int Typ, int Lang);
 
-class TValuesPage {
+class TValuesPage : public QObject {
+    Q_OBJECT
+
 public:
     using TTime = wlink::TClock::time_point;
 
@@ -63,8 +66,6 @@ public:
     TValuesPage(station::TStationSession& Session, TPageContext& Context, QTabWidget* Tabs,
                 const TImageList* Icons);
     ~TValuesPage();
-    TValuesPage(const TValuesPage&) = delete;
-    TValuesPage& operator=(const TValuesPage&) = delete;
 
     // --- Controls, named as the window definition names them (also their objectName) ---
     QWidget* ts5;      // "Actual values"
