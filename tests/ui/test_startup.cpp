@@ -280,7 +280,7 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
               1); // kept, but it names another device now: nothing is sent to it
     EXPECT_FALSE(w.Context().StationReady);
     EXPECT_FALSE(w.Settings().btnRead->isEnabled());
-    EXPECT_EQ(w.Devices().SelectedDevice(), nullptr);
+    EXPECT_EQ(w.Session().Chosen(), nullptr);
     EXPECT_TRUE(BusPtr->Devices()[1]->WrittenReports().empty());
 
     // Plugged back, Refresh finds and reads it again.
