@@ -296,7 +296,7 @@ TEST_F(SettingsFile, APlanReadsTheStationAndPicksTheBlocksThatDiffer) {
          false,
          1,
          {}},
-        {"block b unreadable",
+        {"the sensor blocks refused",
          answerFor(0x30, 1, ""),
          "1234/567",
          true,
