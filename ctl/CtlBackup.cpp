@@ -176,31 +176,45 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     if (opened != kExitOk) {
         return opened;
     }
-    QString serial;
-    std::string serialRaw;
+    // The serial number, then the info text and whether the file may go onto this station;
+    // only then the blocks.
+    int stopped = kExitOk;
     QString info;
-    if (!S.ReadSerial(serial, serialRaw) || !S.ReadInfo(info)) {
-        return kExitStation;
-    }
-    const QString fileSerial = backup.Serial;
-    const bool otherStation = serial != fileSerial;
-    if (otherStation && !O.Has("force") && !dryRun) {
-        Out.Error(QStringLiteral("%1 is a backup of station %2, this is station %3; add --force "
-                                 "to restore it onto this one")
-                      .arg(shown, fileSerial, serial));
-        return kExitUsage;
-    }
-    // A field out of range on the station differs from the file's and is rewritten.
-    QStringList problems;
-    TReadFailure failure;
     S.BeforeCommand();
-    const auto station = ReadStationBlocks(S.Device(), problems, failure);
-    if (!station) {
-        ReportReadFailure(S, Out, failure);
+    const TRestorePlan plan =
+        PlanRestore(S.Device(), *checked, backup.Serial, [&](const TRestorePlan& Serial) {
+            if (!S.ReadInfo(info)) {
+                stopped = kExitStation;
+                return false;
+            }
+            if (Serial.OtherStation && !O.Has("force") && !dryRun) {
+                Out.Error(QStringLiteral("%1 is a backup of station %2, this is station %3; add "
+                                         "--force to restore it onto this one")
+                              .arg(shown, backup.Serial, Serial.Serial));
+                stopped = kExitUsage;
+                return false;
+            }
+            S.BeforeCommand();
+            return true;
+        });
+    switch (plan.Step) {
+    case TRestorePlan::Ready:
+        break;
+    case TRestorePlan::SerialFailed:
+        // A station that cannot say who it is has failed; it is not another station.
+        ReportReadFailure(S, Out, {QStringLiteral("serial"), plan.SerialReply});
+        return kExitStation;
+    case TRestorePlan::Stopped:
+        return stopped;
+    case TRestorePlan::BlocksFailed:
+        ReportReadFailure(S, Out, plan.Failure);
         return kExitStation;
     }
-    const std::vector<TFieldDiff> diffs = DiffSettings(*station, *checked);
-    const std::vector<int> differing = DifferingBlocks(diffs);
+    const QString& serial = plan.Serial;
+    const QString fileSerial = backup.Serial;
+    const bool otherStation = plan.OtherStation;
+    const std::vector<TFieldDiff>& diffs = plan.Diffs;
+    const std::vector<int>& differing = plan.Differing;
     if (!Out.Json()) {
         const QString source = name == QLatin1String("-") ? shown : QStringLiteral("file ") + name;
         Out.Line(QStringLiteral("Station %1 (%2); %3 from station %4%5")
@@ -244,16 +258,18 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
     }
     const TRestoreResult restored =
         RestoreBlocks(S.Device(), *checked, differing, [&S] { S.BeforeCommand(); });
-    QStringList changed;
-    for (const int id : restored.Changed) {
-        changed << BlockKey(id);
-    }
+    const auto keys = [](const std::vector<int>& Blocks) {
+        QStringList names;
+        for (const int id : Blocks) {
+            names << BlockKey(id);
+        }
+        return names;
+    };
+    const QStringList changed = keys(restored.Changed);
     if (!restored.Ok()) {
         const int written = S.WriteOutcome(restored.FailedBlock, restored.Failure);
         // Every block that went out is named: the one that failed may have been taken.
-        const QStringList unverified = restored.FailedUnverified()
-                                           ? QStringList{BlockKey(restored.FailedBlock)}
-                                           : QStringList{};
+        const QStringList unverified = keys(restored.Unverified);
         if (!changed.isEmpty()) {
             Out.Error(QStringLiteral("changed, read back and verified: %1")
                           .arg(changed.join(QStringLiteral(", "))));
@@ -262,7 +278,7 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
             Out.Error(QStringLiteral("written, not verified: %1")
                           .arg(unverified.join(QStringLiteral(", "))));
         }
-        if (changed.isEmpty() && unverified.isEmpty()) {
+        if (restored.NothingChanged()) {
             Out.Error(QStringLiteral("no block was changed"));
         }
         if (Out.Json()) {

@@ -12,6 +12,7 @@
 
 #include "ctl/CtlSession.h"
 #include "link/Clock.h"
+#include "station/ChannelPoll.h"
 #include "station/MeasuredValues.h"
 #include "station/SettingsFields.h"
 #include "station/StationJobs.h"
@@ -216,20 +217,28 @@ std::optional<TPolled> Poll(TSession& S, const TOutput& Out) {
     polled.TimeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                         wlink::ProgramClock().Now().time_since_epoch())
                         .count();
-    for (int channel = 0; channel < kChannels; ++channel) {
-        std::string reply;
-        if (!S.ReadMeasure(channel + 1, reply)) {
+    TPollHooks hooks;
+    hooks.BeforeChannel = [&S](int) { S.BeforeCommand(); };
+    const TPollResult poll = PollChannels(S.Station(), hooks);
+    for (const TChannelPoll& c : poll.Channels) {
+        const int channel = c.Channel - 1;
+        switch (c.Outcome) {
+        case TChannelOutcome::Values:
+            polled.Channels[static_cast<std::size_t>(channel)] = c.Values;
+            break;
+        case TChannelOutcome::NoAnswer:
+        case TChannelOutcome::Refused:
+            S.Answered(
+                c.Reply,
+                QStringLiteral("the values request of channel %1").arg(ChannelLetter(channel)));
             return std::nullopt;
-        }
-        const auto decoded = DecodeMeasure(reply);
-        if (!decoded) {
+        case TChannelOutcome::BadValues:
             Out.Error(QStringLiteral("channel %1: the station sent %2 bytes of values, not %3")
                           .arg(ChannelLetter(channel))
-                          .arg(reply.size())
+                          .arg(c.Reply.Payload.size())
                           .arg(kMeasureSize));
             return std::nullopt;
         }
-        polled.Channels[static_cast<std::size_t>(channel)] = *decoded;
     }
     return polled;
 }
@@ -530,12 +539,8 @@ int RunJob(TSession& S, const TOutput& Out, int Id, bool Calibrate) {
     if (!payload) {
         return RefuseStationFields(Out, errors);
     }
-    if (Calibrate) {
-        (*payload)[3] = '\xFF'; // 0xFFFF: take the current direction as north
-        (*payload)[4] = '\xFF';
-    } else {
-        (*payload)[1] = '\xFE'; // 254: detect the sensor
-    }
+    // The request value in place: the current direction as north, or detect the sensor.
+    *payload = WithJobRequest(Id, *payload);
     station::TJobHooks hooks;
     hooks.AfterWrite = [&] {
         if (!Out.Json()) {

@@ -281,8 +281,7 @@ int CmdDoctor(TSession& S, const TCtlEnv& Env, const TOutput& Out) {
                         .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
                         .arg(Owner(st));
         }
-        platform::TJvHidDevice* claimed = nullptr;
-        if (S.Controller()->CheckOutByIndex(claimed, index) || device.LastError().empty()) {
+        if (S.Claim(index) || device.LastError().empty()) {
             node.Detail = QStringLiteral("%1 opens for reading and writing%2").arg(path, about);
         } else {
             const QString reason = QString::fromStdString(device.LastError());
@@ -386,8 +385,7 @@ int CmdDoctor(TSession& S, const TCtlEnv&, const TOutput& Out) {
             continue; // the open would only say the same
         }
         TCheck open{QStringLiteral("open"), true, {}, {}};
-        platform::TJvHidDevice* claimed = nullptr;
-        if (S.Controller()->CheckOutByIndex(claimed, index) || device.LastError().empty()) {
+        if (S.Claim(index) || device.LastError().empty()) {
             open.Detail = QStringLiteral("the station opens for reading and writing");
         } else {
             const QString reason = QString::fromStdString(device.LastError());

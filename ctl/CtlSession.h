@@ -78,15 +78,19 @@ public:
     // Chooses the station (by --device, else the only one) and claims it. kExitOk or the exit
     // code, with the message written.
     int Open();
-    // The station chosen by Open, its wrapper bound to the session's link.
-    const wlink::TDevicePtr& Device() const { return FDevice; }
+    // The station chosen by Open: the station session's current device, which stays on it
+    // through an unplug (FollowDevices).
+    wlink::TDevicePtr Device() const { return FStation.Chosen(); }
+    // Opens and locks device I of Devices() for this program (TStationSession::Claim).
+    bool Claim(int I) { return FStation.Claim(I); }
+    // The station session, for the commands of the station layer that take one.
+    station::TStationSession& Station() { return FStation; }
 
     // The commands, each failing with a message that names what went unanswered. A reply of
     // the wrong length counts as answered here; the caller names its length.
     bool ReadInfo(QString& Info);
     bool ReadSerial(QString& Serial, std::string& Raw);
     bool ReadBlock(int Id, std::string& Payload);
-    bool ReadMeasure(int Channel, std::string& Payload);
     // False, with the message written, unless the station acknowledged the write OK.
     bool WriteBlock(int Id, const std::string& Payload);
     // Writes a block, pauses, reads it back and compares. kExitOk, or kExitStation with the
@@ -117,7 +121,6 @@ private:
     const TOptions& FOptions;
     const TOutput& FOut;
     station::TStationSession FStation;
-    wlink::TDevicePtr FDevice;
     sim::TSimBus* FSimBus = nullptr; // the controller, when it is the simulated bus
     std::wstring FSerial;            // USB serial number of the station in use
 };

@@ -242,8 +242,9 @@ std::string Utf8(const std::wstring& Text) {
 
 TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& Out)
     : FOptions(Options), FOut(Out) {
-    // The tool opens only the station it uses (Open).
+    // The tool opens only the station it uses (Open), and follows it through an unplug.
     FStation.SetClaimStations(false);
+    FStation.SetKeepChosen(true);
     std::ostream* traceTo = Options.Has("trace") ? Env.Err : nullptr;
     wlink::TTraceWriter* traceFile = Env.TraceFile;
     FStation.SetTraceSink([traceTo, traceFile](const std::string& Line) {
@@ -280,10 +281,7 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
     FollowSimulatedBus();
 }
 
-TSession::~TSession() {
-    // The station session lets go of the controller's handlers and of the link's hooks.
-    FDevice.reset();
-}
+TSession::~TSession() = default; // the station session lets go of the controller's handlers
 
 std::vector<platform::TJvHidDevice*> TSession::Devices() {
     FStation.Enumerate();
@@ -361,10 +359,9 @@ int TSession::Open() {
         return kExitStation;
     }
     // A claim refused without a reason is one this process holds already; the device is used
-    // all the same, as the window does. The tool's own wrapper follows the station across an
-    // unplug (FollowDevices); bound to the session's link, it shares its hooks and busy marks.
+    // all the same, as the window does. The session's current device follows the station across
+    // an unplug (FollowDevices).
     FStation.Choose(core);
-    FDevice = FStation.MakeDevice(core);
     FSerial = core->SerialNumber();
     return kExitOk;
 }
@@ -379,10 +376,11 @@ void TSession::FollowDevices() {
     FollowSimulatedBus();
     // A simulated device keeps its object across an unplug; a real one plugged back is a new
     // device object of the controller, which the old one's I/O never reaches.
-    if (FSimBus != nullptr || !FDevice) {
+    const wlink::TDevicePtr device = Device();
+    if (FSimBus != nullptr || !device) {
         return;
     }
-    const platform::TJvHidDevice* core = FDevice->GetCore();
+    const platform::TJvHidDevice* core = device->GetCore();
     FStation.Controller()->CheckForChanges();
     const std::vector<platform::TJvHidDevice*> devices = Devices();
     if (std::find(devices.begin(), devices.end(), core) != devices.end()) {
@@ -391,8 +389,7 @@ void TSession::FollowDevices() {
     for (std::size_t i = 0; i < devices.size(); ++i) {
         if (IsStation(*devices[i]) && devices[i]->SerialNumber() == FSerial) {
             if (FStation.Claim(static_cast<int>(i))) {
-                FStation.Choose(devices[i]);
-                FDevice->SetCore(devices[i]);
+                FStation.Choose(devices[i]); // the current device moves to it
             }
             return;
         }
@@ -415,7 +412,7 @@ station::TJobResult TSession::RunJob(int Id, const std::string& Payload, station
             before();
         }
     };
-    return FStation.RunJob(FStation.Target(FDevice), Id, Payload, std::move(Hooks));
+    return FStation.RunJob(FStation.Target(), Id, Payload, std::move(Hooks));
 }
 
 bool TSession::Failed(const TReply& Reply, const QString& What) {
@@ -433,7 +430,8 @@ bool TSession::Failed(const TReply& Reply, const QString& What) {
         text = QStringLiteral("the station did not answer %1 within 600 ms").arg(What);
         break;
     }
-    const platform::TJvHidDevice* core = FDevice ? FDevice->GetCore() : nullptr;
+    const wlink::TDevicePtr device = Device();
+    const platform::TJvHidDevice* core = device ? device->GetCore() : nullptr;
     if (core != nullptr && !core->LastError().empty()) {
         text += QStringLiteral(" (%1)").arg(QString::fromStdString(core->LastError()));
     }
@@ -454,7 +452,7 @@ bool TSession::Answered(const TReply& Reply, const QString& What) {
 
 bool TSession::ReadInfo(QString& Info) {
     FollowDevices();
-    const TReply r = station::ReadInfo(FDevice);
+    const TReply r = station::ReadInfo(Device());
     if (!Answered(r, QStringLiteral("the info request"))) {
         return false;
     }
@@ -464,7 +462,7 @@ bool TSession::ReadInfo(QString& Info) {
 
 bool TSession::ReadSerial(QString& Serial, std::string& Raw) {
     FollowDevices();
-    const TReply r = station::ReadSerial(FDevice);
+    const TReply r = station::ReadSerial(Device());
     if (!Answered(r, QStringLiteral("the serial-number request"))) {
         return false;
     }
@@ -483,7 +481,7 @@ bool TSession::ReadSerial(QString& Serial, std::string& Raw) {
 
 bool TSession::ReadBlock(int Id, std::string& Payload) {
     FollowDevices();
-    const TReply r = station::ReadBlock(FDevice, Id);
+    const TReply r = station::ReadBlock(Device(), Id);
     if (!Answered(r, QStringLiteral("the read of block %1").arg(BlockKey(Id)))) {
         return false;
     }
@@ -493,13 +491,13 @@ bool TSession::ReadBlock(int Id, std::string& Payload) {
 
 bool TSession::WriteBlock(int Id, const std::string& Payload) {
     FollowDevices();
-    return Answered(station::WriteBlock(FDevice, Id, Payload),
+    return Answered(station::WriteBlock(Device(), Id, Payload),
                     QStringLiteral("the write of block %1").arg(BlockKey(Id)));
 }
 
 int TSession::WriteVerified(int Id, const std::string& Payload, bool* Sent) {
     FollowDevices();
-    const TWriteResult w = station::WriteVerified(FDevice, Id, Payload);
+    const TWriteResult w = station::WriteVerified(Device(), Id, Payload);
     if (Sent != nullptr) {
         *Sent = w.Ok() || w.Unverified();
     }
@@ -534,17 +532,6 @@ int TSession::WriteOutcome(int Id, const TWriteResult& Write) {
     FOut.Error(QStringLiteral("block %1: the read-back differs from what was written: %2")
                    .arg(BlockKey(Id), fields.join(QStringLiteral("; "))));
     return kExitStation;
-}
-
-bool TSession::ReadMeasure(int Channel, std::string& Payload) {
-    FollowDevices();
-    const TReply r = station::ReadMeasure(FDevice, Channel);
-    if (!Answered(r, QStringLiteral("the values request of channel %1")
-                         .arg(QChar(QLatin1Char('A').unicode() + Channel - 1)))) {
-        return false;
-    }
-    Payload = r.Payload;
-    return true;
 }
 
 namespace {

@@ -227,18 +227,49 @@ TRestoreResult RestoreBlocks(const wlink::TDevicePtr& Device, const TCheckedSett
         if (id < 0 || id >= kBlockCount) {
             continue;
         }
+        if (!result.Ok()) {
+            result.Unchanged.push_back(id); // nothing is sent after the first failure
+            continue;
+        }
         if (BeforeBlock) {
             BeforeBlock();
         }
         TWriteResult w = WriteVerified(Device, id, File.Payloads[static_cast<std::size_t>(id)]);
-        if (!w.Ok()) {
-            result.FailedBlock = id;
-            result.Failure = std::move(w);
-            return result;
+        if (w.Ok()) {
+            result.Changed.push_back(id);
+            continue;
         }
-        result.Changed.push_back(id);
+        result.FailedBlock = id;
+        result.Failure = std::move(w);
+        (result.Failure.Unverified() ? result.Unverified : result.Unchanged).push_back(id);
     }
     return result;
+}
+
+TRestorePlan PlanRestore(const wlink::TDevicePtr& Device, const TCheckedSettings& File,
+                         const QString& FileSerial,
+                         const std::function<bool(const TRestorePlan&)>& AfterSerial) {
+    TRestorePlan plan;
+    plan.SerialReply = ReadSerial(Device);
+    if (!plan.SerialReply.Ok()) {
+        plan.Step = TRestorePlan::SerialFailed;
+        return plan;
+    }
+    plan.Serial = SerialText(plan.SerialReply.Payload).value_or(QString());
+    plan.OtherStation = plan.Serial != FileSerial;
+    if (AfterSerial && !AfterSerial(plan)) {
+        plan.Step = TRestorePlan::Stopped;
+        return plan;
+    }
+    const auto station = ReadStationBlocks(Device, plan.Problems, plan.Failure);
+    if (!station) {
+        plan.Step = TRestorePlan::BlocksFailed;
+        return plan;
+    }
+    plan.Diffs = DiffSettings(*station, File);
+    plan.Differing = DifferingBlocks(plan.Diffs);
+    plan.Step = TRestorePlan::Ready;
+    return plan;
 }
 
 } // namespace station

@@ -108,14 +108,46 @@ std::vector<TFieldDiff> DiffSettings(const std::array<QJsonObject, kBlockCount>&
                                      const TCheckedSettings& File);
 std::vector<int> DifferingBlocks(const std::vector<TFieldDiff>& Diffs);
 
+// What a restore of a settings file onto a station is to write: the station's identity and its
+// blocks read and compared with the file's (PlanRestore).
+struct TRestorePlan {
+    enum TStep {
+        Ready,        // read and compared: Diffs and Differing say what differs
+        SerialFailed, // the serial-number read failed (SerialReply says why)
+        Stopped,      // the caller stopped the plan after the serial number
+        BlocksFailed, // a block read failed (Failure says which and why)
+    };
+    TStep Step = SerialFailed;
+    TReply SerialReply;
+    QString Serial;            // the station's serial number, "1234/567"
+    bool OtherStation = false; // the file names another serial number
+    QStringList Problems;      // fields the station holds out of range
+    TReadFailure Failure;      // with BlocksFailed
+    std::vector<TFieldDiff> Diffs;
+    std::vector<int> Differing; // the blocks that differ, to be written
+    bool Ok() const { return Step == Ready; }
+};
+// Reads the station's serial number and compares it with FileSerial; then, unless AfterSerial
+// (when given) returns false, reads the four blocks and compares them with File. A field the
+// station holds out of range differs from the file's and is rewritten.
+TRestorePlan PlanRestore(const wlink::TDevicePtr& Device, const TCheckedSettings& File,
+                         const QString& FileSerial,
+                         const std::function<bool(const TRestorePlan&)>& AfterSerial = {});
+
 // Writes the given blocks of the file, each verified, in order; stops at the first that fails.
+// The report of a restore: every block to be written is changed (written and verified),
+// unverified (written, but not verified: the station may hold it), or unchanged.
 struct TRestoreResult {
-    std::vector<int> Changed; // the blocks written and verified
-    int FailedBlock = -1;     // -1 when every block was restored
-    TWriteResult Failure;     // with FailedBlock
+    std::vector<int> Changed;    // the blocks written and verified
+    std::vector<int> Unverified; // the failed block when it went out and may have been taken
+    std::vector<int> Unchanged;  // the failed block when it was not taken, and those after it
+    int FailedBlock = -1;        // -1 when every block was restored
+    TWriteResult Failure;        // with FailedBlock
     bool Ok() const { return FailedBlock < 0; }
     // The failed block went out and may have been taken (TWriteResult::Unverified).
     bool FailedUnverified() const { return FailedBlock >= 0 && Failure.Unverified(); }
+    // No block was changed or may have been.
+    bool NothingChanged() const { return Changed.empty() && Unverified.empty(); }
 };
 // BeforeBlock runs before each block's write (the command-line tool follows its station there).
 TRestoreResult RestoreBlocks(const wlink::TDevicePtr& Device, const TCheckedSettings& File,

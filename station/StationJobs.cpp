@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "link/Clock.h"
+#include "station/SettingsBlocks.h"
 
 namespace station {
 
@@ -40,12 +41,37 @@ bool IsMakerString(const std::wstring& Manufacturer) {
     return Holds(AsciiUpper(Manufacturer), "KORVANT");
 }
 
+namespace {
+
+// Where a block holds the request value: the sensor-type byte, or block 3's calibration bytes.
+constexpr std::size_t kTypeAt = 1;
+constexpr std::size_t kNorthAt = 3;
+
+unsigned char ByteAt(const std::string& Payload, std::size_t At) {
+    return static_cast<unsigned char>(Payload[At]);
+}
+
+} // namespace
+
+std::string WithJobRequest(int Id, std::string Payload) {
+    if (Id == 3) {
+        if (Payload.size() > kNorthAt + 1) {
+            Payload[kNorthAt] = static_cast<char>(settings::kCalibrateNowValue >> 8);
+            Payload[kNorthAt + 1] = static_cast<char>(settings::kCalibrateNowValue & 0xFF);
+        }
+    } else if ((Id == 1 || Id == 2) && Payload.size() > kTypeAt) {
+        Payload[kTypeAt] = static_cast<char>(settings::kDetectSensorCode);
+    }
+    return Payload;
+}
+
 bool HoldsJobRequest(int Id, const std::string& Payload) {
     if (Id == 3) {
-        return Payload.size() > 4 && static_cast<unsigned char>(Payload[3]) == 0xFF &&
-               static_cast<unsigned char>(Payload[4]) == 0xFF;
+        return Payload.size() > kNorthAt + 1 &&
+               ByteAt(Payload, kNorthAt) == (settings::kCalibrateNowValue >> 8) &&
+               ByteAt(Payload, kNorthAt + 1) == (settings::kCalibrateNowValue & 0xFF);
     }
-    return Payload.size() > 1 && static_cast<unsigned char>(Payload[1]) == 0xFE;
+    return Payload.size() > kTypeAt && ByteAt(Payload, kTypeAt) == settings::kDetectSensorCode;
 }
 
 TJobResult RunJob(const wlink::TDevicePtr& Device, int Id, const std::string& Payload,

@@ -20,8 +20,12 @@ bool IsStationStrings(const std::wstring& Manufacturer, const std::wstring& Prod
 // ASCII upper case. The maker makes other devices too (its programmer).
 bool IsMakerString(const std::wstring& Manufacturer);
 
-// True when Payload, a block Id of 1..3, still holds the job's request value: sensor type 254 on
-// channel A or B, north 0xFFFF on channel C.
+// The job's request value: sensor type 254 on channel A or B (blocks 1, 2, the sensor-type byte),
+// north 0xFFFF on channel C (block 3, the calibration bytes). Payload, the block as it is to be
+// written otherwise, with the request value in place; as given for another block or a payload
+// too short to hold it.
+std::string WithJobRequest(int Id, std::string Payload);
+// True when Payload, a block Id of 1..3, still holds the job's request value.
 bool HoldsJobRequest(int Id, const std::string& Payload);
 
 enum class TJobVerdict {

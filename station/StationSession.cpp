@@ -26,6 +26,7 @@ TStationSession::~TStationSession() {
     FLink->SetHooks({});
     FTrace.reset();
     // The wrappers detach from device objects that the controller owns: release them first.
+    FKept.reset();
     FDevices.clear();
     if (FController != nullptr) {
         FController->OnEnumerate = nullptr;
@@ -42,6 +43,7 @@ void TStationSession::SetController(std::unique_ptr<platform::TJvHidDeviceContro
 
 void TStationSession::UseController(platform::TJvHidDeviceController* Controller) {
     FWatch.reset();
+    FKept.reset();
     FDevices.clear();
     if (FController != nullptr) {
         FController->OnTrace = nullptr;
@@ -100,6 +102,13 @@ bool TStationSession::Left(const TTarget& Target) const {
     return Target.Core != nullptr && Departures(Target.Core) != Target.Departures;
 }
 
+TStationSession::TTargetState TStationSession::Check(const TTarget& Target) const {
+    if (Target.Device) {
+        return Left(Target) ? TTargetState::Departed : TTargetState::Usable;
+    }
+    return ChosenStationGone() ? TTargetState::StationGone : TTargetState::Usable;
+}
+
 TJobResult TStationSession::RunJob(const TTarget& Target, int Id, const std::string& Payload,
                                    TJobHooks Hooks) const {
     Hooks.Left = [this, Target] { return Left(Target); };
@@ -134,6 +143,20 @@ bool TStationSession::Claim(int I) {
 
 void TStationSession::Choose(const platform::TJvHidDevice* Core) {
     FSelection.Choose(Core, FDevices);
+    if (!FKeepChosen) {
+        return;
+    }
+    // The list's own entry gives the device object to attach (the choice names it only).
+    const int index = IndexOf(Core);
+    platform::TJvHidDevice* core =
+        index < 0 ? nullptr : FDevices[static_cast<std::size_t>(index)]->GetCore();
+    if (core == nullptr) {
+        FKept.reset();
+    } else if (FKept) {
+        FKept->SetCore(core);
+    } else {
+        FKept = MakeDevice(core);
+    }
 }
 
 bool TStationSession::ChosenStationGone() const {

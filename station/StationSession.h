@@ -80,8 +80,16 @@ public:
     // nothing. A device that the list lacks is chosen gone.
     void Choose(const platform::TJvHidDevice* Core);
     const TDeviceSelection& Selection() const { return FSelection; }
-    // The chosen device's entry in the list; null when nothing is chosen or it is gone.
-    wlink::TDevicePtr Chosen() const { return FSelection.In(FDevices); }
+    // The current device: the one the session's commands go to. The chosen device's entry in the
+    // list; null when nothing is chosen or it is gone. With SetKeepChosen, a wrapper of the
+    // session's own instead, which stays on the chosen device while it is away.
+    wlink::TDevicePtr Chosen() const { return FKeepChosen ? FKept : FSelection.In(FDevices); }
+    // The current device follows the chosen one away and back (the command-line tool, which
+    // keeps talking to its station through an unplug and, when it comes back as a new device
+    // object, chooses that): Chosen() is one wrapper of the session's own, bound to the device
+    // chosen last, also while that is away; each new choice moves it. Off (the window): a gone
+    // device has no current device until a new choice. Set before the first choice.
+    void SetKeepChosen(bool Keep) { FKeepChosen = Keep; }
     // The chosen device was a station and it was unplugged: commands fail as "not connected"
     // until a new choice.
     bool ChosenStationGone() const;
@@ -92,6 +100,16 @@ public:
     std::uint64_t Departures(const platform::TJvHidDevice* Core) const;
     // Device (the one a command is asked for now) as the command keeps it for its turn.
     TTarget Target(wlink::TDevicePtr Device) const;
+    // The current device (Chosen) as a command asked for now keeps it for its turn.
+    TTarget Target() const { return Target(Chosen()); }
+    // Whether a command given Target can run now. Without a device it runs and fails as a silent
+    // station's commands do, unless the chosen station had gone when it was asked for.
+    enum class TTargetState {
+        Usable,      // its device is still the one it was asked for, or it has none
+        Departed,    // its device was unplugged since it was asked for (also when it is back)
+        StationGone, // it has no device because the chosen station had gone
+    };
+    TTargetState Check(const TTarget& Target) const;
     // The target's device left the list since the target was taken: it was unplugged, also when
     // it is back by now. False for a target without a device.
     bool Left(const TTarget& Target) const;
@@ -170,6 +188,8 @@ private:
     std::map<const platform::TJvHidDevice*, std::uint64_t> FDepartures; // never dereferenced
     std::unique_ptr<QObject> FWatch;
     bool FClaimStations = true;
+    bool FKeepChosen = false;
+    wlink::TDevicePtr FKept; // with FKeepChosen: the current device
 
     bool FPolling = false;
     std::deque<std::function<void()>> FHeldBack;

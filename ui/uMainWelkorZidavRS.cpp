@@ -293,7 +293,7 @@ void TWelkorZidavRS::ConnectHandlers() {
     pnl4->OnClick = [this] { pnl4MouseUp(); };
 
     // Settings editor and File menu: what one asks of the other. (The device they go to is the
-    // device panel's answer in the context.)
+    // session's current device, which the device panel chooses.)
     FFileMenu->ShowButtonState = [this] { FSettings->btnReadWriteEnabled(); };
     FFileMenu->ShowPageRead = [this] { FSettings->ShowPageRead(); };
 
@@ -302,9 +302,8 @@ void TWelkorZidavRS::ConnectHandlers() {
     // change of the page to the one already shown (Init's first tab) emits nothing.
     connect(pgc1, &QTabWidget::currentChanged, this,
             [this] { FContext.Guarded("pgc1Change", [this] { pgc1Change(); }); });
-    // A poll asks the device the user selected; its outcome goes to the device status and to
+    // A poll asks the session's current device; its outcome goes to the device status and to
     // the chart and the recording, which keep the polls going off the values page.
-    FValues->Device = [this] { return FDevices->SelectedDevice(); };
     FValues->OnPollEnd = [this](bool Answered, bool AnyValues) {
         FDevices->ShowPollOutcome(Answered, AnyValues);
         FTrend->AfterPoll(FValues->Values());

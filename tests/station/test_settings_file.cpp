@@ -206,4 +206,197 @@ TEST_F(SettingsFile, RestoreWritesOnlyTheDifferingBlocksAndStopsAtTheFirstFailur
     EXPECT_EQ(Station->Requests().size(), 4u);
 }
 
+// The plan of a restore: the station's serial number and blocks read and compared with the file,
+// and where it stops when a read fails or the caller says no after the serial number.
+TEST_F(SettingsFile, APlanReadsTheStationAndPicksTheBlocksThatDiffer) {
+    const station::TSettingsFile saved = ReadStation();
+    QStringList errors;
+    const auto checked = station::CheckSettingsFile(saved, errors);
+    ASSERT_TRUE(checked);
+    const std::string storedComm = Station->Block(0);
+    const std::string storedB = Station->Block(2);
+    struct Case {
+        const char* Name;
+        std::function<void(sim::TSimStation&)> Arrange;
+        QString FileSerial;
+        bool Continue; // what the caller answers after the serial number
+        station::TRestorePlan::TStep Step;
+        std::vector<int> Differing;
+        bool OtherStation;
+        std::size_t Requests; // serial number, then the blocks
+        QString FailedWhat;   // with BlocksFailed
+    };
+    const auto none = [](sim::TSimStation&) {};
+    const auto answerFor = [](int Inst, std::uint8_t Ack, std::string Data) {
+        return [=](sim::TSimStation& S) {
+            S.ReplyOverride =
+                [=](const wlink::TQueltoFormat97& R) -> std::optional<sim::TSimStation::TReply> {
+                if (R.INST_ACK == Inst) {
+                    return sim::TSimStation::TReply{Ack, Data};
+                }
+                return std::nullopt;
+            };
+        };
+    };
+    const Case cases[] = {
+        {"the station holds the file",
+         none,
+         "1234/567",
+         true,
+         station::TRestorePlan::Ready,
+         {},
+         false,
+         5,
+         {}},
+        {"two blocks differ",
+         [](sim::TSimStation& S) {
+             S.SetBlock(0, Bytes({11, 6, 0, 1, 20, 4}));
+             S.SetBlock(2, SensorBlock(2, 7, 0x0101, 3, "Changed"));
+         },
+         "1234/567",
+         true,
+         station::TRestorePlan::Ready,
+         {0, 2},
+         false,
+         5,
+         {}},
+        {"another station's file",
+         none,
+         "9999/1",
+         true,
+         station::TRestorePlan::Ready,
+         {},
+         true,
+         5,
+         {}},
+        {"stopped after the serial number",
+         none,
+         "9999/1",
+         false,
+         station::TRestorePlan::Stopped,
+         {},
+         true,
+         1,
+         {}},
+        {"no serial number",
+         [](sim::TSimStation& S) { S.SetFaults({{sim::TFault::NoReply}}); },
+         "1234/567",
+         true,
+         station::TRestorePlan::SerialFailed,
+         {},
+         false,
+         1,
+         {}},
+        {"a serial number of the wrong length",
+         answerFor(0xFA, 0, "\x04\xD2"),
+         "1234/567",
+         true,
+         station::TRestorePlan::SerialFailed,
+         {},
+         false,
+         1,
+         {}},
+        {"the sensor blocks refused",
+         answerFor(0x30, 1, ""),
+         "1234/567",
+         true,
+         station::TRestorePlan::BlocksFailed,
+         {},
+         false,
+         3,
+         "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Station->SetFaults({});
+        Station->ReplyOverride = nullptr;
+        Station->SetBlock(0, storedComm);
+        Station->SetBlock(2, storedB);
+        c.Arrange(*Station);
+        Station->ClearRequests();
+        int asked = 0;
+        const station::TRestorePlan plan = station::PlanRestore(
+            Device, *checked, c.FileSerial, [&](const station::TRestorePlan& Serial) {
+                ++asked;
+                EXPECT_EQ(Serial.Serial, "1234/567");
+                EXPECT_EQ(Serial.OtherStation, c.OtherStation);
+                EXPECT_EQ(Station->Requests().size(), 1u) << "called before the blocks";
+                return c.Continue;
+            });
+        Clock.Advance(std::chrono::seconds(1)); // a reply left over stays in this case
+        EXPECT_EQ(plan.Step, c.Step);
+        EXPECT_EQ(plan.Ok(), c.Step == station::TRestorePlan::Ready);
+        EXPECT_EQ(asked, c.Step == station::TRestorePlan::SerialFailed ? 0 : 1);
+        EXPECT_EQ(plan.Differing, c.Differing);
+        EXPECT_EQ(plan.Diffs.empty(), c.Differing.empty());
+        if (c.Step != station::TRestorePlan::SerialFailed) {
+            EXPECT_EQ(plan.OtherStation, c.OtherStation);
+        }
+        EXPECT_EQ(Station->Requests().size(), c.Requests);
+        EXPECT_EQ(plan.Failure.What, c.FailedWhat);
+    }
+}
+
+// The report of a restore: each block it was to write is changed, written but not verified (the
+// station may hold it), or unchanged; nothing is sent after the first failure.
+TEST_F(SettingsFile, TheReportSaysWhatBecameOfEachBlock) {
+    const station::TSettingsFile saved = ReadStation();
+    QStringList errors;
+    const auto checked = station::CheckSettingsFile(saved, errors);
+    ASSERT_TRUE(checked);
+    struct Case {
+        const char* Name;
+        int FailAt; // the write (1, 2, 3: blocks 0, a, c) that fails; 0: none
+        std::function<void(SettingsFile&)> Fail;
+        std::vector<int> Changed, Unverified, Unchanged;
+        int FailedBlock;
+        std::size_t Requests;
+    };
+    const auto fault = [](sim::TFault F) {
+        return [F](SettingsFile& T) { T.Station->SetFaults({{F}}); };
+    };
+    const Case cases[] = {
+        {"every block restored", 0, {}, {0, 1, 3}, {}, {}, -1, 6},
+        {"block a refused", 2, fault(sim::TFault::RefuseWrite), {0}, {}, {1, 3}, 1, 3},
+        {"block a read back different",
+         2,
+         [](SettingsFile& T) { T.DropWritesOf(0x31); },
+         {0},
+         {1},
+         {3},
+         1,
+         4},
+        {"block 0 unanswered", 1, fault(sim::TFault::NoReply), {}, {0}, {1, 3}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int writes = 0;
+        const auto before = [&] {
+            ++writes;
+            Station->SetFaults({});
+            Station->ReplyOverride = nullptr;
+            if (writes == c.FailAt) {
+                c.Fail(*this);
+            }
+        };
+        Station->SetBlock(1, SensorBlock(1, 2, 0x0101, 9, "Other")); // block a differs
+        Station->ClearRequests();
+        const station::TRestoreResult r =
+            station::RestoreBlocks(Device, *checked, {0, 1, 3}, before);
+        Station->SetFaults({});
+        Station->ReplyOverride = nullptr;
+        Clock.Advance(std::chrono::seconds(1)); // a reply left over stays in this case
+        EXPECT_EQ(r.Changed, c.Changed);
+        EXPECT_EQ(r.Unverified, c.Unverified);
+        EXPECT_EQ(r.Unchanged, c.Unchanged);
+        EXPECT_EQ(r.FailedBlock, c.FailedBlock);
+        EXPECT_EQ(r.Ok(), c.FailedBlock < 0);
+        EXPECT_EQ(r.NothingChanged(), c.Changed.empty() && c.Unverified.empty());
+        EXPECT_EQ(r.FailedUnverified(), !c.Unverified.empty());
+        // Nothing is sent after the first failure.
+        EXPECT_EQ(Station->Requests().size(), c.Requests);
+        EXPECT_EQ(writes, c.FailAt == 0 ? 3 : c.FailAt);
+    }
+}
+
 } // namespace

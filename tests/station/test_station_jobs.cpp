@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "station/SettingsBlocks.h"
 #include "station/StationJobs.h"
 #include "tests/station/StationRig.h"
 
@@ -100,6 +101,66 @@ TEST_F(StationJobs, TheVerdictSaysWhatBecameOfTheJob) {
             EXPECT_EQ(static_cast<unsigned char>(r.ReadBack.Payload[1]),
                       Station->AttachedSensor[c.Id - 1]);
         }
+    }
+}
+
+// The job's request value, put into a block as a job writes it and recognised in a block read
+// back: the same bytes the settings pages build for a detection or a calibration.
+TEST(JobRequest, PutsTheRequestValueInItsPlaceOnly) {
+    const std::string sensor("\x01\x03\x01\x01\x01\x05\x01Garden\0\0\0\0\0\0\0\0\0\0", 23);
+    const std::string wind("\x03\x06\x01\x04\xD2\x05\x01Roof\0\0\0\0\0\0\0\0\0\0\0\0", 23);
+    std::string sensorB = sensor;
+    sensorB[0] = '\x02';
+    const std::string comm("\x0A\x06\x00\x01\x14\x04", 6);
+    struct Case {
+        const char* Name;
+        int Id;
+        std::string Block;
+        std::string Wanted; // the block with the request in place
+        bool Holds;         // HoldsJobRequest of the result
+    };
+    const auto with = [](std::string B, std::size_t At, const std::string& Bytes) {
+        return B.replace(At, Bytes.size(), Bytes);
+    };
+    const Case cases[] = {
+        {"detection on A", 1, sensor, with(sensor, 1, "\xFE"), true},
+        {"detection on B", 2, sensorB, with(sensorB, 1, "\xFE"), true},
+        {"calibration on C", 3, wind, with(wind, 3, "\xFF\xFF"), true},
+        {"no job on block 0", 0, comm, comm, false},
+        {"no job on another block", 4, sensor, sensor, false},
+        {"a payload too short for the sensor type", 1, "\x01", "\x01", false},
+        {"a payload too short for the north", 3, "\x03\x06\x01\x04", "\x03\x06\x01\x04", false},
+        {"an empty payload", 2, "", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string put = station::WithJobRequest(c.Id, c.Block);
+        EXPECT_EQ(put, c.Wanted);
+        if (c.Id >= 1 && c.Id <= 3) {
+            EXPECT_EQ(station::HoldsJobRequest(c.Id, put), c.Holds);
+        }
+    }
+    // A block that the station has done the job in holds the request no more.
+    EXPECT_FALSE(station::HoldsJobRequest(1, sensor));
+    EXPECT_FALSE(station::HoldsJobRequest(3, wind));
+
+    // As the settings pages build a job's block from what they show.
+    for (const int id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        settings::TSensorControls page{id,
+                                       1,
+                                       id != 3,
+                                       id == 3,
+                                       QStringLiteral("123.4"),
+                                       QStringLiteral("5"),
+                                       QStringLiteral("Garden")};
+        const settings::TBuilt job = settings::BuildSensorBlock(page, QLocale::c());
+        page.DetectSensor = false;
+        page.CalibrateNow = false;
+        const settings::TBuilt plain = settings::BuildSensorBlock(page, QLocale::c());
+        ASSERT_TRUE(job.Fragments.isEmpty()) << job.Fragments.toStdString();
+        ASSERT_TRUE(plain.Fragments.isEmpty()) << plain.Fragments.toStdString();
+        EXPECT_EQ(station::WithJobRequest(id, plain.Payload), job.Payload);
     }
 }
 

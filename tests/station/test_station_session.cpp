@@ -423,3 +423,123 @@ TEST_F(StationSession, AJobDuringWhichTheStationWentIsInterrupted) {
         EXPECT_EQ(job.ReadBack.Sent, c.Requests.size() == 2);
     }
 }
+
+namespace {
+
+using TState = station::TStationSession::TTargetState;
+
+} // namespace
+
+// Whether a command may run with what it was given when it was asked for: a target whose device
+// left since cannot, one without a device can (it fails as a silent station's) unless the chosen
+// station had gone then.
+TEST_F(StationSession, ATargetIsCheckedForItsDeviceAndTheChosenStation) {
+    struct Case {
+        const char* Name;
+        std::function<station::TTarget(TRig&)> Asked; // the target, with what came after it
+        TState State;
+    };
+    const Case cases[] = {
+        {"the chosen station, still there", [](TRig& R) { return R.Session.Target(); },
+         TState::Usable},
+        {"the chosen station, unplugged since",
+         [](TRig& R) {
+             const station::TTarget t = R.Session.Target();
+             R.Bus->Unplug(*R.Station);
+             return t;
+         },
+         TState::Departed},
+        {"the chosen station, unplugged and back since",
+         [](TRig& R) {
+             const station::TTarget t = R.Session.Target();
+             R.Bus->Unplug(*R.Station);
+             R.Bus->Plug(*R.Station);
+             R.Session.Choose(R.Station);
+             return t;
+         },
+         TState::Departed},
+        {"another device went since",
+         [](TRig& R) {
+             const station::TTarget t = R.Session.Target();
+             R.Bus->Unplug(*R.Other);
+             return t;
+         },
+         TState::Usable},
+        {"asked while the chosen station was gone",
+         [](TRig& R) {
+             R.Bus->Unplug(*R.Station);
+             return R.Session.Target();
+         },
+         TState::StationGone},
+        {"asked while another kind of device that went was chosen",
+         [](TRig& R) {
+             R.Session.Choose(R.Other);
+             R.Bus->Unplug(*R.Other);
+             return R.Session.Target();
+         },
+         TState::Usable},
+        {"asked with nothing chosen",
+         [](TRig& R) {
+             R.Session.Choose(nullptr);
+             return R.Session.Target();
+         },
+         TState::Usable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(Clock);
+        const station::TTarget target = c.Asked(rig);
+        EXPECT_EQ(rig.Session.Check(target), c.State);
+    }
+}
+
+// The current device: in the window's way none while the chosen device is away, in the tool's
+// way (SetKeepChosen) one wrapper that stays on the chosen device through an unplug and moves
+// with each new choice.
+TEST_F(StationSession, TheCurrentDeviceIsTheSessionsOwnChoice) {
+    {
+        TRig rig(Clock);
+        ASSERT_TRUE(rig.Session.Chosen());
+        EXPECT_EQ(rig.Session.Chosen()->GetCore(), rig.Station);
+        rig.Bus->Unplug(*rig.Station);
+        EXPECT_EQ(rig.Session.Chosen(), nullptr);
+        EXPECT_FALSE(rig.Session.ReadSerial().Sent);
+        rig.Bus->Plug(*rig.Station);
+        EXPECT_EQ(rig.Session.Chosen(), nullptr) << "back is a new arrival: chosen anew only";
+        rig.Session.Choose(rig.Station);
+        ASSERT_TRUE(rig.Session.Chosen());
+        EXPECT_TRUE(rig.Session.ReadSerial().Ok());
+    }
+    {
+        station::TStationSession session;
+        session.SetKeepChosen(true);
+        auto bus = std::make_unique<sim::TSimBus>(Clock);
+        sim::TSimStation& first = bus->AddStation(L"WZ-0001");
+        sim::TSimStation& second = bus->AddStation(L"WZ-0002");
+        sim::TSimBus& b = *bus;
+        session.SetController(std::move(bus));
+        session.Enumerate();
+        EXPECT_EQ(session.Chosen(), nullptr);
+        session.Choose(&first);
+        const wlink::TDevicePtr current = session.Chosen();
+        ASSERT_TRUE(current);
+        EXPECT_EQ(current->GetCore(), &first);
+        // Away: still the same device, which now fails as an unplugged one does.
+        b.Unplug(first);
+        EXPECT_EQ(session.Chosen(), current);
+        EXPECT_EQ(current->GetCore(), &first);
+        const station::TReply away = session.ReadSerial();
+        EXPECT_FALSE(away.Ok());
+        EXPECT_FALSE(away.Sent);
+        b.Plug(first);
+        EXPECT_TRUE(session.ReadSerial().Ok());
+        // A new choice moves the same wrapper.
+        session.Choose(&second);
+        EXPECT_EQ(session.Chosen(), current);
+        EXPECT_EQ(current->GetCore(), &second);
+        EXPECT_EQ(station::SerialText(session.ReadSerial().Payload), "1234/567");
+        EXPECT_EQ(second.DecodedRequests().size(), 1u);
+        session.Choose(nullptr);
+        EXPECT_EQ(session.Chosen(), nullptr);
+    }
+}

@@ -217,7 +217,8 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         EXPECT_FALSE(w.Devices().BtnSNFunc());
         EXPECT_EQ(w.Devices().lbl15->text(), kNotConnected);
         EXPECT_EQ(w.Settings().BtnReadFunc(), kNotConnected);
-        EXPECT_EQ(w.Settings().BtnWriteFunc(), kNotConnected);
+        w.Settings().btnWriteClick();
+        EXPECT_EQ(w.lbl12->text(), kNotConnected);
         w.Settings().btn4Click();
         EXPECT_EQ(w.lbl12->text(), kNotConnected);
         EXPECT_FALSE(AnyTx());

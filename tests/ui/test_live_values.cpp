@@ -367,7 +367,7 @@ TEST_F(LiveValues, AFailureOnChannel2KeepsChannel1AndResetsTheRest) {
 TEST_F(LiveValues, WithoutADeviceThePollResetsEverything) {
     ShowValuesAndPoll();
     ASSERT_EQ(Val(0, 0).Typ, 1);
-    Window->Devices().SetSRowNo(-1); // no row names a device any more
+    Window->Session().Choose(nullptr); // no device is chosen any more
     Station->ClearRequests();
     Clock.Advance(5000ms);
     Window->ValuesPage().tmr1Timer();

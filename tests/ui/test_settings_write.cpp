@@ -377,7 +377,8 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
 TEST_F(SettingsWrite, NothingIsWrittenFromTheValuesPage) {
     ShowPage(4);
     EXPECT_FALSE(Window->Settings().btnWrite->isEnabled());
-    EXPECT_EQ(Window->Settings().BtnWriteFunc(), "Error reading array L(0b)");
+    Window->Settings().btnWriteClick(); // as a press would, were the button enabled
+    EXPECT_EQ(Window->lbl12->text(), "Error reading array L(0b)");
     EXPECT_TRUE(ReceivedWrites().empty());
 }
 

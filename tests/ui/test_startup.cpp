@@ -263,6 +263,37 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
     EXPECT_EQ(w.Devices().SRowNo(), 2);
 }
 
+// A Refresh that finds no station refills the grid; when the selected row then shows another
+// device than the one chosen, the commands go to none, and never to the device that moved away.
+TEST_F(Startup, ARefreshThatMovesTheChosenDeviceFromItsRowSendsItNothing) {
+    sim::TSimDevice& first =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P1", 0x16D0, 0x0E58);
+    sim::TSimDevice& second =
+        BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P2", 0x16D0, 0x0E58);
+    TWelkorZidavRS& w = Start();
+    ClickRow(2);
+    ASSERT_TRUE(w.Session().Chosen());
+    ASSERT_EQ(w.Session().Chosen()->GetCore(), &second);
+    BusPtr->Unplug(first); // the chosen one moves up to row 1 of the next scan
+    w.Devices().btnScan->click();
+    EXPECT_EQ(w.Devices().SRowNo(), 2);
+    EXPECT_EQ(w.Devices().SG1->item(1, 3)->text(), "P2");
+    EXPECT_EQ(w.Session().Chosen(), nullptr);
+    const std::size_t sent = second.WrittenReports().size();
+    EXPECT_FALSE(w.Devices().BtnInfoFunc());
+    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
+    EXPECT_EQ(second.WrittenReports().size(), sent);
+
+    // Chosen again in its new row, it is asked.
+    bool canSelect = false;
+    w.Devices().SG1SelectCell(0, 1, canSelect);
+    EXPECT_EQ(w.Devices().SRowNo(), 1);
+    ASSERT_TRUE(w.Session().Chosen());
+    EXPECT_EQ(w.Session().Chosen()->GetCore(), &second);
+    w.Devices().BtnInfoFunc();
+    EXPECT_GT(second.WrittenReports().size(), sent);
+}
+
 TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
     sim::TSimStation& station = AddStation();
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
@@ -280,7 +311,7 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
               1); // kept, but it names another device now: nothing is sent to it
     EXPECT_FALSE(w.Context().StationReady);
     EXPECT_FALSE(w.Settings().btnRead->isEnabled());
-    EXPECT_EQ(w.Devices().SelectedDevice(), nullptr);
+    EXPECT_EQ(w.Session().Chosen(), nullptr);
     EXPECT_TRUE(BusPtr->Devices()[1]->WrittenReports().empty());
 
     // Plugged back, Refresh finds and reads it again.

@@ -117,7 +117,6 @@ void TDevicePanel::ConnectHandlers() {
         HidCtlDeviceChange(Before);
     };
     FSession.OnChosenGone = [this] { SelectedDeviceGone(); };
-    FContext.SelectedDevice = [this] { return SelectedDevice(); };
 
     // Refresh, Info and S/N talk to the station: each waits for a running exchange.
     connect(btnScan, &QPushButton::clicked, this,
@@ -314,7 +313,8 @@ bool TDevicePanel::BtnScanFunc() {
         // where neither the mouse nor the keyboard can reach them.
         const int rowHeight = SG1->verticalHeader()->defaultSectionSize();
         for (int r = 1; r <= n; ++r) {
-            const bool maker = station::IsMakerString(SG1->item(r, 0)->text().toStdWString());
+            const bool maker = station::IsMakerString(
+                devices[static_cast<std::size_t>(r - 1)]->GetCore()->VendorName());
             SG1->setRowHidden(r, !maker);
             if (maker) {
                 SG1->setRowHeight(r, rowHeight);
@@ -334,6 +334,11 @@ bool TDevicePanel::BtnScanFunc() {
         lbl15->setEnabled(true);
     } else {
         SetStatus(TMessage::StationNotConnected, false);
+        // The refilled grid's selected row shows another device than the one chosen: the
+        // commands go to none, until a new choice.
+        if (FSession.Chosen() != nullptr && RowDevice(FRow) != FSession.Selection().Chosen()) {
+            FSession.Choose(nullptr);
+        }
     }
     SetLangStat();
     btnInfo->setEnabled(result);
@@ -364,19 +369,6 @@ void TDevicePanel::SG1SelectCell(int ACol, int ARow, bool& CanSelect) {
 
 void TDevicePanel::SG1MouseUp() {
     SelWelHidTest(FRow);
-}
-
-wlink::TDevicePtr TDevicePanel::SelectedDevice() const {
-    if (FRow < 1) {
-        return nullptr;
-    }
-    // The grid row must still show the device that was selected (a scan refills the rows), and
-    // the list, rebuilt on every device change, must still hold it, wherever it stands there now.
-    const platform::TJvHidDevice* chosen = FSession.Selection().Chosen();
-    if (chosen == nullptr || RowDevice(FRow) != chosen) {
-        return nullptr;
-    }
-    return FSession.Chosen();
 }
 
 // --- Identity ---

@@ -56,12 +56,9 @@ public:
     void SG1MouseUp();
     // The device list was rebuilt on a device change; Before: the devices listed until then.
     void HidCtlDeviceChange(const std::vector<const platform::TJvHidDevice*>& Before);
-    // The device the commands go to: the chosen device while the selected grid row (SRowNo)
-    // still shows it; null otherwise.
-    wlink::TDevicePtr SelectedDevice() const;
+    // The commands go to the session's current device (TStationSession::Chosen): the device of
+    // the selected grid row while the row still shows it.
     int SRowNo() const { return FRow; } // selected grid row; -1 before any
-    // Makes Row the selected row without choosing its device (tests: a row that names none).
-    void SetSRowNo(int Row) { FRow = Row; }
 
     // --- Identity ---
     // Read and show the info text or the serial number of the selected device now.

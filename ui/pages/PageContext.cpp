@@ -46,11 +46,15 @@ QString MessageText(TMessage Message, int Lang) {
 }
 
 std::optional<TMessage> TPageContext::CannotRun(const station::TTarget& Target) const {
-    if (Target.Device) {
-        return Session.Left(Target) ? std::optional(TMessage::NotDoneUnplugged) : std::nullopt;
+    switch (Session.Check(Target)) {
+    case station::TStationSession::TTargetState::Departed:
+        return TMessage::NotDoneUnplugged;
+    case station::TStationSession::TTargetState::StationGone:
+        return TMessage::StationNotConnected;
+    case station::TStationSession::TTargetState::Usable:
+        break;
     }
-    return Session.ChosenStationGone() ? std::optional(TMessage::StationNotConnected)
-                                       : std::nullopt;
+    return std::nullopt;
 }
 
 void TPageContext::Guarded(const char* Name, const std::function<void()>& Handler) const {

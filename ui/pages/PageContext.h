@@ -57,14 +57,10 @@ struct TPageContext {
     TActivity Activity = TActivity::Idle;
     // The last scan found and chose a station, and it has not gone since.
     bool StationReady = false;
-    // The device the user (or the last good scan) selected in the device grid, while the grid's
-    // row and the device list still hold it; null otherwise. The device panel answers it.
-    std::function<wlink::TDevicePtr()> SelectedDevice = {};
 
-    // The selected device as a command asked for now keeps it for its turn.
-    station::TTarget Target() const {
-        return Session.Target(SelectedDevice ? SelectedDevice() : nullptr);
-    }
+    // The session's current device (the one the user or the last good scan chose in the device
+    // grid) as a command asked for now keeps it for its turn.
+    station::TTarget Target() const { return Session.Target(); }
     // Why a command given Target cannot run now: its device was unplugged since
     // (NotDoneUnplugged), or it was given none because the chosen station had gone
     // (StationNotConnected). nullopt when it can run (without a device it fails as a silent

@@ -331,27 +331,29 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
     TActivityRun writing(FContext, TActivity::Writing); // Read and Write wait for the load
     ButtonState();
 
-    const station::TReply serialReply = station::ReadSerial(Target.Device);
-    if (!serialReply.Ok()) {
+    const station::TRestorePlan plan =
+        station::PlanRestore(Target.Device, File.Checked, File.Serial);
+    switch (plan.Step) {
+    case station::TRestorePlan::SerialFailed:
+        return done(false,
+                    Text(kLoadReadFailed, FContext.Lang)
+                        .arg(QStringLiteral("serial: ") + Why(plan.SerialReply, FContext.Lang)));
+    case station::TRestorePlan::BlocksFailed:
+    case station::TRestorePlan::Stopped:
         return done(false, Text(kLoadReadFailed, FContext.Lang)
-                               .arg(QStringLiteral("serial: ") + Why(serialReply, FContext.Lang)));
+                               .arg(plan.Failure.What + QStringLiteral(": ") +
+                                    Why(plan.Failure.Reply, FContext.Lang)));
+    case station::TRestorePlan::Ready:
+        break;
     }
-    const QString serial = station::SerialText(serialReply.Payload).value_or(QString());
-    QStringList problems;
-    station::TReadFailure failure;
-    const auto stationBlocks = station::ReadStationBlocks(Target.Device, problems, failure);
-    if (!stationBlocks) {
-        return done(false, Text(kLoadReadFailed, FContext.Lang)
-                               .arg(failure.What + QStringLiteral(": ") +
-                                    Why(failure.Reply, FContext.Lang)));
-    }
-    const auto diffs = station::DiffSettings(*stationBlocks, File.Checked);
-    const std::vector<int> differing = station::DifferingBlocks(diffs);
+    const QString& serial = plan.Serial;
+    const std::vector<station::TFieldDiff>& diffs = plan.Diffs;
+    const std::vector<int>& differing = plan.Differing;
     if (differing.empty()) {
         return done(true, Text(kNoDifference, FContext.Lang).arg(FileName));
     }
     // Another station's file is loaded only when the user says so for that reason alone.
-    if (File.Serial != serial &&
+    if (plan.OtherStation &&
         !ConfirmLoad(Text(kOtherStation, FContext.Lang).arg(FileName, File.Serial, serial))) {
         return done(false, Text(kNotLoaded, FContext.Lang));
     }
@@ -389,10 +391,10 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
         if (!result.Changed.empty()) {
             outcome << Text(kChangedBefore, FContext.Lang).arg(BlockNames(result.Changed));
         }
-        if (result.FailedUnverified()) {
-            outcome << Text(kUnverified, FContext.Lang).arg(station::BlockKey(result.FailedBlock));
+        if (!result.Unverified.empty()) {
+            outcome << Text(kUnverified, FContext.Lang).arg(BlockNames(result.Unverified));
         }
-        if (outcome.isEmpty()) {
+        if (result.NothingChanged()) {
             outcome << Text(kNothingChanged, FContext.Lang);
         }
         return done(false, Text(kWriteFailed, FContext.Lang)

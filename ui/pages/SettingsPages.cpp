@@ -288,10 +288,6 @@ bool TSettingsPages::eventFilter(QObject* Watched, QEvent* Event) {
     return QObject::eventFilter(Watched, Event);
 }
 
-wlink::TDevicePtr TSettingsPages::SelectedDevice() const {
-    return FContext.SelectedDevice ? FContext.SelectedDevice() : nullptr;
-}
-
 // --- Reading ---
 
 QString TSettingsPages::BtnReadFunc() {
@@ -470,24 +466,17 @@ settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
     }
 }
 
-QString TSettingsPages::BtnWriteFunc() {
-    const int ApNdx = FTabs->currentIndex();
-    const settings::TBuilt built = PageBlock(ApNdx);
+std::optional<std::string>
+TSettingsPages::PressedBlock(int ApNdx, const std::function<void()>& Refused) const {
+    settings::TBuilt built = PageBlock(ApNdx);
     if (!built.Fragments.isEmpty()) {
-        return FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments;
+        if (Refused) {
+            Refused();
+        }
+        FContext.SetStatus(FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments);
+        return std::nullopt;
     }
-    const station::TTarget target = FContext.Target();
-    if (const auto why = FContext.CannotRun(target)) {
-        return FContext.Message(*why);
-    }
-    const station::TReply reply = station::WriteBlock(target.Device, ApNdx, built.Payload);
-    if (reply.Failure == station::TFailure::Refused) {
-        return RefusedText(reply.Ack);
-    }
-    if (!reply.Ok()) {
-        return FContext.Message(TMessage::WriteError);
-    }
-    return QStringLiteral("OK");
+    return std::move(built.Payload);
 }
 
 void TSettingsPages::btnWriteClick() {
@@ -498,9 +487,8 @@ void TSettingsPages::btnWriteClick() {
     }
     // The block as the page shows it now, checked now: a block with a bad field is never sent.
     const int page = FTabs->currentIndex();
-    const settings::TBuilt built = PageBlock(page);
-    if (!built.Fragments.isEmpty()) {
-        FContext.SetStatus(FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments);
+    std::optional<std::string> payload = PressedBlock(page);
+    if (!payload) {
         return;
     }
     // Set at the press: while this write waits for the station to be free (another exchange may
@@ -508,7 +496,7 @@ void TSettingsPages::btnWriteClick() {
     FContext.Activity = TActivity::Writing;
     const station::TTarget target = FContext.Target();
     FSession.RunWhenFree(
-        [this, page, payload = built.Payload, target] { RunWrite(page, payload, target); });
+        [this, page, payload = std::move(*payload), target] { RunWrite(page, payload, target); });
 }
 
 void TSettingsPages::RunWrite(int Page, const std::string& Payload,
@@ -631,15 +619,15 @@ void TSettingsPages::StartStationJob(TActivity Job) {
     // The block of the page, with the job's request value in place (the activity is set),
     // checked and taken now, with the device.
     const int page = FTabs->currentIndex();
-    const settings::TBuilt built = PageBlock(page);
-    if (!built.Fragments.isEmpty()) {
+    std::optional<std::string> payload = PressedBlock(page, [this] {
         FContext.Activity = TActivity::Idle;
         btnReadWriteEnabled();
-        FContext.SetStatus(FContext.Message(TMessage::ArrayReadError) + ' ' + built.Fragments);
+    });
+    if (!payload) {
         return;
     }
     const station::TTarget target = FContext.Target();
-    FSession.RunWhenFree([this, page, Job, payload = built.Payload, target] {
+    FSession.RunWhenFree([this, page, Job, payload = std::move(*payload), target] {
         RunStationJob(page, Job, payload, target);
     });
 }
@@ -663,7 +651,7 @@ void TSettingsPages::btn2Click() {
 void TSettingsPages::btn4Click() {
     // The button stays enabled without a station (unlike the detection buttons); say so at once
     // instead of running a job that cannot reach one.
-    if (!FContext.StationReady || SelectedDevice() == nullptr) {
+    if (!FContext.StationReady || FSession.Chosen() == nullptr) {
         FContext.SetStatus(FSession.ChosenStationGone() ? TMessage::StationNotConnected
                                                         : TMessage::WriteError);
         return;

@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +63,6 @@ public:
     // --- Writing ---
     // The block the page ApNdx shows, built from its controls; Fragments name its bad fields.
     settings::TBuilt PageBlock(int ApNdx) const;
-    QString BtnWriteFunc();
     // The Write button: the block the page in front shows is checked and taken at the press,
     // with the device, and written when the station is free.
     void btnWriteClick();
@@ -166,8 +167,11 @@ private:
                        const station::TTarget& Target);
     // Starts detection or calibration, unless the window is busy with another activity.
     void StartStationJob(TActivity Job);
-    // The device the window's commands go to; null when none is usable.
-    wlink::TDevicePtr SelectedDevice() const;
+    // The block the page ApNdx shows, checked at a press: nullopt when it has a bad field (a
+    // block with a bad field is never sent); Refused then runs, and the status line names the
+    // bad fields.
+    std::optional<std::string> PressedBlock(int ApNdx,
+                                            const std::function<void()>& Refused = {}) const;
 
     station::TStationSession& FSession;
     TPageContext& FContext;

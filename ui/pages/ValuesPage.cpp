@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <cstddef>
 
+#include "station/ChannelPoll.h"
 #include "station/MeasuredValues.h"
 #include "station/StationIo.h"
 #include "station/StationSession.h"
@@ -124,7 +125,6 @@ TValuesPage::TValuesPage(station::TStationSession& Session, TPageContext& Contex
     tmr1->setObjectName("tmr1");
     tmr1->setInterval(300);
 
-    Device = [this] { return FSession.Chosen(); };
     // A click on a value cell of the grid.
     DG1->installEventFilter(new TPressWatch(DG1, [this](QPoint At) {
         int col = -1;
@@ -190,13 +190,11 @@ void TValuesPage::PageChanged() {
 }
 
 void TValuesPage::BtnMeasureFunc() {
-    FSession.SetPolling(true);
     struct TPollEnd {
         TValuesPage* Page;
         bool Answered = false;  // some channel answered
         bool AnyValues = false; // some channel's values were taken
         ~TPollEnd() {
-            Page->FSession.SetPolling(false);
             Page->DG1->update(); // whatever the outcome
             Page->DG1->AnnounceChanges();
             if (Page->OnPollEnd) {
@@ -207,27 +205,30 @@ void TValuesPage::BtnMeasureFunc() {
 
     FormCreate(); // all nine values back to their reset state
     pb1->setValue(0);
-    for (int y = 0; y < kChannels; ++y) {
+    station::TPollHooks hooks;
+    hooks.BeforeChannel = [this](int) {
         // A plain pause: no events run. Quick exchanges leave it out: the last reply has come
         // whole, so the station is done with its request.
         if (!FSession.Quick()) {
             wlink::ProgramClock().SleepFor(kChannelPause);
         }
-        const station::TReply reply = station::ReadMeasure(Device(), y + 1);
-        if (!reply.Answered()) {
-            break;
+    };
+    hooks.AfterChannel = [this, &pollEnd](const station::TChannelPoll& Polled) {
+        if (!Polled.Answered()) {
+            return;
         }
         pollEnd.Answered = true;
-        pb1->setValue(y + 1);
-        const auto values = station::DecodeMeasure(reply.Payload);
-        if (!reply.Ok() || !values) {
-            break;
+        pb1->setValue(Polled.Channel);
+        if (Polled.Outcome != station::TChannelOutcome::Values) {
+            return;
         }
         pollEnd.AnyValues = true;
-        FSession.Trace("Senzor:" + QString::number(static_cast<unsigned char>(reply.Payload[0])));
-        for (std::size_t k = 0; k < values->size(); ++k) {
-            const station::TMeasuredValue& v = (*values)[k];
-            TValRec& rec = MeVal[k][static_cast<std::size_t>(y)];
+        FSession.Trace("Senzor:" +
+                       QString::number(static_cast<unsigned char>(Polled.Reply.Payload[0])));
+        const auto y = static_cast<std::size_t>(Polled.Channel - 1);
+        for (std::size_t k = 0; k < Polled.Values.size(); ++k) {
+            const station::TMeasuredValue& v = Polled.Values[k];
+            TValRec& rec = MeVal[k][y];
             rec.Typ = v.Typ;
             rec.Status = v.Status;
             rec.Unita = v.Unit;
@@ -235,7 +236,8 @@ void TValuesPage::BtnMeasureFunc() {
             FSession.Trace("Typ:" + QString::number(rec.Typ) + "   Unita:|" + v.UnitAsSent +
                            "|   ValueASCII:|" + rec.ValASCII + "|");
         }
-    }
+    };
+    station::PollChannels(FSession, hooks);
 }
 
 void TValuesPage::tmr1Timer() {

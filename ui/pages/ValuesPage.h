@@ -107,8 +107,6 @@ public:
     void SetLang(int Lang);
 
     // --- Wired by the window ---
-    // The device polled (the one the user selected), or null when there is none.
-    std::function<wlink::TDevicePtr()> Device;
     // A poll ended, whatever its outcome. Answered: some channel answered at all; AnyValues: some
     // channel's values were taken.
     std::function<void(bool Answered, bool AnyValues)> OnPollEnd;
