@@ -264,22 +264,23 @@ void TWelkorZidavRS::ConnectHandlers() {
             ShowTraceFileState();
         }
     });
-    FSession.OnIdentity = [this](const wlink::TTraceIdentity& Identity) {
-        // A saved trace is replayed as the station its header names: the header keeps the station
-        // talked to last, also after the user chose another device of the maker and talked to it.
-        // Before any station, the device talked to stands there.
-        const auto isStation = [](const wlink::TTraceIdentity& Id) {
-            return station::IsStationStrings(Id.Vendor, Id.Product);
-        };
-        if (fDebug != nullptr &&
-            (isStation(Identity) || !fDebug->Identity || !isStation(*fDebug->Identity))) {
-            fDebug->Identity = Identity;
-        }
-        if (FTraceFile != nullptr) {
-            FTraceFile->SetIdentity(Identity);
-            ShowTraceFileState();
-        }
-    };
+    connect(&FSession, &station::TStationSession::IdentityChanged, this,
+            [this](const wlink::TTraceIdentity& Identity) {
+                // A saved trace is replayed as the station its header names: the header keeps the
+                // station talked to last, also after the user chose another device of the maker and
+                // talked to it. Before any station, the device talked to stands there.
+                const auto isStation = [](const wlink::TTraceIdentity& Id) {
+                    return station::IsStationStrings(Id.Vendor, Id.Product);
+                };
+                if (fDebug != nullptr &&
+                    (isStation(Identity) || !fDebug->Identity || !isStation(*fDebug->Identity))) {
+                    fDebug->Identity = Identity;
+                }
+                if (FTraceFile != nullptr) {
+                    FTraceFile->SetIdentity(Identity);
+                    ShowTraceFileState();
+                }
+            });
     FSession.SetProcessEvents([] { QCoreApplication::processEvents(); });
 
     // What the other pages do when the device panel finds, reads or loses the station; the

@@ -113,10 +113,12 @@ void TDevicePanel::Build(QFrame* Pnl3, QFrame* Pnl2, const TImageList& ButtonIma
 }
 
 void TDevicePanel::ConnectHandlers() {
-    FSession.OnDevicesChanged = [this](const std::vector<const platform::TJvHidDevice*>& Before) {
-        HidCtlDeviceChange(Before);
-    };
-    FSession.OnChosenGone = [this] { SelectedDeviceGone(); };
+    connect(&FSession, &station::TStationSession::DevicesChanged, this,
+            [this](const std::vector<const platform::TJvHidDevice*>& Before) {
+                HidCtlDeviceChange(Before);
+            });
+    connect(&FSession, &station::TStationSession::ChosenGone, this,
+            [this] { SelectedDeviceGone(); });
     FContext.SelectedDevice = [this] { return SelectedDevice(); };
 
     // Refresh, Info and S/N talk to the station: each waits for a running exchange.
