@@ -96,7 +96,7 @@ void TWelkorZidavRS::BuildWindow() {
     FLanguageCaption->setBuddy(cbb7);
     FLanguageCaption->hide();
     // The Tab key reaches the language after Refresh, before the identity bar.
-    setTabOrder(FDevices->btnScan, cbb7);
+    FDevices->SetTabOrderAfterScan(cbb7);
     pnl3->installEventFilter(this);
     column->addWidget(pnl3);
 
@@ -285,10 +285,13 @@ void TWelkorZidavRS::ConnectHandlers() {
 
     // What the other pages do when the device panel finds, reads or loses the station; the
     // serial number names the station in recordings.
-    FDevices->OnScanned = [this](bool Found) { FSettings->StationScanned(Found); };
-    FDevices->OnStationAnswered = [this] { StationAnswered(); };
-    FDevices->OnStationGone = [this] { StationGone(); };
-    FDevices->OnSerial = [this](const QString& Serial) { FTrend->SetStationSerial(Serial); };
+    connect(FDevices.get(), &ui::TDevicePanel::Scanned, FSettings,
+            &ui::TSettingsPages::StationScanned);
+    connect(FDevices.get(), &ui::TDevicePanel::StationAnswered, this,
+            &TWelkorZidavRS::StationAnswered);
+    connect(FDevices.get(), &ui::TDevicePanel::StationGone, this, &TWelkorZidavRS::StationGone);
+    connect(FDevices.get(), &ui::TDevicePanel::SerialRead, FTrend.get(),
+            &ui::TTrendPanel::SetStationSerial);
 
     // Program start and window: any mouse button, Enter or Space on the opener.
     pnl4->OnClick = [this] { pnl4MouseUp(); };

@@ -18,6 +18,7 @@
 #include "sim/SimStation.h"
 #include "support/TraceList.h"
 #include "support/uDebug.h"
+#include "tests/ui/Controls.h"
 #include "ui/uMainWelkorZidavRS.h"
 
 // The main window the program start made (welkor::RunWindows); null when there is none (any

@@ -273,7 +273,7 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
         {Window->cbb7, u"Language", u"Jazyk"},
         {Window->ValuesPage().pb1, u"Measurement progress", u"Průběh měření"},
         {Window->pnl4, u"Debug window", u"Ladicí okno"},
-        {Window->Devices().SG1, u"Device list", u"Seznam zařízení"},
+        {Control<TStringGrid>(*Window, "SG1"), u"Device list", u"Seznam zařízení"},
         {Window->ValuesPage().DG1, u"Measured values", u"Naměřené hodnoty"},
         {fDebug->lst1, u"Trace lines", u"Řádky záznamu"},
     };
@@ -372,8 +372,9 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
     BusPtr->AddDevice(L"Acme", L"Mouse", L"M", 0x1111, 0x2222); // another vendor: hidden
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     Start();
-    ASSERT_TRUE(Window->Devices().SG1->isRowHidden(2));
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->Devices().SG1);
+    ASSERT_TRUE(Control<TStringGrid>(*Window, "SG1")->isRowHidden(2));
+    QAccessibleInterface* grid =
+        QAccessible::queryAccessibleInterface(Control<TStringGrid>(*Window, "SG1"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->role(), QAccessible::Table);
     QAccessibleTableInterface* table = grid->tableInterface();
@@ -412,7 +413,7 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
     EXPECT_TRUE(table->cellAt(0, 0)->state().selected);
     // Choosing the other row through the table selects it as the keyboard would.
     EXPECT_TRUE(table->selectRow(1));
-    EXPECT_EQ(Window->Devices().SG1->currentRow(), 3);
+    EXPECT_EQ(Control<TStringGrid>(*Window, "SG1")->currentRow(), 3);
     EXPECT_EQ(table->selectedRows(), QList<int>{1});
 
     Window->cbb7->setCurrentIndex(1);
@@ -426,8 +427,9 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
 // the buttons of that page.
 std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& W, int Page) {
     std::vector<std::pair<QString, QString>> captions;
-    for (QPushButton* b : {W.Devices().btnScan, W.Devices().btnInfo, W.Devices().btn3,
-                           W.Settings().btnRead, W.Settings().btnWrite}) {
+    for (QPushButton* b :
+         {Control<QPushButton>(W, "btnScan"), Control<QPushButton>(W, "btnInfo"),
+          Control<QPushButton>(W, "btn3"), W.Settings().btnRead, W.Settings().btnWrite}) {
         captions.emplace_back(b->objectName(), b->text());
     }
     for (int t = 0; t < W.pgc1->count(); ++t) {
@@ -465,7 +467,7 @@ TEST_F(Accessibility, AltAndAMnemonicPressesItsButtonOrShowsItsTab) {
     // A button's mnemonic presses it at once and clicks it when it comes up again (a short
     // timer): pressed is proof enough here.
     QTest::keyClick(Window.get(), Qt::Key_S, Qt::AltModifier); // "&S/N"
-    EXPECT_TRUE(Window->Devices().btn3->isDown());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btn3")->isDown());
     QTest::keyClick(Window.get(), Qt::Key_V, Qt::AltModifier); // "Actual &values"
     EXPECT_EQ(Window->pgc1->currentIndex(), kValuesPage);
     QTest::keyClick(Window.get(), Qt::Key_A, Qt::AltModifier); // "Sensor &A"
@@ -486,24 +488,24 @@ TEST_F(Accessibility, StatusColoursReadOnTheFaceOfLightAndDarkPalettes) {
         const QColor face = palette.color(QPalette::Button);
         SCOPED_TRACE(face.name().toStdString());
         ClickRow(1); // the station: message 9 in green
-        const QColor green = TextColor(Window->Devices().lbl5);
+        const QColor green = TextColor(Control<QLabel>(*Window, "lbl5"));
         EXPECT_EQ(green.toHsl().hslHue(), 120);
         EXPECT_GE(ContrastRatio(green, face), kMinContrast);
-        EXPECT_GT(DrawnPixels(Window->Devices().lbl5, green), 20);
+        EXPECT_GT(DrawnPixels(Control<QLabel>(*Window, "lbl5"), green), 20);
 
         ClickRow(2); // the maker's other device: message 10 in red
-        const QColor red = TextColor(Window->Devices().lbl5);
+        const QColor red = TextColor(Control<QLabel>(*Window, "lbl5"));
         EXPECT_EQ(red.toHsl().hslHue(), 0);
         EXPECT_GE(ContrastRatio(red, face), kMinContrast);
-        EXPECT_GT(DrawnPixels(Window->Devices().lbl5, red), 20);
+        EXPECT_GT(DrawnPixels(Control<QLabel>(*Window, "lbl5"), red), 20);
     }
 }
 
 TEST_F(Accessibility, AStatusShownBeforeAPaletteChangeIsRedrawnReadable) {
-    ASSERT_EQ(TextColor(Window->Devices().lbl5), StatusGreen());
+    ASSERT_EQ(TextColor(Control<QLabel>(*Window, "lbl5")), StatusGreen());
     QApplication::setPalette(DarkPalette());
     QCoreApplication::processEvents(); // palette changes reach the widgets as events
-    const QColor green = TextColor(Window->Devices().lbl5);
+    const QColor green = TextColor(Control<QLabel>(*Window, "lbl5"));
     EXPECT_GE(ContrastRatio(green, DarkPalette().color(QPalette::Button)), kMinContrast);
     EXPECT_EQ(green.toHsl().hslHue(), 120);
 }

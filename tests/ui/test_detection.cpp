@@ -306,7 +306,7 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
         Window->Settings().btn1->click(); // the Info exchange holds the station now
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     EXPECT_EQ(Window->Context().Activity,
               ui::TActivity::Detecting); // started: Read and Write are off while it waits its turn
     EXPECT_FALSE(Window->Settings().btnWrite->isEnabled());
@@ -341,7 +341,7 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
         };
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     QCoreApplication::processEvents(); // their turns
 
     EXPECT_EQ(duringRead, ui::TActivity::Detecting);
@@ -367,7 +367,7 @@ TEST_F(Detection, APressHeldBackRunsOnItsPageWhenThePageChangesMeanwhile) {
         Window->pgc1->setCurrentIndex(3); // and the page changes before its turn
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     QCoreApplication::processEvents();
 
     ASSERT_EQ(ReceivedWrites().size(), 1U);

@@ -52,9 +52,9 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          {sim::TFault::LateReply},
          [](TWelkorZidavRS&, sim::TSimStation&) {},
          [](TWelkorZidavRS& W, sim::TSimStation&) {
-             EXPECT_EQ(W.Devices().lbl2->text(), "Error reading info");
+             EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), "Error reading info");
              // The info text that came late is not taken for the serial number.
-             EXPECT_EQ(W.Devices().lbl15->text(), "Error reading S/N");
+             EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "Error reading S/N");
              EXPECT_NE(W.lbl12->text(), "OK");
          }},
         {"late reply across a tab change, then Write",
@@ -86,8 +86,8 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          {sim::TFault::Garbage},
          [](TWelkorZidavRS&, sim::TSimStation&) {},
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
-             EXPECT_EQ(W.Devices().lbl2->text(), QString::fromStdString(S.InfoText));
-             EXPECT_EQ(W.Devices().lbl15->text(), "1234/567");
+             EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), QString::fromStdString(S.InfoText));
+             EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567");
              EXPECT_EQ(W.lbl12->text(), "OK");
              EXPECT_EQ(W.Settings().edt1->text(), "10");
          }},
@@ -104,12 +104,12 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
         c.Check(*Window, station);
         // Whatever arrives afterwards changes nothing on the screen or on the station.
         const QString status = Window->lbl12->text();
-        const QString serial = Window->Devices().lbl15->text();
+        const QString serial = Control<QLabel>(*Window, "lbl15")->text();
         const std::string blocks = station.Block(0) + station.Block(1) + station.Block(2);
         Clock.Advance(std::chrono::seconds(2));
         QCoreApplication::processEvents();
         EXPECT_EQ(Window->lbl12->text(), status);
-        EXPECT_EQ(Window->Devices().lbl15->text(), serial);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->text(), serial);
         EXPECT_EQ(station.Block(0) + station.Block(1) + station.Block(2), blocks);
     }
 }
@@ -143,21 +143,21 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
         {"S/N, then Info",
          [late](TWelkorZidavRS& W, sim::TSimStation& S) {
              late(S);
-             W.Devices().btn3->click();
-             EXPECT_EQ(W.Devices().lbl15->text(), "Error reading S/N");
-             W.Devices().btnInfo->click();
+             Control<QPushButton>(W, "btn3")->click();
+             EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "Error reading S/N");
+             Control<QPushButton>(W, "btnInfo")->click();
          },
          false},
         {"a poll whose last channel timed out, then Info",
          [pollLateAtTheLastChannel](TWelkorZidavRS& W, sim::TSimStation& S) {
              pollLateAtTheLastChannel(W, S);
-             W.Devices().btnInfo->click();
+             Control<QPushButton>(W, "btnInfo")->click();
          },
          false},
         {"a poll whose last channel timed out, then Refresh",
          [pollLateAtTheLastChannel](TWelkorZidavRS& W, sim::TSimStation& S) {
              pollLateAtTheLastChannel(W, S);
-             W.Devices().btnScan->click();
+             Control<QPushButton>(W, "btnScan")->click();
          },
          true},
     };
@@ -171,9 +171,9 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
             const auto linesBefore = TraceLines().size();
             c.Act(*Window, station);
             QCoreApplication::processEvents();
-            EXPECT_EQ(Window->Devices().lbl2->text(), "Error reading info");
+            EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(), "Error reading info");
             if (c.Refresh) {
-                EXPECT_EQ(Window->Devices().lbl15->text(), "Error reading S/N");
+                EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->text(), "Error reading S/N");
             }
             EXPECT_FALSE(TraceLines()
                              .mid(linesBefore)
@@ -184,8 +184,9 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
             // the next Info shows the text.
             station.Faults() = {};
             station.ReplyOverride = nullptr;
-            Window->Devices().btnInfo->click();
-            EXPECT_EQ(Window->Devices().lbl2->text(), QString::fromStdString(station.InfoText));
+            Control<QPushButton>(*Window, "btnInfo")->click();
+            EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(),
+                      QString::fromStdString(station.InfoText));
         }
     }
 }

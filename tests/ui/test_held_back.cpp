@@ -41,7 +41,7 @@ protected:
         BusPtr->Unplug(*Programmer); // and plugged in, so that the bus lists it
         BusPtr->Plug(*Programmer);
         Window->show();
-        Window->Devices().btnScan->click();
+        Control<QPushButton>(*Window, "btnScan")->click();
         ASSERT_TRUE(Window->Context().StationReady);
         ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(Window->TrendPanel().StartRecording(Dir.filePath("values.csv")));
@@ -62,7 +62,7 @@ protected:
 
     // Clicks the grid row that shows the programmer.
     void ClickProgrammerRow() {
-        TStringGrid* grid = Window->Devices().SG1;
+        TStringGrid* grid = Control<TStringGrid>(*Window, "SG1");
         for (int r = 1; r < grid->rowCount(); ++r) {
             if (grid->item(r, 1) != nullptr &&
                 grid->item(r, 1)->text() == QLatin1String("Welkor RS programmer")) {
@@ -262,7 +262,7 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
-        Window->Devices().btnScan->click(); // the station selected (again)
+        Control<QPushButton>(*Window, "btnScan")->click(); // the station selected (again)
         ClickTab(row.Page);
         ASSERT_EQ(Window->pgc1->currentIndex(), row.Page);
         ASSERT_TRUE(Window->Context().StationReady);

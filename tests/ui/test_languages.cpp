@@ -15,7 +15,7 @@ namespace {
 std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
     std::map<QString, QString> t;
     for (int c = 0; c < 4; ++c) {
-        t["SG1:" + QString::number(c)] = W.Devices().SG1->item(0, c)->text();
+        t["SG1:" + QString::number(c)] = Control<TStringGrid>(W, "SG1")->item(0, c)->text();
     }
     for (int i = 0; i < W.pgc1->count(); ++i) {
         t["tab:" + QString::number(i)] = PlainCaption(W.pgc1->tabText(i));
@@ -163,8 +163,8 @@ TEST_F(Languages, StartsInEnglishAndSwitchesToCzechAndBack) {
     Choose(1);
     ExpectLanguage(1);
     // Texts that no language changes.
-    EXPECT_EQ(PlainCaption(Window->Devices().btnInfo->text()), "Info");
-    EXPECT_EQ(PlainCaption(Window->Devices().btn3->text()), "S/N");
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btnInfo")->text()), "Info");
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btn3")->text()), "S/N");
     EXPECT_EQ(Window->Settings().lbl17->text(), "1 - 250");
     EXPECT_EQ(Window->Settings().lbl25->text(), "1 - 255 (10ms - 2,55s)");
     EXPECT_EQ(Window->Settings().cbb3->itemText(0), "Quelto");
@@ -220,11 +220,12 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     Start();
     ClickRow(2);
-    ASSERT_EQ(Window->Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
+    ASSERT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
+              "The selected device is not a Welkor Zidav station");
     Choose(1);
-    EXPECT_EQ(Window->Devices().lbl5->text(),
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
               QString::fromUtf16(u"Vybrané zařízení není stanice Welkor Zidav"));
-    EXPECT_EQ(TextColor(Window->Devices().lbl5), StatusRed());
+    EXPECT_EQ(TextColor(Control<QLabel>(*Window, "lbl5")), StatusRed());
     Choose(0);
     station.Faults().Active = {sim::TFault::NoReply};
     ClickRow(1);
@@ -232,29 +233,31 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     ASSERT_EQ(Window->lbl12->text(), "Error reading from device");
 
     Choose(1);
-    EXPECT_EQ(Window->Devices().lbl5->text(),
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
               QString::fromUtf16(u"Vybrané zařízení je od firmy Korvant s.r.o."));
-    EXPECT_EQ(TextColor(Window->Devices().lbl5), StatusGreen());
+    EXPECT_EQ(TextColor(Control<QLabel>(*Window, "lbl5")), StatusGreen());
     EXPECT_EQ(Window->lbl12->text(), "Error reading from device");
-    EXPECT_EQ(Window->Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
     // Texts written after the switch are Czech.
     Window->Settings().btnRead->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chyba při čtení ze zařízení"));
-    Window->Devices().btnScan->click();
-    EXPECT_EQ(Window->Devices().lbl5->text(),
+    Control<QPushButton>(*Window, "btnScan")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
               QString::fromUtf16(u"Welkor Zidav nalezeo a vybráno"));
-    EXPECT_EQ(Window->Devices().lbl2->text(), QString::fromUtf16(u"Chyba při čtení info"));
-    EXPECT_EQ(Window->Devices().lbl15->text(), QString::fromUtf16(u"Chyba při čtení S/N"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(),
+              QString::fromUtf16(u"Chyba při čtení info"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->text(),
+              QString::fromUtf16(u"Chyba při čtení S/N"));
 }
 
 TEST_F(Languages, NoStatusYetLeavesTheLabelAlone) {
     MakeWindow();
     Window->Devices().SetLangStat();
-    EXPECT_EQ(Window->Devices().lbl5->text(), "---");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(), "---");
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
-    EXPECT_EQ(Window->Devices().lbl5->text(), "---");
-    EXPECT_EQ(PlainCaption(Window->Devices().btnScan->text()), "Obnovit");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(), "---");
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btnScan")->text()), "Obnovit");
 }
 
 TEST_F(Languages, NoLanguageChosenOnlyCopiesTheSensorATexts) {
@@ -262,9 +265,9 @@ TEST_F(Languages, NoLanguageChosenOnlyCopiesTheSensorATexts) {
     Window->cbb7->setCurrentIndex(-1);
     Window->Settings().lbl14->setText("X-type");
     Window->Settings().cbb4->setItemText(2, "X-item");
-    Window->Devices().btnScan->setText("as before");
+    Control<QPushButton>(*Window, "btnScan")->setText("as before");
     Window->SetLang();
-    EXPECT_EQ(Window->Devices().btnScan->text(), "as before");
+    EXPECT_EQ(Control<QPushButton>(*Window, "btnScan")->text(), "as before");
     EXPECT_EQ(Window->Settings().cbb4->itemText(0), "NONE");
     EXPECT_EQ(Window->Settings().lbl18->text(), "X-type");
     EXPECT_EQ(Window->Settings().lbl22->text(), "X-type");

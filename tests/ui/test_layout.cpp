@@ -51,11 +51,11 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
         {Window->pnl2, {0, 162, 594, 41}},
         {Window->pgc1, {0, 203, 594, 234}},
         {Window->pnl1, {0, 437, 594, 41}},
-        {Window->Devices().SG1, {4, 5, 586, 117}},
-        {Window->Devices().btnScan, {4, 128, 75, 28}},
+        {Control<TStringGrid>(*Window, "SG1"), {4, 5, 586, 117}},
+        {Control<QPushButton>(*Window, "btnScan"), {4, 128, 75, 28}},
         {Window->cbb7, {544, 131, 41, 22}},
-        {Window->Devices().btnInfo, {4, 6, 75, 28}},
-        {Window->Devices().btn3, {368, 6, 65, 28}},
+        {Control<QPushButton>(*Window, "btnInfo"), {4, 6, 75, 28}},
+        {Control<QPushButton>(*Window, "btn3"), {368, 6, 65, 28}},
         {Window->Settings().btnRead, {9, 6, 75, 28}},
         {Window->Settings().btnWrite, {90, 6, 75, 28}},
         {Window->pnl4, {577, 1, 17, 39}},
@@ -71,8 +71,8 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
     }
     // Places of labels (their size follows the text), and of the communication word's list,
     // which is as wide as its longest item needs.
-    EXPECT_EQ(Window->Devices().lbl5->pos(), QPoint(90, 135));
-    EXPECT_EQ(Window->Devices().lbl15->pos(), QPoint(439, 14));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->pos(), QPoint(90, 135));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->pos(), QPoint(439, 14));
     EXPECT_EQ(Window->lbl12->pos(), QPoint(200, 13));
     EXPECT_EQ(Window->Settings().lbl11->pos(), QPoint(16, 170));
     EXPECT_EQ(Window->Settings().cbb2->pos(), QPoint(136, 86));
@@ -88,10 +88,10 @@ TEST_F(Layout, ATallerWindowGivesItsHeightToThePagesAndTheChart) {
     const auto* chart = Window->findChild<TTrendChart*>("trendChart");
     ASSERT_NE(chart, nullptr);
     const int chartHeight = chart->height();
-    const QRect grid = InClient(Window->Devices().SG1);
+    const QRect grid = InClient(Control<TStringGrid>(*Window, "SG1"));
     const QRect values = InClient(Window->ValuesPage().DG1);
     Resize(594, 478 + 300);
-    EXPECT_EQ(InClient(Window->Devices().SG1), grid);
+    EXPECT_EQ(InClient(Control<TStringGrid>(*Window, "SG1")), grid);
     EXPECT_EQ(InClient(Window->ValuesPage().DG1), values);
     EXPECT_EQ(Window->pnl3->height(), 162);
     EXPECT_EQ(Window->pgc1->height(), 234 + 300);
@@ -112,12 +112,12 @@ TEST_F(Layout, AWiderWindowKeepsTheRightAnchoredControlsAtTheRight) {
     const int wider = 200;
     Resize(594 + wider, 600);
     EXPECT_EQ(Window->centralWidget()->width(), 594 + wider);
-    EXPECT_EQ(Window->Devices().SG1->geometry(), QRect(4, 5, 586 + wider, 117));
+    EXPECT_EQ(Control<TStringGrid>(*Window, "SG1")->geometry(), QRect(4, 5, 586 + wider, 117));
     EXPECT_EQ(Window->cbb7->pos(), QPoint(544 + wider, 131));
-    EXPECT_EQ(Window->Devices().btn3->pos(), QPoint(368 + wider, 6));
-    EXPECT_EQ(Window->Devices().lbl15->pos(), QPoint(439 + wider, 14));
+    EXPECT_EQ(Control<QPushButton>(*Window, "btn3")->pos(), QPoint(368 + wider, 6));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->pos(), QPoint(439 + wider, 14));
     EXPECT_EQ(InClient(Window->pnl4).bottomRight(), QPoint(594 + wider - 1, 600 - 2));
-    EXPECT_EQ(Window->Devices().btnScan->pos(), QPoint(4, 128));
+    EXPECT_EQ(Control<QPushButton>(*Window, "btnScan")->pos(), QPoint(4, 128));
 }
 
 // Every item of the settings pages' lists is seen whole in its closed list, and every caption

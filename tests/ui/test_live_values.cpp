@@ -587,15 +587,15 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
     };
     const Case cases[] = {
         {"Info",
-         [](TWelkorZidavRS& W) { W.Devices().btnInfo->click(); },
+         [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnInfo")->click(); },
          {0xF3},
          [](TWelkorZidavRS& W) {
-             EXPECT_EQ(W.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+             EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
          }},
         {"S/N",
-         [](TWelkorZidavRS& W) { W.Devices().btn3->click(); },
+         [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btn3")->click(); },
          {wlink::INST_ReadSN},
-         [](TWelkorZidavRS& W) { EXPECT_EQ(W.Devices().lbl15->text(), "1234/567"); }},
+         [](TWelkorZidavRS& W) { EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567"); }},
         {"settings tab",
          [](TWelkorZidavRS& W) { W.pgc1->setCurrentIndex(3); },
          {wlink::INST_ReadBulkSetChannel},
@@ -605,15 +605,15 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
              EXPECT_FALSE(W.ValuesPage().NextPoll());
          }},
         {"Refresh",
-         [](TWelkorZidavRS& W) { W.Devices().btnScan->click(); },
+         [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnScan")->click(); },
          {0xF3, wlink::INST_ReadSN}, // the values page has no block to read,
-         [](TWelkorZidavRS& W) { EXPECT_EQ(W.Devices().lbl15->text(), "1234/567"); }},
+         [](TWelkorZidavRS& W) { EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Window->pgc1->setCurrentIndex(0);
-        Window->Devices().lbl2->clear();
-        Window->Devices().lbl15->clear();
+        Control<QLabel>(*Window, "lbl2")->clear();
+        Control<QLabel>(*Window, "lbl15")->clear();
         Debug->lst1->clear();
         Station->ClearRequests();
         Window->pgc1->setCurrentIndex(kValuesPage);
@@ -645,7 +645,7 @@ TEST_F(LiveValues, ATickDuringAnotherExchangeLeavesThePollDueUntilTheStationIsFr
     Window->pgc1->setCurrentIndex(kValuesPage); // due at once
     Station->ClearRequests();
     DuringNextExchange([this] { Window->ValuesPage().tmr1Timer(); });
-    Window->Devices().btnInfo->click(); // the tick comes inside Info's exchange
+    Control<QPushButton>(*Window, "btnInfo")->click(); // the tick comes inside Info's exchange
     EXPECT_EQ(Instructions(), (std::vector<std::uint8_t>{0xF3}));
     EXPECT_FALSE(AnyTraceStartsWith("Busy"));
     ASSERT_TRUE(Window->ValuesPage().NextPoll());

@@ -336,7 +336,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
         Window->Settings().btnWrite->click();
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);
@@ -359,7 +359,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
         Window->pgc1->setCurrentIndex(1);
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);

@@ -185,8 +185,8 @@ void TDevicePanel::btnScanClick() {
     if (!BtnScanFunc()) {
         return;
     }
-    if (BtnInfoFunc() && OnStationAnswered) {
-        OnStationAnswered();
+    if (BtnInfoFunc()) {
+        emit StationAnswered();
     }
     BtnSNFunc();
 }
@@ -237,9 +237,7 @@ void TDevicePanel::SelectedDeviceGone() {
     FContext.StationReady = false;
     lbl2->setEnabled(false);
     lbl15->setEnabled(false);
-    if (OnStationGone) {
-        OnStationGone();
-    }
+    emit StationGone();
 }
 
 bool TDevicePanel::WelHidTestFunc(int I) {
@@ -342,9 +340,7 @@ bool TDevicePanel::BtnScanFunc() {
     btn3->setEnabled(result);
     FContext.StationReady = result;
     FScanned = true;
-    if (OnScanned) {
-        OnScanned(result);
-    }
+    emit Scanned(result);
     if (gone && !result) {
         SelectedDeviceGone();
     }
@@ -407,12 +403,7 @@ bool TDevicePanel::BtnSNFunc() {
 }
 
 bool TDevicePanel::ShowSerial(const station::TTarget& Target) {
-    const auto tellSerial = [this](const QString& Serial) {
-        if (OnSerial) {
-            OnSerial(Serial);
-        }
-    };
-    tellSerial(QString()); // unknown until the station answers
+    emit SerialRead(QString()); // unknown until the station answers
     lbl15->setEnabled(true);
     if (const auto why = FContext.CannotRun(Target)) {
         SetLabelText(lbl15, FContext.Message(*why));
@@ -424,7 +415,7 @@ bool TDevicePanel::ShowSerial(const station::TTarget& Target) {
         return false;
     }
     const std::optional<QString> serial = station::SerialText(reply.Payload);
-    tellSerial(serial.value_or(QString()));
+    emit SerialRead(serial.value_or(QString()));
     SetLabelText(lbl15, serial.value_or(FContext.Message(TMessage::WrongStringLength) +
                                         QStringLiteral(" (%1b)").arg(reply.Payload.size())));
     return true;
@@ -471,6 +462,10 @@ void TDevicePanel::SetLang(int Lang) {
     }
     btnScan->setText(Text(kScanCaption, Lang));
     SG1->setAccessibleName(Text(kDeviceGridName, Lang));
+}
+
+void TDevicePanel::SetTabOrderAfterScan(QWidget* Next) {
+    QWidget::setTabOrder(btnScan, Next);
 }
 
 void TDevicePanel::PaletteChanged() {
