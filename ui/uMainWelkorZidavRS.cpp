@@ -145,8 +145,8 @@ void TWelkorZidavRS::BuildPages() {
 
     // Actual values: the values grid, the trend chart and the recording below it, the poll
     // progress at the bottom.
-    FValues = std::make_unique<ui::TValuesPage>(FSession, FContext, pgc1, il2);
-    FTrend = std::make_unique<ui::TTrendPanel>(FValues->pnl5);
+    FValues = new ui::TValuesPage(FSession, FContext, pgc1, il2);
+    FTrend = std::make_unique<ui::TTrendPanel>(FValues->TrendArea());
 }
 
 void TWelkorZidavRS::pnl4MouseUp() {
@@ -231,7 +231,7 @@ void TWelkorZidavRS::pgc1Change() {
     QCoreApplication::processEvents();
 
     FValues->PageChanged(); // polls start on the values page and stop on the others
-    if (pgc1->currentWidget() != FValues->ts5 && FContext.StationReady) {
+    if (!FValues->Shown() && FContext.StationReady) {
         // A settings page: its block is read.
         FContext.SetStatus(ui::TMessage::ReadValues);
         if (FSession.Idle()) {
@@ -309,12 +309,13 @@ void TWelkorZidavRS::ConnectHandlers() {
     // A poll asks the device the user selected; its outcome goes to the device status and to
     // the chart and the recording, which keep the polls going off the values page.
     FValues->Device = [this] { return FDevices->SelectedDevice(); };
-    FValues->OnPollEnd = [this](bool Answered, bool AnyValues) {
-        FDevices->ShowPollOutcome(Answered, AnyValues);
-        FTrend->AfterPoll(FValues->Values());
-    };
-    FValues->Recording = [this] { return FTrend->Recording(); };
-    FValues->OnValueClick = [this](int Channel, int Slot) { FTrend->ShowTrendOf(Channel, Slot); };
+    connect(FValues, &ui::TValuesPage::PollEnded, FDevices.get(),
+            &ui::TDevicePanel::ShowPollOutcome);
+    connect(FValues, &ui::TValuesPage::PollEnded, FTrend.get(),
+            [this] { FTrend->AfterPoll(FValues->Values()); });
+    connect(FTrend.get(), &ui::TTrendPanel::RecordingChanged, FValues,
+            &ui::TValuesPage::SetRecording);
+    connect(FValues, &ui::TValuesPage::ValueClicked, FTrend.get(), &ui::TTrendPanel::ShowTrendOf);
 
     // Languages. Only the user's choice switches; Init sets the item without this handler.
     connect(cbb7, &QComboBox::activated, this, [this] { cbb7Change(); });

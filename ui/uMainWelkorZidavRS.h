@@ -134,7 +134,7 @@ private:
     std::unique_ptr<ui::TDevicePanel> FDevices; // the device grid and the identity bar
     ui::TSettingsPages* FSettings = nullptr;    // ts1..ts4, btnRead, btnWrite; owned by pgc1
     ui::TSettingsFileMenu* FFileMenu = nullptr; // owned by pnl2
-    std::unique_ptr<ui::TValuesPage> FValues;   // ts5: the values grid and the poll
+    ui::TValuesPage* FValues = nullptr;         // ts5: the values grid and the poll; owned by pgc1
     std::unique_ptr<ui::TTrendPanel> FTrend;    // pnl5 of the values page
     // The pages' answers to the device panel (a scan's end goes to the settings pages alone):
     // the station answered the scan's info, the chosen station went.

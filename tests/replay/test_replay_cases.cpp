@@ -77,7 +77,7 @@ protected:
             SCOPED_TRACE(QJsonDocument(step).toJson(QJsonDocument::Compact).toStdString());
             if (step.contains("start")) {
                 Window = std::make_unique<TWelkorZidavRS>(std::move(Factory));
-                Window->ValuesPage().tmr1->stop(); // polls come from "poll" steps
+                Control<QTimer>(*Window, "tmr1")->stop(); // polls come from "poll" steps
                 Window->show();
                 Window->Init();
             }

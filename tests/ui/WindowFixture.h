@@ -55,7 +55,7 @@ protected:
     TWelkorZidavRS& MakeWindow() {
         Window = std::make_unique<TWelkorZidavRS>(
             [this] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus)); });
-        Window->ValuesPage().tmr1->stop(); // tests drive tmr1Timer themselves
+        Control<QTimer>(*Window, "tmr1")->stop(); // tests drive tmr1Timer themselves
         return *Window;
     }
 

@@ -82,7 +82,7 @@ protected:
 
     QAccessibleTableInterface* ValuesTable() const {
         QAccessibleInterface* grid =
-            QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1);
+            QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"));
         return grid != nullptr ? grid->tableInterface() : nullptr;
     }
 
@@ -98,7 +98,8 @@ protected:
 // ---- The values grid ----
 
 TEST_F(Accessibility, ValuesGridIsATableOfChannelsWhoseCellsReadLikeTheScreen) {
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1);
+    QAccessibleInterface* grid =
+        QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->role(), QAccessible::Table);
     EXPECT_EQ(grid->text(QAccessible::Name), "Measured values");
@@ -155,15 +156,16 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
             !next->isEnabled())) {
         next = next->nextInFocusChain();
     }
-    EXPECT_EQ(next, Window->ValuesPage().DG1);
+    EXPECT_EQ(next, Control<TDrawGrid>(*Window, "DG1"));
 
     Window->show();
     Window->activateWindow();
     QApplication::setActiveWindow(Window.get());
     TDrawGrid::Announce = &KeepEvent;
-    Window->ValuesPage().DG1->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(Window->ValuesPage().DG1->hasFocus());
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1);
+    Control<TDrawGrid>(*Window, "DG1")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Control<TDrawGrid>(*Window, "DG1")->hasFocus());
+    QAccessibleInterface* grid =
+        QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"));
     const struct {
         Qt::Key Key;
         int Row, Col;
@@ -175,12 +177,12 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(&step - steps));
-        const int row = Window->ValuesPage().DG1->CurrentRow();
-        const int col = Window->ValuesPage().DG1->CurrentCol();
+        const int row = Control<TDrawGrid>(*Window, "DG1")->CurrentRow();
+        const int col = Control<TDrawGrid>(*Window, "DG1")->CurrentCol();
         gEvents.clear();
-        QTest::keyClick(Window->ValuesPage().DG1, step.Key);
-        EXPECT_EQ(Window->ValuesPage().DG1->CurrentRow(), step.Row);
-        EXPECT_EQ(Window->ValuesPage().DG1->CurrentCol(), step.Col);
+        QTest::keyClick(Control<TDrawGrid>(*Window, "DG1"), step.Key);
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->CurrentRow(), step.Row);
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->CurrentCol(), step.Col);
         QAccessibleInterface* cell = ValuesTable()->cellAt(step.Row, step.Col);
         EXPECT_EQ(grid->focusChild(), cell);
         EXPECT_TRUE(cell->state().focused);
@@ -192,11 +194,11 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
         }
     }
     // The frame is drawn around the keyboard's cell only.
-    const QImage image = Window->ValuesPage().DG1->grab().toImage();
-    const QColor frame = Window->ValuesPage().DG1->palette().color(QPalette::Highlight);
-    const QRect current = Window->ValuesPage().DG1->CellRect(1, 1);
+    const QImage image = Control<TDrawGrid>(*Window, "DG1")->grab().toImage();
+    const QColor frame = Control<TDrawGrid>(*Window, "DG1")->palette().color(QPalette::Highlight);
+    const QRect current = Control<TDrawGrid>(*Window, "DG1")->CellRect(1, 1);
     EXPECT_EQ(image.pixelColor(current.left() + 1, current.center().y()).rgb(), frame.rgb());
-    const QRect other = Window->ValuesPage().DG1->CellRect(2, 1);
+    const QRect other = Control<TDrawGrid>(*Window, "DG1")->CellRect(2, 1);
     EXPECT_NE(image.pixelColor(other.left() + 1, other.center().y()).rgb(), frame.rgb());
 }
 
@@ -205,9 +207,9 @@ TEST_F(Accessibility, ValuesGridCellsFollowTheLanguage) {
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(CellName(0, 1), QString::fromUtf16(u"Čidlo A, Teplota, 20.21 °C"));
-    EXPECT_EQ(
-        QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1)->text(QAccessible::Name),
-        QString::fromUtf16(u"Naměřené hodnoty"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"))
+                  ->text(QAccessible::Name),
+              QString::fromUtf16(u"Naměřené hodnoty"));
 }
 
 TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
@@ -221,7 +223,7 @@ TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
             named.insert(iface);
         }
         if (type == QAccessible::TableModelChanged &&
-            iface == QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1)) {
+            iface == QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"))) {
             ++tableChanges;
         }
     }
@@ -271,10 +273,10 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
     };
     const Case cases[] = {
         {Window->cbb7, u"Language", u"Jazyk"},
-        {Window->ValuesPage().pb1, u"Measurement progress", u"Průběh měření"},
+        {Control<QProgressBar>(*Window, "pb1"), u"Measurement progress", u"Průběh měření"},
         {Window->pnl4, u"Debug window", u"Ladicí okno"},
         {Control<TStringGrid>(*Window, "SG1"), u"Device list", u"Seznam zařízení"},
-        {Window->ValuesPage().DG1, u"Measured values", u"Naměřené hodnoty"},
+        {Control<TDrawGrid>(*Window, "DG1"), u"Measured values", u"Naměřené hodnoty"},
         {fDebug->lst1, u"Trace lines", u"Řádky záznamu"},
     };
     for (int lang : {0, 1, 0}) {
@@ -529,10 +531,10 @@ TEST_F(Accessibility, ValuesGridFollowsADarkPalette) {
     QApplication::setPalette(DarkPalette());
     QCoreApplication::processEvents(); // palette changes reach the widgets as events
     ShowValuesAndPoll();
-    const TGridColours colours = ValuesGridColours(Window->ValuesPage().DG1->palette());
+    const TGridColours colours = ValuesGridColours(Control<TDrawGrid>(*Window, "DG1")->palette());
     EXPECT_EQ(colours.Background, DarkPalette().color(QPalette::Base));
-    const QImage grid = Window->ValuesPage()
-                            .DG1->grab(QRect(0, 0, 4 * 144, 3 * 30))
+    const QImage grid = Control<TDrawGrid>(*Window, "DG1")
+                            ->grab(QRect(0, 0, 4 * 144, 3 * 30))
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32);
     const QString celsius = QString::fromUtf8("°C");
@@ -548,8 +550,8 @@ TEST_F(Accessibility, ValuesGridFollowsADarkPalette) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Col);
-        const QImage expected =
-            ExpectedCell(Window->ValuesPage().DG1->font(), colours, c.Text, c.Colour, c.Unit);
+        const QImage expected = ExpectedCell(Control<TDrawGrid>(*Window, "DG1")->font(), colours,
+                                             c.Text, c.Colour, c.Unit);
         EXPECT_EQ(grid.copy(c.Col * 144 + 28, 0, 144 - 28, 30), expected.copy(28, 0, 144 - 28, 30));
     }
 }

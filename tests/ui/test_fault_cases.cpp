@@ -137,7 +137,7 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
         ShowPage(W, 4);
         Clock.Advance(std::chrono::milliseconds(300)); // the next tick polls
         W.ValuesPage().tmr1Timer();
-        EXPECT_EQ(W.ValuesPage().pb1->value(), 2);
+        EXPECT_EQ(Control<QProgressBar>(W, "pb1")->value(), 2);
     };
     const Case cases[] = {
         {"S/N, then Info",

@@ -248,14 +248,15 @@ TEST_F(History, AClickOnAValueCellOrTheSelectorPicksTheQuantity) {
     RunFor(10s);
     auto* quantity = Find<QComboBox>("trendQuantity");
     // Column 2 of row 0: the humidity of Sensor A.
-    const QRect cell = Window->ValuesPage().DG1->CellRect(2, 0);
-    Click(Window->ValuesPage().DG1, cell.center());
+    const QRect cell = Control<TDrawGrid>(*Window, "DG1")->CellRect(2, 0);
+    Click(Control<TDrawGrid>(*Window, "DG1"), cell.center());
     EXPECT_EQ(Chart().Place(), 1);
     EXPECT_EQ(Chart().Typ(), 2);
     EXPECT_EQ(quantity->currentText(), "A: Humidity");
     EXPECT_TRUE(Chart().Caption().startsWith("Sensor A: Humidity [%]"));
     // The label column picks nothing.
-    Click(Window->ValuesPage().DG1, Window->ValuesPage().DG1->CellRect(0, 2).center());
+    Click(Control<TDrawGrid>(*Window, "DG1"),
+          Control<TDrawGrid>(*Window, "DG1")->CellRect(0, 2).center());
     EXPECT_EQ(Chart().Place(), 1);
 
     const int wind = quantity->findText("C: Wind speed");

@@ -78,8 +78,8 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
     EXPECT_EQ(Window->Settings().cbb2->pos(), QPoint(136, 86));
     EXPECT_EQ(Window->Settings().cbb2->height(), 22);
     EXPECT_GE(Window->Settings().cbb2->width(), 161);
-    EXPECT_EQ(Window->ValuesPage().DG1->height(), 97);
-    EXPECT_EQ(Window->ValuesPage().pb1->height(), 10);
+    EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->height(), 97);
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->height(), 10);
 }
 
 // Made taller, the window gives the height to the pages, and the values page to its chart; the
@@ -89,14 +89,14 @@ TEST_F(Layout, ATallerWindowGivesItsHeightToThePagesAndTheChart) {
     ASSERT_NE(chart, nullptr);
     const int chartHeight = chart->height();
     const QRect grid = InClient(Control<TStringGrid>(*Window, "SG1"));
-    const QRect values = InClient(Window->ValuesPage().DG1);
+    const QRect values = InClient(Control<TDrawGrid>(*Window, "DG1"));
     Resize(594, 478 + 300);
     EXPECT_EQ(InClient(Control<TStringGrid>(*Window, "SG1")), grid);
-    EXPECT_EQ(InClient(Window->ValuesPage().DG1), values);
+    EXPECT_EQ(InClient(Control<TDrawGrid>(*Window, "DG1")), values);
     EXPECT_EQ(Window->pnl3->height(), 162);
     EXPECT_EQ(Window->pgc1->height(), 234 + 300);
     EXPECT_EQ(chart->height(), chartHeight + 300);
-    EXPECT_EQ(Window->ValuesPage().pb1->height(), 10);
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->height(), 10);
     EXPECT_EQ(InClient(Window->pnl1), QRect(0, 478 + 300 - 41, 594, 41));
     EXPECT_EQ(InClient(Window->pnl4).bottomRight(), QPoint(593, 478 + 300 - 2));
 

@@ -246,7 +246,7 @@ TEST_F(LiveValues, OnePollTracesEachChannelAndItsThreeRecords) {
         EXPECT_TRUE(lines[6 * c + 1].startsWith("Rx:"));
         EXPECT_EQ(lines.mid(6 * c + 2, 4), expected.mid(4 * c, 4));
     }
-    EXPECT_EQ(Window->ValuesPage().pb1->value(), 3);
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), 3);
     EXPECT_EQ(Val(0, 0).Unita, QString::fromUtf8("°C"));
     EXPECT_EQ(Val(2, 0).Status, 0x81);
     EXPECT_EQ(Val(0, 2).ValASCII, "     225.0");
@@ -272,7 +272,7 @@ TEST_F(LiveValues, APollTakesItsPausesAndWaitsUnlessExchangesAreQuick) {
         EXPECT_GE(took, c.Min);
         EXPECT_LE(took, c.Max);
         EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3}));
-        EXPECT_EQ(Window->ValuesPage().pb1->value(), 3);
+        EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), 3);
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(LiveValues, AShortReplyEndsThePollAndOneOf91BytesFillsItsChannel) {
         Window->pgc1->setCurrentIndex(0);
         ShowValuesAndPoll();
         EXPECT_EQ(MeasureRequests(), c.Requests);
-        EXPECT_EQ(Window->ValuesPage().pb1->value(), c.Progress);
+        EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), c.Progress);
         EXPECT_EQ(Val(0, 0).Typ, 1); // channel 1 from the station itself
         if (c.Channel2Filled) {
             EXPECT_EQ(Val(0, 1).Typ, 5);
@@ -355,7 +355,7 @@ TEST_F(LiveValues, AFailureOnChannel2KeepsChannel1AndResetsTheRest) {
     Clock.Advance(5000ms);
     Window->ValuesPage().tmr1Timer();
     EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3, 1, 2}));
-    EXPECT_EQ(Window->ValuesPage().pb1->value(), 1);
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), 1);
     EXPECT_EQ(Val(0, 0).Typ, 1);
     EXPECT_EQ(Val(0, 0).Status, 0x80);
     EXPECT_NE(Val(0, 0).ValASCII, kReset);
@@ -372,7 +372,7 @@ TEST_F(LiveValues, WithoutADeviceThePollResetsEverything) {
     Clock.Advance(5000ms);
     Window->ValuesPage().tmr1Timer();
     EXPECT_TRUE(MeasureRequests().empty());
-    EXPECT_EQ(Window->ValuesPage().pb1->value(), 0);
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), 0);
     for (int c = 0; c < 3; ++c) {
         ExpectReset(c);
     }
@@ -426,8 +426,9 @@ bool TextAreaMatches(const QImage& Grid, int Col, int Row, const QImage& Expecte
 }
 
 TEST_F(LiveValues, BeforeTheFirstPollEveryValueCellShowsTheResetTextInRed) {
-    const QImage grid = Grab(Window->ValuesPage().DG1);
-    const QImage expected = ExpectedCell(Window->ValuesPage().DG1->font(), kReset, kRed, "");
+    const QImage grid = Grab(Control<TDrawGrid>(*Window, "DG1"));
+    const QImage expected =
+        ExpectedCell(Control<TDrawGrid>(*Window, "DG1")->font(), kReset, kRed, "");
     for (int row = 0; row < 3; ++row) {
         for (int col = 1; col < 4; ++col) {
             SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
@@ -450,8 +451,8 @@ TEST_F(LiveValues, CellsAreDrawnByTypeAndStatus) {
                        Record(7, 0xFF, "          ", "       3.3"));
     Station->ChannelConnected[2] = false; // its records come with status 0
     ShowValuesAndPoll();
-    const QImage grid = Grab(Window->ValuesPage().DG1);
-    const QFont font = Window->ValuesPage().DG1->font();
+    const QImage grid = Grab(Control<TDrawGrid>(*Window, "DG1"));
+    const QFont font = Control<TDrawGrid>(*Window, "DG1")->font();
     struct Case {
         int Col, Row;
         QString Text;
@@ -481,13 +482,13 @@ TEST_F(LiveValues, CellsAreDrawnByTypeAndStatus) {
 }
 
 TEST_F(LiveValues, TheLabelColumnShowsTheSensorPageCaptions) {
-    const QImage grid = Grab(Window->ValuesPage().DG1);
+    const QImage grid = Grab(Control<TDrawGrid>(*Window, "DG1"));
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         QImage expected(144, 30, QImage::Format_RGB32);
         expected.fill(kBackground);
         QPainter p(&expected);
-        p.setFont(Window->ValuesPage().DG1->font());
+        p.setFont(Control<TDrawGrid>(*Window, "DG1")->font());
         p.setPen(Qt::black);
         p.drawText(QPoint(10, 8 + p.fontMetrics().ascent()),
                    PlainCaption(Window->pgc1->tabText(row + 1)));
@@ -511,9 +512,9 @@ protected:
 
     void MoveTo(int X, int Y) {
         QMouseEvent move(QEvent::MouseMove, QPointF(X, Y),
-                         Window->ValuesPage().DG1->mapToGlobal(QPointF(X, Y)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Window->ValuesPage().DG1, &move);
+                         Control<TDrawGrid>(*Window, "DG1")->mapToGlobal(QPointF(X, Y)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Control<TDrawGrid>(*Window, "DG1"), &move);
     }
 };
 
@@ -540,8 +541,8 @@ TEST_F(LiveValuesTooltip, TheSecondMoveInAnIconShowsItsName) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.X) + "," + std::to_string(s.Y));
         MoveTo(s.X, s.Y);
-        EXPECT_EQ(Window->ValuesPage().DG1->ShowHint, s.On);
-        EXPECT_EQ(Window->ValuesPage().DG1->Hint, QString::fromLatin1(s.Text));
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->ShowHint, s.On);
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->Hint, QString::fromLatin1(s.Text));
     }
     EXPECT_TRUE(Window->ValuesPage().HintText1().isEmpty());
     EXPECT_TRUE(Window->ValuesPage().HintText2().isEmpty());
@@ -565,8 +566,8 @@ TEST_F(LiveValuesTooltip, TheIconZoneIsStrictlyInsideTheCellsCorner) {
         MoveTo(10, 10); // start outside
         MoveTo(p.X, p.Y);
         MoveTo(p.X, p.Y);
-        EXPECT_EQ(Window->ValuesPage().DG1->ShowHint, p.Inside);
-        EXPECT_EQ(Window->ValuesPage().DG1->Hint,
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->ShowHint, p.Inside);
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->Hint,
                   p.Inside ? QString("Atmospheric pressure") : QString());
     }
 }

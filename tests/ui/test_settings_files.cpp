@@ -412,7 +412,7 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
     } const forget;
     const auto nextWindowQuick = [] {
         TWelkorZidavRS next([] { return std::unique_ptr<platform::TJvHidDeviceController>(); });
-        next.ValuesPage().tmr1->stop();
+        Control<QTimer>(next, "tmr1")->stop();
         EXPECT_EQ(next.FileMenu().actQuickExchanges->isChecked(), next.Session().Quick());
         return next.Session().Quick();
     };

@@ -422,7 +422,7 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
         std::make_unique<TWelkorZidavRS>([]() -> std::unique_ptr<platform::TJvHidDeviceController> {
             throw std::runtime_error("no HID access");
         });
-    Window->ValuesPage().tmr1->stop();
+    Control<QTimer>(*Window, "tmr1")->stop();
     Window->show();
     Window->Init();
     const auto boxes = MessageBoxes();
