@@ -102,7 +102,6 @@ void TWelkorZidavRS::BuildWindow() {
 
     FFileMenu = new ui::TSettingsFileMenu(FSession, FContext, pnl2);
     FFileMenu->SetLang(0);
-    pnl2->installEventFilter(this);
     column->addWidget(pnl2);
 
     // The pages take the height the window is made taller by: the values page gives it to the
@@ -162,15 +161,13 @@ void TWelkorZidavRS::pnl4MouseUp() {
 
 bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
-    if (type == QEvent::Resize && (Watched == pnl3 || Watched == pnl2 || Watched == pnl1)) {
+    if (type == QEvent::Resize && (Watched == pnl3 || Watched == pnl1)) {
         // Anchored as designed, should a window manager give the window another size than the
-        // one it asks for: the language bottom right, the file menu top right, the opener docked
-        // at the right edge (the device panel anchors its own controls).
+        // one it asks for: the language bottom right, the opener docked at the right edge (the
+        // device panel and the File menu anchor their own controls).
         const int wider = static_cast<QWidget*>(Watched)->width() - kClientWidth;
         if (Watched == pnl3) {
             cbb7->move(544 + wider, pnl3->height() - 31);
-        } else if (Watched == pnl2) {
-            FFileMenu->btnSettingsFile->move(530 + wider, 6);
         } else if (Watched == pnl1) {
             pnl4->move(pnl1->width() - pnl4->width(), 1);
         }
@@ -298,8 +295,10 @@ void TWelkorZidavRS::ConnectHandlers() {
 
     // Settings editor and File menu: what one asks of the other. (The device they go to is the
     // device panel's answer in the context.)
-    FFileMenu->ShowButtonState = [this] { FSettings->btnReadWriteEnabled(); };
-    FFileMenu->ShowPageRead = [this] { FSettings->ShowPageRead(); };
+    connect(FFileMenu, &ui::TSettingsFileMenu::ActivityChanged, FSettings,
+            &ui::TSettingsPages::btnReadWriteEnabled);
+    connect(FFileMenu, &ui::TSettingsFileMenu::StationWritten, FSettings,
+            &ui::TSettingsPages::ShowPageRead);
 
     // Live values. Nothing may leave an event handler; the trace keeps the reason.
     // Connected after the pages were added, so only later tab changes reach the handler; a

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/AnsweredDialogs.h"
 #include "tests/ui/SettingsTestSupport.h"
 #include "ui/pages/DevicePanel.h"
 #include "ui/pages/SettingsFileMenu.h"
@@ -45,8 +46,8 @@ protected:
         ASSERT_TRUE(Window->Context().StationReady);
         ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(Window->TrendPanel().StartRecording(Dir.filePath("values.csv")));
-        Window->FileMenu().ConfirmLoad = [](const QString&) { return true; };
-        Window->FileMenu().ShowFileResult = [this](bool Ok, const QString& Message) {
+        Dialogs = &TAnsweredDialogs::Install(Window->FileMenu()); // every question answered yes
+        Dialogs->Result = [this](bool Ok, const QString& Message) {
             FileOk = Ok;
             FileResult = Message;
         };
@@ -163,6 +164,7 @@ protected:
     }
 
     sim::TSimDevice* Programmer = nullptr;
+    TAnsweredDialogs* Dialogs = nullptr; // the File menu's, owned by it
     QTemporaryDir Dir;
     bool FileOk = false;
     QString FileResult;
@@ -243,7 +245,7 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
         {"Load settings…, then the file written anew", 0,
          [this, file] {
              SaveWithAddress(file, 33);
-             Window->FileMenu().ChooseFile = [file](bool) { return file; };
+             Dialogs->File = [file](bool) { return file; };
          },
          nullptr, [file] { SetAddress(file, 44); },
          [this] {
@@ -274,7 +276,7 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
                 if (row.Button != nullptr) {
                     Find<QPushButton>(row.Button)->click();
                 } else {
-                    Window->FileMenu().actLoadSettings->trigger();
+                    Control<QAction>(*Window, "actLoadSettings")->trigger();
                 }
             },
             row.Meanwhile);

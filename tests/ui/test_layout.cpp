@@ -116,6 +116,7 @@ TEST_F(Layout, AWiderWindowKeepsTheRightAnchoredControlsAtTheRight) {
     EXPECT_EQ(Window->cbb7->pos(), QPoint(544 + wider, 131));
     EXPECT_EQ(Control<QPushButton>(*Window, "btn3")->pos(), QPoint(368 + wider, 6));
     EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->pos(), QPoint(439 + wider, 14));
+    EXPECT_EQ(Control<QToolButton>(*Window, "btnSettingsFile")->pos(), QPoint(530 + wider, 6));
     EXPECT_EQ(InClient(Window->pnl4).bottomRight(), QPoint(594 + wider - 1, 600 - 2));
     EXPECT_EQ(Control<QPushButton>(*Window, "btnScan")->pos(), QPoint(4, 128));
 }

@@ -20,6 +20,7 @@
 #include "station/SettingsFile.h"
 #include "tests/common/FullDisk.h"
 #include "tests/common/NonRegularFiles.h"
+#include "tests/ui/AnsweredDialogs.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/Startup.h"
 
@@ -34,7 +35,8 @@ protected:
         Window->Init();
         ASSERT_TRUE(Window->Context().StationReady);
         ASSERT_TRUE(Dir.isValid());
-        Window->FileMenu().ConfirmLoad = [this](const QString& Question) {
+        TAnsweredDialogs& dialogs = TAnsweredDialogs::Install(Window->FileMenu());
+        dialogs.Confirm = [this](const QString& Question) {
             Questions << Question;
             const bool yes = Answers.empty() || Answers.front();
             if (!Answers.empty()) {
@@ -42,7 +44,7 @@ protected:
             }
             return yes;
         };
-        Window->FileMenu().ShowFileResult = [this](bool Ok, const QString& Message) {
+        dialogs.Result = [this](bool Ok, const QString& Message) {
             ResultOk = Ok;
             Result = Message;
         };
@@ -244,12 +246,16 @@ TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(Find<QToolButton>("btnSettingsFile")->text(), "Soubor");
-    EXPECT_EQ(Window->FileMenu().actSaveSettings->text(), QString::fromUtf8("Uložit nastavení…"));
-    EXPECT_EQ(Window->FileMenu().actLoadSettings->text(), QString::fromUtf8("Načíst nastavení…"));
+    EXPECT_EQ(Control<QAction>(*Window, "actSaveSettings")->text(),
+              QString::fromUtf8("Uložit nastavení…"));
+    EXPECT_EQ(Control<QAction>(*Window, "actLoadSettings")->text(),
+              QString::fromUtf8("Načíst nastavení…"));
     Window->cbb7->setCurrentIndex(0);
     Window->cbb7Change();
-    EXPECT_EQ(Window->FileMenu().actSaveSettings->text(), QString::fromUtf8("Save settings…"));
-    EXPECT_EQ(Window->FileMenu().actLoadSettings->text(), QString::fromUtf8("Load settings…"));
+    EXPECT_EQ(Control<QAction>(*Window, "actSaveSettings")->text(),
+              QString::fromUtf8("Save settings…"));
+    EXPECT_EQ(Control<QAction>(*Window, "actLoadSettings")->text(),
+              QString::fromUtf8("Load settings…"));
 }
 
 #if defined(WELKOR_TEST_FULL_DISK)
@@ -413,10 +419,10 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
     const auto nextWindowQuick = [] {
         TWelkorZidavRS next([] { return std::unique_ptr<platform::TJvHidDeviceController>(); });
         Control<QTimer>(next, "tmr1")->stop();
-        EXPECT_EQ(next.FileMenu().actQuickExchanges->isChecked(), next.Session().Quick());
+        EXPECT_EQ(Control<QAction>(next, "actQuickExchanges")->isChecked(), next.Session().Quick());
         return next.Session().Quick();
     };
-    QAction* item = Window->FileMenu().actQuickExchanges;
+    QAction* item = Control<QAction>(*Window, "actQuickExchanges");
     ASSERT_TRUE(item->isCheckable());
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(Window->Session().Quick());
@@ -445,10 +451,11 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
 TEST_F(SettingsFiles, TheQuickMenuItemSpeaksTheLanguageInForce) {
     Window->cbb7->setCurrentIndex(1);
     Window->cbb7Change();
-    EXPECT_EQ(Window->FileMenu().actQuickExchanges->text(), QString::fromUtf8("Rychlá komunikace"));
+    EXPECT_EQ(Control<QAction>(*Window, "actQuickExchanges")->text(),
+              QString::fromUtf8("Rychlá komunikace"));
     Window->cbb7->setCurrentIndex(0);
     Window->cbb7Change();
-    EXPECT_EQ(Window->FileMenu().actQuickExchanges->text(), "Quick exchanges");
+    EXPECT_EQ(Control<QAction>(*Window, "actQuickExchanges")->text(), "Quick exchanges");
 }
 
 // --quick turns quick exchanges on for the run it starts, and leaves what the menu remembers.
@@ -463,7 +470,7 @@ TEST(QuickOption, QuickTurnsQuickExchangesOnForThisRunOnly) {
     station.ReplyOverride = [&](const wlink::TQueltoFormat97&) {
         if (TWelkorZidavRS* window = MainWindow(); window != nullptr && window->isVisible()) {
             quick = window->Session().Quick();
-            checked = window->FileMenu().actQuickExchanges->isChecked();
+            checked = Control<QAction>(*window, "actQuickExchanges")->isChecked();
             window->close();
         }
         return std::optional<sim::TSimStation::TReply>();
