@@ -328,9 +328,9 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
     EXPECT_TRUE(opener->state().focusable);
 
     // Tab from the Write button reaches the opener.
-    Window->Settings().btnWrite->setEnabled(true);
-    QWidget* next = Window->Settings().btnWrite->nextInFocusChain();
-    while (next != Window->pnl4 && next != Window->Settings().btnWrite &&
+    Control<QPushButton>(*Window, "btnWrite")->setEnabled(true);
+    QWidget* next = Control<QPushButton>(*Window, "btnWrite")->nextInFocusChain();
+    while (next != Window->pnl4 && next != Control<QPushButton>(*Window, "btnWrite") &&
            (next->focusPolicy() & Qt::TabFocus) == 0) {
         next = next->nextInFocusChain();
     }
@@ -429,9 +429,9 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
 // the buttons of that page.
 std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& W, int Page) {
     std::vector<std::pair<QString, QString>> captions;
-    for (QPushButton* b :
-         {Control<QPushButton>(W, "btnScan"), Control<QPushButton>(W, "btnInfo"),
-          Control<QPushButton>(W, "btn3"), W.Settings().btnRead, W.Settings().btnWrite}) {
+    for (QPushButton* b : {Control<QPushButton>(W, "btnScan"), Control<QPushButton>(W, "btnInfo"),
+                           Control<QPushButton>(W, "btn3"), Control<QPushButton>(W, "btnRead"),
+                           Control<QPushButton>(W, "btnWrite")}) {
         captions.emplace_back(b->objectName(), b->text());
     }
     for (int t = 0; t < W.pgc1->count(); ++t) {

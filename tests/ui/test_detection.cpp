@@ -66,15 +66,15 @@ TEST_F(Detection, DetectionSendsTheDetectCodeAndShowsTheSensorFound) {
         // The write's exchange, twelve pauses of 500 ms, the read-back's exchange.
         EXPECT_EQ(Clock.Now() - start, 600ms + 6000ms + 600ms);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-        EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
-        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 }
 
 TEST_F(Detection, CalibrationSendsFFFFAndShowsTheNewNorth) {
     ShowPage(3);
-    Window->Settings().edt2->setText("12.5"); // whatever the edit holds
-    Window->Settings().btn4->click();
+    Control<QLineEdit>(*Window, "edt2")->setText("12.5"); // whatever the edit holds
+    Control<QPushButton>(*Window, "btn4")->click();
 
     ASSERT_EQ(Received().size(), 2U);
     std::string payload = SensorPayload(3, 6, 5, "Wind");
@@ -89,8 +89,8 @@ TEST_F(Detection, CalibrationSendsFFFFAndShowsTheNewNorth) {
         static_cast<std::uint8_t>(stored[3]) * 256 + static_cast<std::uint8_t>(stored[4]);
     ASSERT_LT(north, 3600);
     bool ok = false;
-    const double shown = QLocale().toDouble(Window->Settings().edt2->text(), &ok);
-    ASSERT_TRUE(ok) << Window->Settings().edt2->text().toStdString();
+    const double shown = QLocale().toDouble(Control<QLineEdit>(*Window, "edt2")->text(), &ok);
+    ASSERT_TRUE(ok) << Control<QLineEdit>(*Window, "edt2")->text().toStdString();
     EXPECT_EQ(static_cast<int>(std::lround(shown * 10)), north);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
 }
@@ -104,16 +104,16 @@ TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
             return turnsWaiting > 0; // done once the wait is over
         }
         ++turnsWaiting;
-        readOrWriteEnabled |=
-            Window->Settings().btnRead->isEnabled() || Window->Settings().btnWrite->isEnabled();
+        readOrWriteEnabled |= Control<QPushButton>(*Window, "btnRead")->isEnabled() ||
+                              Control<QPushButton>(*Window, "btnWrite")->isEnabled();
         // Second presses: none may start a run inside this one.
-        Window->Settings().btn1->click();
-        Window->Settings().btn2->click();
-        Window->Settings().btn4->click();
-        Window->Settings().btnWrite->click();
+        Control<QPushButton>(*Window, "btn1")->click();
+        Control<QPushButton>(*Window, "btn2")->click();
+        Control<QPushButton>(*Window, "btn4")->click();
+        Control<QPushButton>(*Window, "btnWrite")->click();
         return false;
     });
-    Window->Settings().btn1->click();
+    Control<QPushButton>(*Window, "btn1")->click();
 
     EXPECT_GE(turnsWaiting, 12);
     EXPECT_FALSE(readOrWriteEnabled);
@@ -122,7 +122,7 @@ TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
     EXPECT_EQ(Window->lbl12->text(), kDone);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
-    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
 TEST_F(Detection, APageNeverReadIsRefusedWithoutWaiting) {
@@ -148,7 +148,7 @@ TEST_F(Detection, APageNeverReadIsRefusedWithoutWaiting) {
         EXPECT_EQ(Clock.Now(), start);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
-        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 }
 
@@ -156,12 +156,12 @@ TEST_F(Detection, NoReplyToTheWriteStopsAtOnce) {
     ShowPage(2);
     Station->Faults().Active = {sim::TFault::NoReply};
     const auto start = Clock.Now();
-    Window->Settings().btn2->click();
+    Control<QPushButton>(*Window, "btn2")->click();
     EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
     EXPECT_EQ(Clock.Now() - start, 600ms); // the write's exchange, no pause
     EXPECT_EQ(Received().size(), 1U);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
 TEST_F(Detection, AFailedReadBackShowsItsError) {
@@ -174,7 +174,7 @@ TEST_F(Detection, AFailedReadBackShowsItsError) {
         }
         return std::nullopt;
     };
-    Window->Settings().btn1->click();
+    Control<QPushButton>(*Window, "btn1")->click();
     EXPECT_EQ(Window->lbl12->text(), kWaiting + " , Wrong setting length (5b)");
     // Read once only.
     EXPECT_EQ(Received().size(), 2U);
@@ -214,7 +214,7 @@ TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         clickTab(1);
-        Window->Settings().cbb4->setCurrentIndex(0);
+        Control<QComboBox>(*Window, "cbb4")->setCurrentIndex(0);
         Station->ClearRequests();
         bool disturbed = false;
         EveryTurnUntil([&] {
@@ -233,10 +233,10 @@ TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) 
         EXPECT_EQ(std::vector<std::string>(Received().begin() + 1, Received().end()), row.Reads);
         EXPECT_EQ(Window->lbl12->text(), kDone);
         EXPECT_EQ(Window->pgc1->currentIndex(), row.ShownAtTheEnd);
-        EXPECT_EQ(Window->Settings().cbb4->currentIndex(), Station->AttachedSensor[0]);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), Station->AttachedSensor[0]);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-        EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
-        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 }
 
@@ -248,8 +248,8 @@ class CutShort : public Detection {
 protected:
     void DetectWhileTheStationGoes() {
         ShowPage(1);
-        Window->Settings().cbb4->setCurrentIndex(0); // "Not connected"
-        Window->Settings().btnWrite->click();
+        Control<QComboBox>(*Window, "cbb4")->setCurrentIndex(0); // "Not connected"
+        Control<QPushButton>(*Window, "btnWrite")->click();
         ASSERT_EQ(Station->Block(1)[1], 0);
         Station->ClearRequests();
         // The fault counts from the bus's start, which is the clock's own start.
@@ -266,7 +266,7 @@ protected:
             wentAway = wentAway || !Station->Plugged();
             return Window->Context().Activity != ui::TActivity::Detecting;
         });
-        Window->Settings().btn1->click();
+        Control<QPushButton>(*Window, "btn1")->click();
         QCoreApplication::processEvents();
 
         ASSERT_TRUE(wentAway);
@@ -279,9 +279,10 @@ protected:
         }
         EXPECT_EQ(insts, (std::vector<int>{0x31, 0xF3, 0x30, 0xFA}));
         EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
-        EXPECT_EQ(Window->Settings().cbb4->currentIndex(), 0); // as the station holds it
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(),
+                  0); // as the station holds it
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 };
 
@@ -303,13 +304,13 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
     bool pressed = false;
     EveryTurnUntil([&] {
         pressed = true;
-        Window->Settings().btn1->click(); // the Info exchange holds the station now
+        Control<QPushButton>(*Window, "btn1")->click(); // the Info exchange holds the station now
         return true;
     });
     Control<QPushButton>(*Window, "btnInfo")->click();
     EXPECT_EQ(Window->Context().Activity,
               ui::TActivity::Detecting); // started: Read and Write are off while it waits its turn
-    EXPECT_FALSE(Window->Settings().btnWrite->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     QCoreApplication::processEvents(); // its turn
 
     ASSERT_TRUE(pressed);
@@ -329,13 +330,13 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
     bool readEnabled = true;
     bool readSeen = false;
     EveryTurnUntil([&] {
-        Window->Settings().btnRead->click(); // held back behind the Info exchange
-        Window->Settings().btn1->click();    // and the detection behind it
+        Control<QPushButton>(*Window, "btnRead")->click(); // held back behind the Info exchange
+        Control<QPushButton>(*Window, "btn1")->click();    // and the detection behind it
         Station->ReplyOverride = [&](const wlink::TQueltoFormat97& Request) {
             if (Request.INST_ACK == 0x30 && !readSeen) {
                 readSeen = true;
                 duringRead = Window->Context().Activity;
-                readEnabled = Window->Settings().btnRead->isEnabled();
+                readEnabled = Control<QPushButton>(*Window, "btnRead")->isEnabled();
             }
             return std::optional<sim::TSimStation::TReply>();
         };
@@ -354,7 +355,7 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
     EXPECT_EQ(Received()[3], ReadFrame(1));
     EXPECT_EQ(Window->lbl12->text(), kDone);
     EXPECT_EQ(Window->Context().Activity, ui::TActivity::Idle);
-    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
 // A press held back keeps its page and its block: when the page changes before its turn, the
@@ -363,8 +364,8 @@ TEST_F(Detection, APressHeldBackRunsOnItsPageWhenThePageChangesMeanwhile) {
     ShowPage(3); // read, so that a write of it would pass its field tests
     ShowPage(1);
     EveryTurnUntil([&] {
-        Window->Settings().btn1->click(); // held back behind the Info exchange
-        Window->pgc1->setCurrentIndex(3); // and the page changes before its turn
+        Control<QPushButton>(*Window, "btn1")->click(); // held back behind the Info exchange
+        Window->pgc1->setCurrentIndex(3);               // and the page changes before its turn
         return true;
     });
     Control<QPushButton>(*Window, "btnInfo")->click();
@@ -375,15 +376,15 @@ TEST_F(Detection, APressHeldBackRunsOnItsPageWhenThePageChangesMeanwhile) {
     ASSERT_EQ(Received().size(), 4U);
     EXPECT_EQ(Received()[2], ReadFrame(1)); // the job's read-back
     EXPECT_EQ(Received()[3], ReadFrame(3)); // the page change's read
-    EXPECT_EQ(Window->Settings().cbb4->currentIndex(), Station->AttachedSensor[0]);
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), Station->AttachedSensor[0]);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-    EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
 }
 
 TEST_F(Detection, CzechWaitingNote) {
     ChooseCzech();
     ShowPage(1);
-    Window->Settings().btn1->click();
+    Control<QPushButton>(*Window, "btn1")->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("OK , čeká na potvrzení  , OK"));
 }
 
@@ -396,7 +397,7 @@ TEST_F(WindowFixture, CalibrationWithoutAStationSendsNothing) {
     ASSERT_FALSE(Window->Context().StationReady);
     Window->pgc1->setCurrentIndex(3);
     const auto start = Clock.Now();
-    Window->Settings().btn4->click();
+    Control<QPushButton>(*Window, "btn4")->click();
     EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
     EXPECT_TRUE(other.WrittenReports().empty());
     EXPECT_EQ(Clock.Now(), start);

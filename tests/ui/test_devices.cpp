@@ -47,12 +47,9 @@ protected:
 
     std::vector<QPushButton*> CommandButtons() const {
         TWelkorZidavRS& w = *Window;
-        return {Control<QPushButton>(w, "btnInfo"),
-                Control<QPushButton>(w, "btn3"),
-                w.Settings().btn1,
-                w.Settings().btn2,
-                w.Settings().btnRead,
-                w.Settings().btnWrite};
+        return {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"),
+                Control<QPushButton>(w, "btn1"),    Control<QPushButton>(w, "btn2"),
+                Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")};
     }
 };
 
@@ -83,10 +80,11 @@ TEST_F(Devices, TheGridIsOneTabStop) {
     }
 
     // Round the window from Write: back at Write within the chain, the grid met once.
-    w.Settings().btnWrite->setFocus(Qt::OtherFocusReason);
+    Control<QPushButton>(w, "btnWrite")->setFocus(Qt::OtherFocusReason);
     int gridStops = 0;
     int presses = 0;
-    for (QWidget* at = nullptr; at != w.Settings().btnWrite && presses < 60; ++presses) {
+    for (QWidget* at = nullptr; at != Control<QPushButton>(w, "btnWrite") && presses < 60;
+         ++presses) {
         at = Press(Qt::Key_Tab);
         gridStops += at == Control<TStringGrid>(w, "SG1") ? 1 : 0;
     }
@@ -190,7 +188,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
             BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
         TWelkorZidavRS& w = Start();
         ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
-        ASSERT_EQ(w.Settings().edt1->text(), "10");
+        ASSERT_EQ(Control<QLineEdit>(w, "edt1")->text(), "10");
         Debug->lst1->clear();
 
         BusPtr->Unplug(station);
@@ -209,11 +207,11 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         // Kept to be read, greyed as no longer current.
         EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
         EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
-        EXPECT_EQ(w.Settings().edt1->text(), "10");
-        for (QWidget* shown :
-             {static_cast<QWidget*>(Control<QLabel>(w, "lbl2")),
-              static_cast<QWidget*>(Control<QLabel>(w, "lbl15")),
-              static_cast<QWidget*>(w.Settings().edt1), static_cast<QWidget*>(w.Settings().cbb4)}) {
+        EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "10");
+        for (QWidget* shown : {static_cast<QWidget*>(Control<QLabel>(w, "lbl2")),
+                               static_cast<QWidget*>(Control<QLabel>(w, "lbl15")),
+                               static_cast<QWidget*>(Control<QLineEdit>(w, "edt1")),
+                               static_cast<QWidget*>(Control<QComboBox>(w, "cbb4"))}) {
             EXPECT_FALSE(shown->isEnabled()) << shown->objectName().toStdString();
         }
 
@@ -242,7 +240,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         EXPECT_EQ(w.lbl12->text(), "OK");
         for (QWidget* shown : {static_cast<QWidget*>(Control<QLabel>(w, "lbl2")),
                                static_cast<QWidget*>(Control<QLabel>(w, "lbl15")),
-                               static_cast<QWidget*>(w.Settings().edt1)}) {
+                               static_cast<QWidget*>(Control<QLineEdit>(w, "edt1"))}) {
             EXPECT_TRUE(shown->isEnabled()) << shown->objectName().toStdString();
         }
         for (QPushButton* b : CommandButtons()) {
@@ -355,9 +353,9 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
         QLabel* (*Label)(TWelkorZidavRS&);
         const char* Shown;
     } cases[] = {
-        {"Read", 0xF7, [](TWelkorZidavRS& W) { W.Settings().btnRead->click(); },
+        {"Read", 0xF7, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnRead")->click(); },
          [](TWelkorZidavRS& W) { return W.lbl12; }, "Error reading from device"},
-        {"Write", 0xE7, [](TWelkorZidavRS& W) { W.Settings().btnWrite->click(); },
+        {"Write", 0xE7, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnWrite")->click(); },
          [](TWelkorZidavRS& W) { return W.lbl12; }, "Error writing to device"},
         {"Info", 0xF3, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnInfo")->click(); },
          [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl2"); }, "Error reading info"},
@@ -386,7 +384,7 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
         EXPECT_FALSE(station.Plugged());
         EXPECT_EQ(c.Label(w)->text(), c.Shown);
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
-        EXPECT_FALSE(w.Settings().btnRead->isEnabled());
+        EXPECT_FALSE(Control<QPushButton>(w, "btnRead")->isEnabled());
     }
 }
 
@@ -536,7 +534,7 @@ TEST_F(Devices, PlugInWhileNothingIsSelected) {
             EXPECT_EQ(Instructions(static_cast<sim::TSimStation&>(arriving)),
                       (std::vector<int>{0xF3, 0xF7, 0xFA}));
             EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
-            EXPECT_TRUE(w.Settings().btnRead->isEnabled());
+            EXPECT_TRUE(Control<QPushButton>(w, "btnRead")->isEnabled());
             EXPECT_TRUE(w.ValuesPage().NextPoll());
         } else {
             EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), status);
@@ -584,7 +582,7 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = Start();
     ClickRow(2);
-    w.Settings().btnRead->click();
+    Control<QPushButton>(w, "btnRead")->click();
     ASSERT_EQ(w.lbl12->text(), "Error reading from device");
     ASSERT_FALSE(programmer.WrittenReports().empty()); // the header's device was talked to last
 

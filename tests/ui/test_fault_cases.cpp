@@ -63,19 +63,19 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
              S.Faults().Active = {sim::TFault::LateReply};
              ShowPage(W, 1); // Sensor A: its answer comes too late
              ShowPage(W, 2); // Sensor B: channel A's answer arrives during this read
-             W.Settings().btnWrite->click();
+             Control<QPushButton>(W, "btnWrite")->click();
          },
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
              EXPECT_NE(W.lbl12->text(), "OK");
-             EXPECT_NE(W.Settings().edt9->text(), "Garden");
-             EXPECT_NE(W.Settings().cbb5->currentIndex(), 3); // channel A's type
+             EXPECT_NE(Control<QLineEdit>(W, "edt9")->text(), "Garden");
+             EXPECT_NE(Control<QComboBox>(W, "cbb5")->currentIndex(), 3); // channel A's type
              EXPECT_EQ(S.Block(2), kBlockB);
          }},
         {"write refused by the station",
          {sim::TFault::RefuseWrite},
          [](TWelkorZidavRS& W, sim::TSimStation&) {
-             W.Settings().edt1->setText("20");
-             W.Settings().btnWrite->click();
+             Control<QLineEdit>(W, "edt1")->setText("20");
+             Control<QPushButton>(W, "btnWrite")->click();
          },
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
              EXPECT_EQ(W.lbl12->text(), "Refused by the station: access denied");
@@ -89,7 +89,7 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
              EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), QString::fromStdString(S.InfoText));
              EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567");
              EXPECT_EQ(W.lbl12->text(), "OK");
-             EXPECT_EQ(W.Settings().edt1->text(), "10");
+             EXPECT_EQ(Control<QLineEdit>(W, "edt1")->text(), "10");
          }},
     };
     for (const Case& c : cases) {

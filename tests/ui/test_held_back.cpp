@@ -219,7 +219,8 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
                                              ReadFrame(1), ReadFrame(3)};
          },
          [this] {
-             EXPECT_EQ(Window->Settings().cbb4->currentIndex(), Station->AttachedSensor[0]);
+             EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(),
+                       Station->AttachedSensor[0]);
          }},
         {"calibration on Sensor C, then Sensor A clicked", 3, nothing, "btn4",
          [this] { ClickTab(1); },

@@ -176,8 +176,8 @@ TEST_F(WindowPictures, EachButtonShowsItsPicture) {
         {Control<QPushButton>(w, "btnScan"), "button-refresh"},
         {Control<QPushButton>(w, "btnInfo"), "button-info"},
         {Control<QPushButton>(w, "btn3"), "button-serial"},
-        {w.Settings().btnRead, "button-read"},
-        {w.Settings().btnWrite, "button-write"},
+        {Control<QPushButton>(w, "btnRead"), "button-read"},
+        {Control<QPushButton>(w, "btnWrite"), "button-write"},
     };
     for (const auto& c : cases) {
         const QSize size = c.Button->iconSize();

@@ -20,7 +20,8 @@ std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
     for (int i = 0; i < W.pgc1->count(); ++i) {
         t["tab:" + QString::number(i)] = PlainCaption(W.pgc1->tabText(i));
     }
-    for (QComboBox* combo : {W.Settings().cbb4, W.Settings().cbb5, W.Settings().cbb6}) {
+    for (QComboBox* combo : {Control<QComboBox>(W, "cbb4"), Control<QComboBox>(W, "cbb5"),
+                             Control<QComboBox>(W, "cbb6")}) {
         for (int i = 0; i < combo->count(); ++i) {
             t[combo->objectName() + ":" + QString::number(i)] = combo->itemText(i);
         }
@@ -165,9 +166,9 @@ TEST_F(Languages, StartsInEnglishAndSwitchesToCzechAndBack) {
     // Texts that no language changes.
     EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btnInfo")->text()), "Info");
     EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btn3")->text()), "S/N");
-    EXPECT_EQ(Window->Settings().lbl17->text(), "1 - 250");
-    EXPECT_EQ(Window->Settings().lbl25->text(), "1 - 255 (10ms - 2,55s)");
-    EXPECT_EQ(Window->Settings().cbb3->itemText(0), "Quelto");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl17")->text(), "1 - 250");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl25")->text(), "1 - 255 (10ms - 2,55s)");
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb3")->itemText(0), "Quelto");
     EXPECT_EQ(Window->windowTitle(), "Welkor Zidav RS configurator v.21.3.3.2");
 
     Choose(0);
@@ -191,28 +192,28 @@ TEST_F(Languages, CaptionsEndBeforeTheirFields) {
                 << label->objectName().toStdString() << " in language " << lang;
         }
     }
-    EXPECT_EQ(Window->Settings().lbl6->font(), Window->font());
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl6")->font(), Window->font());
 }
 
 TEST_F(Languages, SwitchKeepsTheSelectedSensorTypes) {
     AddStation();
     Start();
-    Window->Settings().cbb4->setCurrentIndex(3);
-    Window->Settings().cbb5->setCurrentIndex(6);
-    Window->Settings().cbb6->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb4")->setCurrentIndex(3);
+    Control<QComboBox>(*Window, "cbb5")->setCurrentIndex(6);
+    Control<QComboBox>(*Window, "cbb6")->setCurrentIndex(1);
     for (int lang : {1, 0}) {
         Choose(lang);
-        EXPECT_EQ(Window->Settings().cbb4->currentIndex(), 3);
-        EXPECT_EQ(Window->Settings().cbb5->currentIndex(), 6);
-        EXPECT_EQ(Window->Settings().cbb6->currentIndex(), 1);
-        EXPECT_EQ(Window->Settings().cbb4->count(), 7);
-        EXPECT_EQ(Window->Settings().cbb5->count(), 7);
-        EXPECT_EQ(Window->Settings().cbb6->count(), 2);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), 3);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb5")->currentIndex(), 6);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb6")->currentIndex(), 1);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->count(), 7);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb5")->count(), 7);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb6")->count(), 2);
     }
     // A combo without a selection keeps none.
-    Window->Settings().cbb5->setCurrentIndex(-1);
+    Control<QComboBox>(*Window, "cbb5")->setCurrentIndex(-1);
     Choose(1);
-    EXPECT_EQ(Window->Settings().cbb5->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb5")->currentIndex(), -1);
 }
 
 TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
@@ -229,7 +230,7 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     Choose(0);
     station.Faults().Active = {sim::TFault::NoReply};
     ClickRow(1);
-    Window->Settings().btnRead->click();
+    Control<QPushButton>(*Window, "btnRead")->click();
     ASSERT_EQ(Window->lbl12->text(), "Error reading from device");
 
     Choose(1);
@@ -239,7 +240,7 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     EXPECT_EQ(Window->lbl12->text(), "Error reading from device");
     EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
     // Texts written after the switch are Czech.
-    Window->Settings().btnRead->click();
+    Control<QPushButton>(*Window, "btnRead")->click();
     EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chyba při čtení ze zařízení"));
     Control<QPushButton>(*Window, "btnScan")->click();
     EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
@@ -263,15 +264,15 @@ TEST_F(Languages, NoStatusYetLeavesTheLabelAlone) {
 TEST_F(Languages, NoLanguageChosenOnlyCopiesTheSensorATexts) {
     MakeWindow();
     Window->cbb7->setCurrentIndex(-1);
-    Window->Settings().lbl14->setText("X-type");
-    Window->Settings().cbb4->setItemText(2, "X-item");
+    Control<QLabel>(*Window, "lbl14")->setText("X-type");
+    Control<QComboBox>(*Window, "cbb4")->setItemText(2, "X-item");
     Control<QPushButton>(*Window, "btnScan")->setText("as before");
     Window->SetLang();
     EXPECT_EQ(Control<QPushButton>(*Window, "btnScan")->text(), "as before");
-    EXPECT_EQ(Window->Settings().cbb4->itemText(0), "NONE");
-    EXPECT_EQ(Window->Settings().lbl18->text(), "X-type");
-    EXPECT_EQ(Window->Settings().lbl22->text(), "X-type");
-    EXPECT_EQ(Window->Settings().cbb5->itemText(2), "X-item");
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->itemText(0), "NONE");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl18")->text(), "X-type");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl22")->text(), "X-type");
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb5")->itemText(2), "X-item");
     EXPECT_EQ(Window->Context().Lang, 0); // the language in force stays
 }
 

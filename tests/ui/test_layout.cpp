@@ -56,14 +56,14 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
         {Window->cbb7, {544, 131, 41, 22}},
         {Control<QPushButton>(*Window, "btnInfo"), {4, 6, 75, 28}},
         {Control<QPushButton>(*Window, "btn3"), {368, 6, 65, 28}},
-        {Window->Settings().btnRead, {9, 6, 75, 28}},
-        {Window->Settings().btnWrite, {90, 6, 75, 28}},
+        {Control<QPushButton>(*Window, "btnRead"), {9, 6, 75, 28}},
+        {Control<QPushButton>(*Window, "btnWrite"), {90, 6, 75, 28}},
         {Window->pnl4, {577, 1, 17, 39}},
-        {Window->Settings().edt1, {136, 32, 161, 21}},
-        {Window->Settings().cbb1, {136, 59, 161, 22}},
-        {Window->Settings().cbb3, {136, 113, 161, 22}},
-        {Window->Settings().edt5, {136, 140, 161, 21}},
-        {Window->Settings().edt6, {136, 167, 161, 21}},
+        {Control<QLineEdit>(*Window, "edt1"), {136, 32, 161, 21}},
+        {Control<QComboBox>(*Window, "cbb1"), {136, 59, 161, 22}},
+        {Control<QComboBox>(*Window, "cbb3"), {136, 113, 161, 22}},
+        {Control<QLineEdit>(*Window, "edt5"), {136, 140, 161, 21}},
+        {Control<QLineEdit>(*Window, "edt6"), {136, 167, 161, 21}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Control->objectName().toStdString());
@@ -74,10 +74,10 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
     EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->pos(), QPoint(90, 135));
     EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->pos(), QPoint(439, 14));
     EXPECT_EQ(Window->lbl12->pos(), QPoint(200, 13));
-    EXPECT_EQ(Window->Settings().lbl11->pos(), QPoint(16, 170));
-    EXPECT_EQ(Window->Settings().cbb2->pos(), QPoint(136, 86));
-    EXPECT_EQ(Window->Settings().cbb2->height(), 22);
-    EXPECT_GE(Window->Settings().cbb2->width(), 161);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl11")->pos(), QPoint(16, 170));
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb2")->pos(), QPoint(136, 86));
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb2")->height(), 22);
+    EXPECT_GE(Control<QComboBox>(*Window, "cbb2")->width(), 161);
     EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->height(), 97);
     EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->height(), 10);
 }

@@ -433,7 +433,7 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
     EXPECT_TRUE(Window->Session().Quick());
     // The read ends with the station's reply, well before the fixed wait of 600 ms.
     auto start = Clock.Now();
-    Window->Settings().btnRead->click();
+    Control<QPushButton>(*Window, "btnRead")->click();
     EXPECT_EQ(Window->lbl12->text(), "OK");
     EXPECT_LT(Clock.Now() - start, 600ms);
     EXPECT_TRUE(nextWindowQuick());
@@ -442,7 +442,7 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(Window->Session().Quick());
     start = Clock.Now();
-    Window->Settings().btnRead->click();
+    Control<QPushButton>(*Window, "btnRead")->click();
     EXPECT_EQ(Window->lbl12->text(), "OK");
     EXPECT_EQ(Clock.Now() - start, 600ms);
     EXPECT_FALSE(nextWindowQuick());

@@ -47,15 +47,16 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
     EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
     EXPECT_EQ(w.lbl12->text(), "OK");
-    EXPECT_EQ(w.Settings().edt1->text(), "12");
-    EXPECT_EQ(w.Settings().cbb1->currentIndex(), 7);
-    EXPECT_EQ(w.Settings().cbb2->currentIndex(), 1);
-    EXPECT_EQ(w.Settings().cbb3->currentIndex(), 1);
-    EXPECT_EQ(w.Settings().edt5->text(), "20");
-    EXPECT_EQ(w.Settings().edt6->text(), "8");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "12");
+    EXPECT_EQ(Control<QComboBox>(w, "cbb1")->currentIndex(), 7);
+    EXPECT_EQ(Control<QComboBox>(w, "cbb2")->currentIndex(), 1);
+    EXPECT_EQ(Control<QComboBox>(w, "cbb3")->currentIndex(), 1);
+    EXPECT_EQ(Control<QLineEdit>(w, "edt5")->text(), "20");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt6")->text(), "8");
     for (QPushButton* b :
-         {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"), w.Settings().btn1,
-          w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
+         {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"),
+          Control<QPushButton>(w, "btn1"), Control<QPushButton>(w, "btn2"),
+          Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     // Info, the block of the Communication page, then the serial number.
@@ -81,13 +82,14 @@ TEST_F(Startup, LinkTraceLinesAreShownAsUtf8) {
 TEST_F(Startup, NoDeviceAtAll) {
     TWelkorZidavRS& w = Start();
     EXPECT_EQ(w.pgc1->currentIndex(), 0);
-    EXPECT_EQ(PlainCaption(w.Settings().btnRead->text()), "Read");
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(w, "btnRead")->text()), "Read");
     EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 1);
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav not connected!");
     EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
     for (QPushButton* b :
-         {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"), w.Settings().btn1,
-          w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
+         {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"),
+          Control<QPushButton>(w, "btn1"), Control<QPushButton>(w, "btn2"),
+          Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
     EXPECT_FALSE(w.Context().StationReady);
@@ -106,8 +108,8 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
     EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "Error reading S/N");
-    EXPECT_EQ(w.Settings().edt1->text(), "---");
-    EXPECT_EQ(w.Settings().edt5->text(), "---");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "---");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt5")->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
     EXPECT_FALSE(w.ValuesPage().NextPoll());
     EXPECT_TRUE(MessageBoxes().empty());
@@ -198,8 +200,9 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
               "The selected device is not a Welkor Zidav station");
     EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
     for (QPushButton* b :
-         {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"), w.Settings().btn1,
-          w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
+         {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"),
+          Control<QPushButton>(w, "btn1"), Control<QPushButton>(w, "btn2"),
+          Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     // The next command goes to the device the user chose, not to the station.
@@ -287,7 +290,7 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
     EXPECT_EQ(w.Devices().SRowNo(),
               1); // kept, but it names another device now: nothing is sent to it
     EXPECT_FALSE(w.Context().StationReady);
-    EXPECT_FALSE(w.Settings().btnRead->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(w, "btnRead")->isEnabled());
     EXPECT_EQ(w.Devices().SelectedDevice(), nullptr);
     EXPECT_TRUE(BusPtr->Devices()[1]->WrittenReports().empty());
 
@@ -309,7 +312,7 @@ TEST_F(Startup, RefreshReadsTheBlockOfThePageInFront) {
     ASSERT_EQ(Instructions(station), (std::vector<int>{0xF3, 0x30, 0xFA}));
     EXPECT_EQ(station.DecodedRequests()[1].DATA, "\x02");
     EXPECT_EQ(w.lbl12->text(), "OK");
-    EXPECT_EQ(w.Settings().edt9->text(), "Barometer");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt9")->text(), "Barometer");
 }
 
 TEST_F(Startup, RefreshOnTheValuesPageReadsNoBlock) {
@@ -339,7 +342,7 @@ TEST_F(Startup, InfoFailureSkipsTheSettingsButNotTheSerialNumber) {
     TWelkorZidavRS& w = Start();
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
     EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
-    EXPECT_EQ(w.Settings().edt1->text(), "---");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
     EXPECT_FALSE(w.ValuesPage().NextPoll());
 }
