@@ -83,7 +83,7 @@ protected:
             }
             ASSERT_TRUE(Window) << "the first step starts the window";
             if (step.contains("tab")) {
-                Window->pgc1->setCurrentIndex(step.value("tab").toInt());
+                Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(step.value("tab").toInt());
             }
             const QJsonObject typed = step.value("type").toObject();
             for (auto it = typed.begin(); it != typed.end(); ++it) {

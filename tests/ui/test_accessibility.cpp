@@ -75,7 +75,7 @@ protected:
     }
 
     void ShowValuesAndPoll() {
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         Clock.Advance(5300ms);
         Window->ValuesPage().tmr1Timer();
     }
@@ -150,8 +150,8 @@ TEST_F(Accessibility, ValuesGridIsATableOfChannelsWhoseCellsReadLikeTheScreen) {
 // to assistive technology as it takes the focus.
 TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
     ShowValuesAndPoll();
-    QWidget* next = Window->pgc1->tabBar()->nextInFocusChain();
-    while (next != Window->pgc1->tabBar() &&
+    QWidget* next = Control<QTabWidget>(*Window, "pgc1")->tabBar()->nextInFocusChain();
+    while (next != Control<QTabWidget>(*Window, "pgc1")->tabBar() &&
            ((next->focusPolicy() & Qt::TabFocus) == 0 || !next->isVisibleTo(Window.get()) ||
             !next->isEnabled())) {
         next = next->nextInFocusChain();
@@ -204,7 +204,7 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
 
 TEST_F(Accessibility, ValuesGridCellsFollowTheLanguage) {
     ShowValuesAndPoll();
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(CellName(0, 1), QString::fromUtf16(u"Čidlo A, Teplota, 20.21 °C"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"))
@@ -272,15 +272,15 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
         const char16_t* Czech;
     };
     const Case cases[] = {
-        {Window->cbb7, u"Language", u"Jazyk"},
+        {Control<QComboBox>(*Window, "cbb7"), u"Language", u"Jazyk"},
         {Control<QProgressBar>(*Window, "pb1"), u"Measurement progress", u"Průběh měření"},
-        {Window->pnl4, u"Debug window", u"Ladicí okno"},
+        {Control<TClickPanel>(*Window, "pnl4"), u"Debug window", u"Ladicí okno"},
         {Control<TStringGrid>(*Window, "SG1"), u"Device list", u"Seznam zařízení"},
         {Control<TDrawGrid>(*Window, "DG1"), u"Measured values", u"Naměřené hodnoty"},
         {fDebug->lst1, u"Trace lines", u"Řádky záznamu"},
     };
     for (int lang : {0, 1, 0}) {
-        Window->cbb7->setCurrentIndex(lang);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(lang);
         Window->cbb7Change();
         for (const Case& c : cases) {
             const QString want = QString::fromUtf16(lang == 0 ? c.English : c.Czech);
@@ -296,7 +296,7 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
             }
             EXPECT_EQ(read, want);
         }
-        EXPECT_EQ(Window->pnl4->toolTip(),
+        EXPECT_EQ(Control<TClickPanel>(*Window, "pnl4")->toolTip(),
                   QString::fromUtf16(lang == 0 ? u"Debug window" : u"Ladicí okno"));
     }
 }
@@ -322,7 +322,8 @@ TEST_F(Accessibility, TheDebugWindowIsAWindowWithItsList) {
 // ---- The debug-window opener ----
 
 TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
-    QAccessibleInterface* opener = QAccessible::queryAccessibleInterface(Window->pnl4);
+    QAccessibleInterface* opener =
+        QAccessible::queryAccessibleInterface(Control<TClickPanel>(*Window, "pnl4"));
     ASSERT_NE(opener, nullptr);
     EXPECT_EQ(opener->role(), QAccessible::Button);
     EXPECT_TRUE(opener->state().focusable);
@@ -330,23 +331,32 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
     // Tab from the Write button reaches the opener.
     Control<QPushButton>(*Window, "btnWrite")->setEnabled(true);
     QWidget* next = Control<QPushButton>(*Window, "btnWrite")->nextInFocusChain();
-    while (next != Window->pnl4 && next != Control<QPushButton>(*Window, "btnWrite") &&
+    while (next != Control<TClickPanel>(*Window, "pnl4") &&
+           next != Control<QPushButton>(*Window, "btnWrite") &&
            (next->focusPolicy() & Qt::TabFocus) == 0) {
         next = next->nextInFocusChain();
     }
-    EXPECT_EQ(next, Window->pnl4);
+    EXPECT_EQ(next, Control<TClickPanel>(*Window, "pnl4"));
 
     struct Case {
         const char* What;
         std::function<void()> Press;
     };
     const Case cases[] = {
-        {"Enter", [this] { QTest::keyClick(Window->pnl4, Qt::Key_Return); }},
+        {"Enter",
+         [this] { QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_Return); }},
         {"keypad Enter",
-         [this] { QTest::keyClick(Window->pnl4, Qt::Key_Enter, Qt::KeypadModifier); }},
-        {"Space", [this] { QTest::keyClick(Window->pnl4, Qt::Key_Space); }},
+         [this] {
+             QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_Enter,
+                             Qt::KeypadModifier);
+         }},
+        {"Space",
+         [this] { QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_Space); }},
         {"right mouse button",
-         [this] { QTest::mouseClick(Window->pnl4, Qt::RightButton, {}, QPoint(8, 20)); }},
+         [this] {
+             QTest::mouseClick(Control<TClickPanel>(*Window, "pnl4"), Qt::RightButton, {},
+                               QPoint(8, 20));
+         }},
         {"the press action",
          [opener] {
              opener->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -362,7 +372,7 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
         EXPECT_EQ(fDebug->pos(), QPoint(outer.left() + outer.width(), outer.top()));
     }
     fDebug->hide();
-    QTest::keyClick(Window->pnl4, Qt::Key_A);
+    QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_A);
     EXPECT_FALSE(fDebug->isVisible());
 }
 
@@ -418,7 +428,7 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
     EXPECT_EQ(Control<TStringGrid>(*Window, "SG1")->currentRow(), 3);
     EXPECT_EQ(table->selectedRows(), QList<int>{1});
 
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(grid->child(0)->text(QAccessible::Name), QString::fromUtf16(u"Výrobce"));
 }
@@ -434,10 +444,12 @@ std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& 
                            Control<QPushButton>(W, "btnWrite")}) {
         captions.emplace_back(b->objectName(), b->text());
     }
-    for (int t = 0; t < W.pgc1->count(); ++t) {
-        captions.emplace_back("tab " + QString::number(t), W.pgc1->tabText(t));
+    for (int t = 0; t < Control<QTabWidget>(W, "pgc1")->count(); ++t) {
+        captions.emplace_back("tab " + QString::number(t),
+                              Control<QTabWidget>(W, "pgc1")->tabText(t));
     }
-    for (QPushButton* b : W.pgc1->widget(Page)->findChildren<QPushButton*>()) {
+    for (QPushButton* b :
+         Control<QTabWidget>(W, "pgc1")->widget(Page)->findChildren<QPushButton*>()) {
         captions.emplace_back(b->objectName(), b->text());
     }
     return captions;
@@ -445,9 +457,9 @@ std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& 
 
 TEST_F(Accessibility, EveryButtonAndTabHasAMnemonicThatNoOtherCaptionInSightShares) {
     for (int lang : {0, 1}) {
-        Window->cbb7->setCurrentIndex(lang);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(lang);
         Window->cbb7Change();
-        for (int page = 0; page < Window->pgc1->count(); ++page) {
+        for (int page = 0; page < Control<QTabWidget>(*Window, "pgc1")->count(); ++page) {
             std::map<QKeySequence, QString> taken;
             for (const auto& [name, caption] : CaptionsSeenWith(*Window, page)) {
                 SCOPED_TRACE("language " + std::to_string(lang) + ", page " + std::to_string(page) +
@@ -471,14 +483,14 @@ TEST_F(Accessibility, AltAndAMnemonicPressesItsButtonOrShowsItsTab) {
     QTest::keyClick(Window.get(), Qt::Key_S, Qt::AltModifier); // "&S/N"
     EXPECT_TRUE(Control<QPushButton>(*Window, "btn3")->isDown());
     QTest::keyClick(Window.get(), Qt::Key_V, Qt::AltModifier); // "Actual &values"
-    EXPECT_EQ(Window->pgc1->currentIndex(), kValuesPage);
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), kValuesPage);
     QTest::keyClick(Window.get(), Qt::Key_A, Qt::AltModifier); // "Sensor &A"
-    EXPECT_EQ(Window->pgc1->currentIndex(), 1);
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), 1);
     // The same keys in Czech: Alt+H is "Aktuální &hodnoty".
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     QTest::keyClick(Window.get(), Qt::Key_H, Qt::AltModifier);
-    EXPECT_EQ(Window->pgc1->currentIndex(), kValuesPage);
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), kValuesPage);
 }
 
 // ---- Status colours in light and dark palettes ----

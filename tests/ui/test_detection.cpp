@@ -61,7 +61,7 @@ TEST_F(Detection, DetectionSendsTheDetectCodeAndShowsTheSensorFound) {
         EXPECT_EQ(HexOf(Received()[0]),
                   HexOf(WriteFrame(row.Page, SensorPayload(row.Page, 254, 5, row.Name))));
         EXPECT_EQ(Received()[1], ReadFrame(row.Page));
-        EXPECT_EQ(Window->lbl12->text(), kDone);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
         EXPECT_EQ(combo->currentIndex(), row.ShownItem);
         // The write's exchange, twelve pauses of 500 ms, the read-back's exchange.
         EXPECT_EQ(Clock.Now() - start, 600ms + 6000ms + 600ms);
@@ -82,7 +82,7 @@ TEST_F(Detection, CalibrationSendsFFFFAndShowsTheNewNorth) {
     payload[4] = '\xFF';
     EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(3, payload)));
     EXPECT_EQ(Received()[1], ReadFrame(3));
-    EXPECT_EQ(Window->lbl12->text(), kDone);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
 
     const std::string stored = Station->Block(3);
     const int north =
@@ -100,7 +100,7 @@ TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
     int turnsWaiting = 0;
     bool readOrWriteEnabled = false;
     EveryTurnUntil([&] {
-        if (!Window->lbl12->text().startsWith(kWaiting)) {
+        if (!Control<QLabel>(*Window, "lbl12")->text().startsWith(kWaiting)) {
             return turnsWaiting > 0; // done once the wait is over
         }
         ++turnsWaiting;
@@ -119,7 +119,7 @@ TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
     EXPECT_FALSE(readOrWriteEnabled);
     EXPECT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(Received().size(), 2U);
-    EXPECT_EQ(Window->lbl12->text(), kDone);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
@@ -143,7 +143,7 @@ TEST_F(Detection, APageNeverReadIsRefusedWithoutWaiting) {
 
         const auto start = Clock.Now();
         Find<QPushButton>(row.Button)->click();
-        EXPECT_EQ(Window->lbl12->text(), row.Status);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), row.Status);
         EXPECT_TRUE(Received().empty());
         EXPECT_EQ(Clock.Now(), start);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
@@ -157,7 +157,7 @@ TEST_F(Detection, NoReplyToTheWriteStopsAtOnce) {
     Station->Faults().Active = {sim::TFault::NoReply};
     const auto start = Clock.Now();
     Control<QPushButton>(*Window, "btn2")->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     EXPECT_EQ(Clock.Now() - start, 600ms); // the write's exchange, no pause
     EXPECT_EQ(Received().size(), 1U);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
@@ -175,7 +175,7 @@ TEST_F(Detection, AFailedReadBackShowsItsError) {
         return std::nullopt;
     };
     Control<QPushButton>(*Window, "btn1")->click();
-    EXPECT_EQ(Window->lbl12->text(), kWaiting + " , Wrong setting length (5b)");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kWaiting + " , Wrong setting length (5b)");
     // Read once only.
     EXPECT_EQ(Received().size(), 2U);
 }
@@ -186,7 +186,7 @@ TEST_F(Detection, AFailedReadBackShowsItsError) {
 // is in front by then.
 TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) {
     Window->show();
-    QTabBar* bar = Window->pgc1->findChild<QTabBar*>();
+    QTabBar* bar = Control<QTabWidget>(*Window, "pgc1")->findChild<QTabBar*>();
     ASSERT_NE(bar, nullptr);
     const auto clickTab = [bar](int Page) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Page).center());
@@ -218,7 +218,7 @@ TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) 
         Station->ClearRequests();
         bool disturbed = false;
         EveryTurnUntil([&] {
-            if (!Window->lbl12->text().startsWith(kWaiting)) {
+            if (!Control<QLabel>(*Window, "lbl12")->text().startsWith(kWaiting)) {
                 return false;
             }
             disturbed = true;
@@ -231,8 +231,8 @@ TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) 
         ASSERT_EQ(Received().size(), 1 + row.Reads.size());
         EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
         EXPECT_EQ(std::vector<std::string>(Received().begin() + 1, Received().end()), row.Reads);
-        EXPECT_EQ(Window->lbl12->text(), kDone);
-        EXPECT_EQ(Window->pgc1->currentIndex(), row.ShownAtTheEnd);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
+        EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), row.ShownAtTheEnd);
         EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), Station->AttachedSensor[0]);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
@@ -288,14 +288,14 @@ protected:
 
 TEST_F(CutShort, ADetectionDuringWhichTheStationWentEndsAsInterrupted) {
     DetectWhileTheStationGoes();
-    EXPECT_EQ(Window->lbl12->text(),
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
               "OK , waiting for confirmation  , Interrupted: the station was unplugged");
 }
 
 TEST_F(CutShort, CzechSaysItToo) {
     ChooseCzech();
     DetectWhileTheStationGoes();
-    EXPECT_EQ(Window->lbl12->text(),
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
               QString::fromUtf8("OK , čeká na potvrzení  , Přerušeno: stanice byla odpojena"));
 }
 
@@ -318,7 +318,7 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
     EXPECT_EQ(Received()[0], RequestFrame(0xF3, ""));
     EXPECT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(Received()[2], ReadFrame(1));
-    EXPECT_EQ(Window->lbl12->text(), kDone);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
 }
 
 // A Read held back behind another exchange, and a detection pressed after it: the Read runs
@@ -353,7 +353,7 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(ReceivedWrites()[0].DATA.substr(0, 2), std::string("\x01\xFE"));
     EXPECT_EQ(Received()[3], ReadFrame(1));
-    EXPECT_EQ(Window->lbl12->text(), kDone);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
     EXPECT_EQ(Window->Context().Activity, ui::TActivity::Idle);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
@@ -365,7 +365,8 @@ TEST_F(Detection, APressHeldBackRunsOnItsPageWhenThePageChangesMeanwhile) {
     ShowPage(1);
     EveryTurnUntil([&] {
         Control<QPushButton>(*Window, "btn1")->click(); // held back behind the Info exchange
-        Window->pgc1->setCurrentIndex(3);               // and the page changes before its turn
+        Control<QTabWidget>(*Window, "pgc1")
+            ->setCurrentIndex(3); // and the page changes before its turn
         return true;
     });
     Control<QPushButton>(*Window, "btnInfo")->click();
@@ -385,7 +386,8 @@ TEST_F(Detection, CzechWaitingNote) {
     ChooseCzech();
     ShowPage(1);
     Control<QPushButton>(*Window, "btn1")->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("OK , čeká na potvrzení  , OK"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf8("OK , čeká na potvrzení  , OK"));
 }
 
 // Without a station the calibration button, which stays enabled, reports at once and sends
@@ -395,10 +397,10 @@ TEST_F(WindowFixture, CalibrationWithoutAStationSendsNothing) {
     MakeWindow();
     Window->Init();
     ASSERT_FALSE(Window->Context().StationReady);
-    Window->pgc1->setCurrentIndex(3);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(3);
     const auto start = Clock.Now();
     Control<QPushButton>(*Window, "btn4")->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     EXPECT_TRUE(other.WrittenReports().empty());
     EXPECT_EQ(Clock.Now(), start);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);

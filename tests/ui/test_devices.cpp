@@ -224,7 +224,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         EXPECT_EQ(w.Settings().BtnReadFunc(), kNotConnected);
         EXPECT_EQ(w.Settings().BtnWriteFunc(), kNotConnected);
         w.Settings().btn4Click();
-        EXPECT_EQ(w.lbl12->text(), kNotConnected);
+        EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), kNotConnected);
         EXPECT_FALSE(AnyTx());
         EXPECT_TRUE(programmer.WrittenReports().empty());
         EXPECT_FALSE(programmer.Claimed());
@@ -237,7 +237,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
         EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
         EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
-        EXPECT_EQ(w.lbl12->text(), "OK");
+        EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
         for (QWidget* shown : {static_cast<QWidget*>(Control<QLabel>(w, "lbl2")),
                                static_cast<QWidget*>(Control<QLabel>(w, "lbl15")),
                                static_cast<QWidget*>(Control<QLineEdit>(w, "edt1"))}) {
@@ -354,9 +354,10 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
         const char* Shown;
     } cases[] = {
         {"Read", 0xF7, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnRead")->click(); },
-         [](TWelkorZidavRS& W) { return W.lbl12; }, "Error reading from device"},
+         [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl12"); },
+         "Error reading from device"},
         {"Write", 0xE7, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnWrite")->click(); },
-         [](TWelkorZidavRS& W) { return W.lbl12; }, "Error writing to device"},
+         [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl12"); }, "Error writing to device"},
         {"Info", 0xF3, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnInfo")->click(); },
          [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl2"); }, "Error reading info"},
     };
@@ -393,7 +394,7 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
 TEST_F(Devices, PollingStopsWithTheStationAndResumesWithIt) {
     sim::TSimStation& station = AddStation();
     TWelkorZidavRS& w = Start();
-    w.pgc1->setCurrentIndex(4);
+    Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
     QCoreApplication::processEvents();
     Clock.Advance(300ms);
     w.ValuesPage().tmr1Timer();
@@ -449,7 +450,7 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
         const QString good = c.RowClicked ? "The selected device is from Korvant s.r.o."
                                           : "Welkor Zidav connected and selected";
         ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(), good);
-        w.pgc1->setCurrentIndex(4);
+        Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
         QCoreApplication::processEvents();
         Clock.Advance(300ms);
         w.ValuesPage().tmr1Timer();
@@ -464,10 +465,10 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
             EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), c.English);
             EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
         }
-        w.cbb7->setCurrentIndex(1);
+        Control<QComboBox>(w, "cbb7")->setCurrentIndex(1);
         w.cbb7Change();
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), c.Czech);
-        w.cbb7->setCurrentIndex(0);
+        Control<QComboBox>(w, "cbb7")->setCurrentIndex(0);
         w.cbb7Change();
 
         station.Faults().Active.clear();
@@ -483,7 +484,7 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
     AddStation();
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = Start();
-    w.pgc1->setCurrentIndex(4);
+    Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
     QCoreApplication::processEvents();
     ClickRow(2);
     Clock.Advance(5300ms);
@@ -583,7 +584,7 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
     TWelkorZidavRS& w = Start();
     ClickRow(2);
     Control<QPushButton>(w, "btnRead")->click();
-    ASSERT_EQ(w.lbl12->text(), "Error reading from device");
+    ASSERT_EQ(Control<QLabel>(w, "lbl12")->text(), "Error reading from device");
     ASSERT_FALSE(programmer.WrittenReports().empty()); // the header's device was talked to last
 
     QTemporaryDir dir;

@@ -27,7 +27,7 @@ const std::string kBlockB = SensorBlock(2, 7, 0x0101, 12, "Cellar");
 class FaultCases : public StartupFixture {};
 
 void ShowPage(TWelkorZidavRS& W, int Page) {
-    W.pgc1->setCurrentIndex(Page);
+    Control<QTabWidget>(W, "pgc1")->setCurrentIndex(Page);
     QCoreApplication::processEvents();
 }
 
@@ -55,7 +55,7 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
              EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), "Error reading info");
              // The info text that came late is not taken for the serial number.
              EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "Error reading S/N");
-             EXPECT_NE(W.lbl12->text(), "OK");
+             EXPECT_NE(Control<QLabel>(W, "lbl12")->text(), "OK");
          }},
         {"late reply across a tab change, then Write",
          {},
@@ -66,7 +66,7 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
              Control<QPushButton>(W, "btnWrite")->click();
          },
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
-             EXPECT_NE(W.lbl12->text(), "OK");
+             EXPECT_NE(Control<QLabel>(W, "lbl12")->text(), "OK");
              EXPECT_NE(Control<QLineEdit>(W, "edt9")->text(), "Garden");
              EXPECT_NE(Control<QComboBox>(W, "cbb5")->currentIndex(), 3); // channel A's type
              EXPECT_EQ(S.Block(2), kBlockB);
@@ -78,7 +78,8 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
              Control<QPushButton>(W, "btnWrite")->click();
          },
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
-             EXPECT_EQ(W.lbl12->text(), "Refused by the station: access denied");
+             EXPECT_EQ(Control<QLabel>(W, "lbl12")->text(),
+                       "Refused by the station: access denied");
              EXPECT_EQ(static_cast<int>(S.Block(0)[0]), 10);
              EXPECT_EQ(Writes(S), 1);
          }},
@@ -88,7 +89,7 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
              EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), QString::fromStdString(S.InfoText));
              EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567");
-             EXPECT_EQ(W.lbl12->text(), "OK");
+             EXPECT_EQ(Control<QLabel>(W, "lbl12")->text(), "OK");
              EXPECT_EQ(Control<QLineEdit>(W, "edt1")->text(), "10");
          }},
     };
@@ -103,12 +104,12 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
         c.Act(*Window, station);
         c.Check(*Window, station);
         // Whatever arrives afterwards changes nothing on the screen or on the station.
-        const QString status = Window->lbl12->text();
+        const QString status = Control<QLabel>(*Window, "lbl12")->text();
         const QString serial = Control<QLabel>(*Window, "lbl15")->text();
         const std::string blocks = station.Block(0) + station.Block(1) + station.Block(2);
         Clock.Advance(std::chrono::seconds(2));
         QCoreApplication::processEvents();
-        EXPECT_EQ(Window->lbl12->text(), status);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), status);
         EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->text(), serial);
         EXPECT_EQ(station.Block(0) + station.Block(1) + station.Block(2), blocks);
     }

@@ -56,7 +56,7 @@ protected:
 
     // Clicks tab Page of the page control, as the user does.
     void ClickTab(int Page) {
-        QTabBar* bar = Window->pgc1->findChild<QTabBar*>();
+        QTabBar* bar = Control<QTabWidget>(*Window, "pgc1")->findChild<QTabBar*>();
         ASSERT_NE(bar, nullptr);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Page).center());
     }
@@ -183,11 +183,11 @@ TEST_F(HeldBack, AWriteKeepsItsPageAndValuesWhenTheTabChanges) {
     EXPECT_EQ(Commands(),
               (std::vector<std::string>{WriteFrame(0, wanted), ReadFrame(0), ReadFrame(1)}));
     EXPECT_EQ(Station->Block(0), wanted);
-    EXPECT_EQ(Window->pgc1->currentIndex(), 1);
-    EXPECT_EQ(Window->lbl12->text(), "OK"); // Sensor A's read, the last one
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), 1);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK"); // Sensor A's read, the last one
     ClickTab(0);
     EXPECT_EQ(edt1->text(), "17");
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
 }
 
 // Every command that can be held back runs with what it was given at the press, whatever the user
@@ -267,7 +267,7 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
         SCOPED_TRACE(row.Name);
         Control<QPushButton>(*Window, "btnScan")->click(); // the station selected (again)
         ClickTab(row.Page);
-        ASSERT_EQ(Window->pgc1->currentIndex(), row.Page);
+        ASSERT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), row.Page);
         ASSERT_TRUE(Window->Context().StationReady);
         row.Before();
         Station->ClearRequests();
@@ -294,7 +294,7 @@ TEST_F(HeldBack, ACommandWhoseStationWentMeanwhileSaysSo) {
     DuringAPoll([this] { Find<QPushButton>("btnWrite")->click(); },
                 [this] { BusPtr->Unplug(*Station); });
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(Window->lbl12->text(), "Not done: the station was unplugged");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Not done: the station was unplugged");
     EXPECT_EQ(static_cast<int>(Station->Block(0)[0]), 10);
 }
 

@@ -17,8 +17,8 @@ std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
     for (int c = 0; c < 4; ++c) {
         t["SG1:" + QString::number(c)] = Control<TStringGrid>(W, "SG1")->item(0, c)->text();
     }
-    for (int i = 0; i < W.pgc1->count(); ++i) {
-        t["tab:" + QString::number(i)] = PlainCaption(W.pgc1->tabText(i));
+    for (int i = 0; i < Control<QTabWidget>(W, "pgc1")->count(); ++i) {
+        t["tab:" + QString::number(i)] = PlainCaption(Control<QTabWidget>(W, "pgc1")->tabText(i));
     }
     for (QComboBox* combo : {Control<QComboBox>(W, "cbb4"), Control<QComboBox>(W, "cbb5"),
                              Control<QComboBox>(W, "cbb6")}) {
@@ -132,8 +132,10 @@ class Languages : public StartupFixture {
 protected:
     // The user picks the other language in cbb7 with the keyboard.
     void Choose(int Lang) {
-        KeyClick(Window->cbb7, Lang > Window->cbb7->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_EQ(Window->cbb7->currentIndex(), Lang);
+        KeyClick(Control<QComboBox>(*Window, "cbb7"),
+                 Lang > Control<QComboBox>(*Window, "cbb7")->currentIndex() ? Qt::Key_Down
+                                                                            : Qt::Key_Up);
+        ASSERT_EQ(Control<QComboBox>(*Window, "cbb7")->currentIndex(), Lang);
     }
 
     void ExpectLanguage(int Lang) {
@@ -231,17 +233,18 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     station.Faults().Active = {sim::TFault::NoReply};
     ClickRow(1);
     Control<QPushButton>(*Window, "btnRead")->click();
-    ASSERT_EQ(Window->lbl12->text(), "Error reading from device");
+    ASSERT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading from device");
 
     Choose(1);
     EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
               QString::fromUtf16(u"Vybrané zařízení je od firmy Korvant s.r.o."));
     EXPECT_EQ(TextColor(Control<QLabel>(*Window, "lbl5")), StatusGreen());
-    EXPECT_EQ(Window->lbl12->text(), "Error reading from device");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading from device");
     EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
     // Texts written after the switch are Czech.
     Control<QPushButton>(*Window, "btnRead")->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chyba při čtení ze zařízení"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf16(u"Chyba při čtení ze zařízení"));
     Control<QPushButton>(*Window, "btnScan")->click();
     EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
               QString::fromUtf16(u"Welkor Zidav nalezeo a vybráno"));
@@ -255,7 +258,7 @@ TEST_F(Languages, NoStatusYetLeavesTheLabelAlone) {
     MakeWindow();
     Window->Devices().SetLangStat();
     EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(), "---");
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(), "---");
     EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btnScan")->text()), "Obnovit");
@@ -263,7 +266,7 @@ TEST_F(Languages, NoStatusYetLeavesTheLabelAlone) {
 
 TEST_F(Languages, NoLanguageChosenOnlyCopiesTheSensorATexts) {
     MakeWindow();
-    Window->cbb7->setCurrentIndex(-1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(-1);
     Control<QLabel>(*Window, "lbl14")->setText("X-type");
     Control<QComboBox>(*Window, "cbb4")->setItemText(2, "X-item");
     Control<QPushButton>(*Window, "btnScan")->setText("as before");

@@ -62,7 +62,7 @@ protected:
 
     // The user shows the values page; the next tick polls.
     void ShowValuesAndPoll() {
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         Clock.Advance(300ms);
         Window->ValuesPage().tmr1Timer();
     }
@@ -118,7 +118,7 @@ protected:
 // ---- Rhythm ----
 
 TEST_F(LiveValues, StartUpsArmedDeadlineReturnsToNeverOnTheFirstPage) {
-    ASSERT_EQ(Window->pgc1->currentIndex(), 0);
+    ASSERT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), 0);
     // Start-up: one second after the settings read.
     const std::optional<wlink::TClock::time_point> armed = Window->ValuesPage().NextPoll();
     ASSERT_TRUE(armed);
@@ -134,7 +134,7 @@ TEST_F(LiveValues, StartUpsArmedDeadlineReturnsToNeverOnTheFirstPage) {
 }
 
 TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
-    Window->pgc1->setCurrentIndex(kValuesPage);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
     Station->ClearRequests();
     // Ticks every 300 ms of the clock; a poll's pauses and waits move the clock on too.
     std::vector<wlink::TClock::time_point> pollStarts;
@@ -162,16 +162,16 @@ TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
 
     // A settings page stops polling and reads its block.
     Station->ClearRequests();
-    Window->pgc1->setCurrentIndex(1);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(1);
     EXPECT_FALSE(Window->ValuesPage().NextPoll());
     EXPECT_EQ(Instructions(), (std::vector<std::uint8_t>{wlink::INST_ReadBulkSetChannel}));
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     pollStarts.clear();
     tickFor(12s);
     EXPECT_TRUE(pollStarts.empty());
 
     // Back on the values page the next tick polls.
-    Window->pgc1->setCurrentIndex(kValuesPage);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
     Clock.Advance(300ms);
     Window->ValuesPage().tmr1Timer();
     EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3}));
@@ -181,15 +181,16 @@ TEST_F(LiveValues, TheValuesPageWithoutAStationArmsNothing) {
     BusPtr->Unplug(*Station);
     Window->Devices().btnScanClick();
     ASSERT_FALSE(Window->Context().StationReady);
-    Window->pgc1->setCurrentIndex(1); // no station: nothing read, polling off
+    Control<QTabWidget>(*Window, "pgc1")
+        ->setCurrentIndex(1); // no station: nothing read, polling off
     EXPECT_FALSE(Window->ValuesPage().NextPoll());
-    Window->pgc1->setCurrentIndex(kValuesPage);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
     EXPECT_FALSE(Window->ValuesPage().NextPoll());
-    EXPECT_TRUE(Window->pgc1->isEnabled());
+    EXPECT_TRUE(Control<QTabWidget>(*Window, "pgc1")->isEnabled());
 }
 
 TEST_F(LiveValues, TheTabBarIsEnabledAgainWhenTheSettingsReadThrows) {
-    Window->pgc1->setCurrentIndex(kValuesPage);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
     Station->ReplyOverride =
         [](const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
         if (Request.INST_ACK == wlink::INST_ReadBulkSetChannel) {
@@ -197,8 +198,8 @@ TEST_F(LiveValues, TheTabBarIsEnabledAgainWhenTheSettingsReadThrows) {
         }
         return std::nullopt;
     };
-    Window->pgc1->setCurrentIndex(2);
-    EXPECT_TRUE(Window->pgc1->isEnabled());
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(2);
+    EXPECT_TRUE(Control<QTabWidget>(*Window, "pgc1")->isEnabled());
     EXPECT_FALSE(Window->ValuesPage().NextPoll());
     EXPECT_TRUE(TraceLines().contains("pgc1Change: station exploded"));
 }
@@ -262,7 +263,7 @@ TEST_F(LiveValues, APollTakesItsPausesAndWaitsUnlessExchangesAreQuick) {
     for (const TCase& c : {TCase{false, 2100ms, 2100ms}, TCase{true, 1ms, 149ms}}) {
         SCOPED_TRACE(c.Quick ? "quick" : "fixed waits");
         Window->Session().SetQuick(c.Quick);
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         Clock.Advance(5300ms);
         Station->ClearRequests();
         const auto start = Clock.Now();
@@ -325,7 +326,7 @@ TEST_F(LiveValues, AShortReplyEndsThePollAndOneOf91BytesFillsItsChannel) {
         SCOPED_TRACE(c.Reply2.size());
         Measure[2] = c.Reply2;
         Station->ClearRequests();
-        Window->pgc1->setCurrentIndex(0);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(0);
         ShowValuesAndPoll();
         EXPECT_EQ(MeasureRequests(), c.Requests);
         EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), c.Progress);
@@ -491,11 +492,11 @@ TEST_F(LiveValues, TheLabelColumnShowsTheSensorPageCaptions) {
         p.setFont(Control<TDrawGrid>(*Window, "DG1")->font());
         p.setPen(Qt::black);
         p.drawText(QPoint(10, 8 + p.fontMetrics().ascent()),
-                   PlainCaption(Window->pgc1->tabText(row + 1)));
+                   PlainCaption(Control<QTabWidget>(*Window, "pgc1")->tabText(row + 1)));
         p.end();
         EXPECT_EQ(grid.copy(0, row * 30, 144, 30), expected);
     }
-    EXPECT_EQ(PlainCaption(Window->pgc1->tabText(1)), "Sensor A");
+    EXPECT_EQ(PlainCaption(Control<QTabWidget>(*Window, "pgc1")->tabText(1)), "Sensor A");
 }
 
 // ---- Tooltips ----
@@ -598,11 +599,11 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
          {wlink::INST_ReadSN},
          [](TWelkorZidavRS& W) { EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567"); }},
         {"settings tab",
-         [](TWelkorZidavRS& W) { W.pgc1->setCurrentIndex(3); },
+         [](TWelkorZidavRS& W) { Control<QTabWidget>(W, "pgc1")->setCurrentIndex(3); },
          {wlink::INST_ReadBulkSetChannel},
          [](TWelkorZidavRS& W) {
-             EXPECT_EQ(W.lbl12->text(), "OK");
-             EXPECT_TRUE(W.pgc1->isEnabled());
+             EXPECT_EQ(Control<QLabel>(W, "lbl12")->text(), "OK");
+             EXPECT_TRUE(Control<QTabWidget>(W, "pgc1")->isEnabled());
              EXPECT_FALSE(W.ValuesPage().NextPoll());
          }},
         {"Refresh",
@@ -612,12 +613,12 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Window->pgc1->setCurrentIndex(0);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(0);
         Control<QLabel>(*Window, "lbl2")->clear();
         Control<QLabel>(*Window, "lbl15")->clear();
         Debug->lst1->clear();
         Station->ClearRequests();
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         Clock.Advance(300ms);
         bool actedDuringPoll = false;
         DuringNextExchange([&] {
@@ -643,7 +644,7 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
 }
 
 TEST_F(LiveValues, ATickDuringAnotherExchangeLeavesThePollDueUntilTheStationIsFree) {
-    Window->pgc1->setCurrentIndex(kValuesPage); // due at once
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage); // due at once
     Station->ClearRequests();
     DuringNextExchange([this] { Window->ValuesPage().tmr1Timer(); });
     Control<QPushButton>(*Window, "btnInfo")->click(); // the tick comes inside Info's exchange

@@ -243,14 +243,14 @@ TEST_F(SettingsFiles, ASaveThatCannotReadTheStationWritesNoFile) {
 }
 
 TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(Find<QToolButton>("btnSettingsFile")->text(), "Soubor");
     EXPECT_EQ(Control<QAction>(*Window, "actSaveSettings")->text(),
               QString::fromUtf8("Uložit nastavení…"));
     EXPECT_EQ(Control<QAction>(*Window, "actLoadSettings")->text(),
               QString::fromUtf8("Načíst nastavení…"));
-    Window->cbb7->setCurrentIndex(0);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(0);
     Window->cbb7Change();
     EXPECT_EQ(Control<QAction>(*Window, "actSaveSettings")->text(),
               QString::fromUtf8("Save settings…"));
@@ -301,7 +301,7 @@ TEST_F(SettingsFiles, ALoadOfWhatIsNoRegularFileIsRefusedUnread) {
                                  "file (a named pipe, a device or a folder). Nothing was sent.");
         EXPECT_TRUE(Station->Requests().empty());
     }
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(fifo));
     EXPECT_TRUE(Result.contains(QString::fromUtf8("není to běžný soubor"))) << Result.toStdString();
@@ -434,7 +434,7 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
     // The read ends with the station's reply, well before the fixed wait of 600 ms.
     auto start = Clock.Now();
     Control<QPushButton>(*Window, "btnRead")->click();
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     EXPECT_LT(Clock.Now() - start, 600ms);
     EXPECT_TRUE(nextWindowQuick());
 
@@ -443,17 +443,17 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
     EXPECT_FALSE(Window->Session().Quick());
     start = Clock.Now();
     Control<QPushButton>(*Window, "btnRead")->click();
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     EXPECT_EQ(Clock.Now() - start, 600ms);
     EXPECT_FALSE(nextWindowQuick());
 }
 
 TEST_F(SettingsFiles, TheQuickMenuItemSpeaksTheLanguageInForce) {
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(Control<QAction>(*Window, "actQuickExchanges")->text(),
               QString::fromUtf8("Rychlá komunikace"));
-    Window->cbb7->setCurrentIndex(0);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(0);
     Window->cbb7Change();
     EXPECT_EQ(Control<QAction>(*Window, "actQuickExchanges")->text(), "Quick exchanges");
 }

@@ -29,7 +29,7 @@ protected:
 
     // Shows Page; the station answers the next block reads with Data.
     void Answer(int Page, const std::string& Data) {
-        Window->pgc1->setCurrentIndex(Page);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(Page);
         QCoreApplication::processEvents();
         Station->ReplyOverride =
             [Data](
@@ -149,7 +149,7 @@ TEST_F(SettingsRead, BlocksIntoThePage) {
         Answer(c.Page, c.Data);
         Sentinels();
         Control<QPushButton>(*Window, "btnRead")->click();
-        EXPECT_EQ(Window->lbl12->text(), c.Status) << c.Status;
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), c.Status) << c.Status;
         EXPECT_EQ(Controls(), c.Controls) << c.Status;
         const auto requests = Station->DecodedRequests();
         ASSERT_EQ(requests.size(), 1u);
@@ -164,7 +164,7 @@ TEST_F(SettingsRead, NoReplyChangesNothing) {
     Station->Faults().Active = {sim::TFault::NoReply};
     Sentinels();
     Control<QPushButton>(*Window, "btnRead")->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error reading from device");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading from device");
     EXPECT_EQ(Controls(), "");
 }
 
@@ -172,12 +172,12 @@ TEST_F(SettingsRead, StatusShowsReadValuesWhileTheReadRuns) {
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
     QString during;
     Station->ReplyOverride = [this, &during](const wlink::TQueltoFormat97&) {
-        during = Window->lbl12->text();
+        during = Control<QLabel>(*Window, "lbl12")->text();
         return std::optional<sim::TSimStation::TReply>();
     };
     Control<QPushButton>(*Window, "btnRead")->click();
     EXPECT_EQ(during, "Read values");
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Reading);
 }
 
@@ -185,24 +185,26 @@ TEST_F(SettingsRead, ReadRefusesToStartWhileAReadOrWriteRuns) {
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
     for (const ui::TActivity running : {ui::TActivity::Writing, ui::TActivity::Reading}) {
         Window->Context().Activity = running;
-        Window->lbl12->setText("before");
+        Control<QLabel>(*Window, "lbl12")->setText("before");
         Window->Settings().btnReadClick();
-        EXPECT_EQ(Window->lbl12->text(), "before");
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "before");
         EXPECT_TRUE(Station->Requests().empty());
         Window->Context().Activity = ui::TActivity::Idle;
     }
 }
 
 TEST_F(SettingsRead, CzechMessagesKeepTheFragments) {
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     Answer(0, Bytes({0x0A, 0x0C, 0x00, 0x01, 0x00, 0x04}));
     Control<QPushButton>(*Window, "btnRead")->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chyba při čtení pole 2(12),5,"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf16(u"Chyba při čtení pole 2(12),5,"));
     Answer(1, "\x01"
               "bc"); // channel A's, three bytes long
     Control<QPushButton>(*Window, "btnRead")->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chybná délka nastavení (3b)"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf16(u"Chybná délka nastavení (3b)"));
 }
 
 TEST_F(SettingsRead, DecimalCommaLocaleShowsTheCalibrationWithAComma) {
@@ -314,15 +316,15 @@ TEST_F(SettingsRead, ReadAndWriteButtonsFollowPageScanAndProcedures) {
         {2, true, TActivity::Writing, true},
     };
     for (const Case& c : cases) {
-        w.pgc1->setCurrentIndex(c.Page);
+        Control<QTabWidget>(w, "pgc1")->setCurrentIndex(c.Page);
         QCoreApplication::processEvents();
         w.Context().StationReady = c.Scan;
         w.Context().Activity = c.Activity;
-        w.lbl12->setText("status");
+        Control<QLabel>(w, "lbl12")->setText("status");
         w.Settings().btnReadWriteEnabled();
         EXPECT_EQ(Control<QPushButton>(w, "btnRead")->isEnabled(), c.Usable) << c.Page;
         EXPECT_EQ(Control<QPushButton>(w, "btnWrite")->isEnabled(), c.Usable) << c.Page;
-        EXPECT_EQ(w.lbl12->text(), c.Usable ? "status" : "") << c.Page;
+        EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), c.Usable ? "status" : "") << c.Page;
     }
     w.Context().Activity = TActivity::Idle;
 }

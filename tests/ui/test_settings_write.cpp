@@ -167,7 +167,7 @@ TEST_F(SettingsWrite, EachRowSendsItsBlockOrNothing) {
         ShowPage(row.Page);
         Apply(*Window, row);
         Control<QPushButton>(*Window, "btnWrite")->click();
-        EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8(row.Status));
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), QString::fromUtf8(row.Status));
         if (row.Payload.empty()) {
             EXPECT_TRUE(Received().empty()) << HexOf(Received().empty() ? "" : Received()[0]);
         } else {
@@ -187,14 +187,14 @@ TEST_F(SettingsWrite, ADecimalCommaLocaleTakesTheCalibrationWithAComma) {
     ShowPage(3);
     Control<QLineEdit>(*Window, "edt2")->setText("12,5");
     Control<QPushButton>(*Window, "btnWrite")->click();
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(HexOf(ReceivedWrites()[0].DATA.substr(3, 2)), "00 7D");
 
     Station->ClearRequests();
     Control<QLineEdit>(*Window, "edt2")->setText("12.5");
     Control<QPushButton>(*Window, "btnWrite")->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error reading array 2,");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading array 2,");
     EXPECT_TRUE(Received().empty());
 }
 
@@ -203,7 +203,7 @@ TEST_F(SettingsWrite, TheReadBackFollowsTheWriteAndHasTheLastWord) {
     QStringList labelAtRequest;
     Station->ReplyOverride =
         [&](const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
-        labelAtRequest << Window->lbl12->text();
+        labelAtRequest << Control<QLabel>(*Window, "lbl12")->text();
         if (Request.INST_ACK == 0xF7) {
             return sim::TSimStation::TReply{0, Bytes("00 0B 05 02 FF 64")};
         }
@@ -221,8 +221,9 @@ TEST_F(SettingsWrite, TheReadBackFollowsTheWriteAndHasTheLastWord) {
     EXPECT_EQ(Clock.Now() - start, 1300ms);
     // The read-back is not what was written: the label names the fields that came back
     // different, and the page shows what the station sent.
-    EXPECT_EQ(Window->lbl12->text(), "Read back different: Address, Baudrate, Communication word, "
-                                     "Protocol, Quelto timeout, Modbus RTU termination");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              "Read back different: Address, Baudrate, Communication word, "
+              "Protocol, Quelto timeout, Modbus RTU termination");
     EXPECT_EQ(Control<QLineEdit>(*Window, "edt1")->text(), "0");
     EXPECT_EQ(Control<QComboBox>(*Window, "cbb1")->currentIndex(), 11);
     EXPECT_EQ(Control<QLineEdit>(*Window, "edt5")->text(), "255");
@@ -232,7 +233,7 @@ TEST_F(SettingsWrite, TheReadBackFollowsTheWriteAndHasTheLastWord) {
 TEST_F(SettingsWrite, AWriteWithoutReplySaysSoAndReadsNothingBack) {
     Station->Faults().Active = {sim::TFault::NoReply};
     Control<QPushButton>(*Window, "btnWrite")->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     ASSERT_EQ(Received().size(), 1U);
     EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(0, Bytes("0A 06 00 01 0A 04"))));
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);
@@ -250,14 +251,15 @@ TEST_F(SettingsWrite, AWriteTheStationRefusesIsNotOk) {
     const std::string before = Station->Block(0);
     Control<QLineEdit>(*Window, "edt1")->setText("99");
     Control<QPushButton>(*Window, "btnWrite")->click();
-    EXPECT_EQ(Window->lbl12->text(), "Refused by the station: invalid data");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Refused by the station: invalid data");
     EXPECT_EQ(Control<QLineEdit>(*Window, "edt1")->text(),
               "99");                  // what the user typed stays to be corrected
     EXPECT_EQ(Received().size(), 1U); // nothing to read back
     EXPECT_EQ(Station->Block(0), before);
     ChooseCzech();
     Control<QPushButton>(*Window, "btnWrite")->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Stanice odmítla: neplatná data"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf8("Stanice odmítla: neplatná data"));
 }
 
 TEST_F(SettingsWrite, CzechMessages) {
@@ -265,22 +267,24 @@ TEST_F(SettingsWrite, CzechMessages) {
     QStringList labelAtRequest;
     Station->ReplyOverride =
         [&](const wlink::TQueltoFormat97&) -> std::optional<sim::TSimStation::TReply> {
-        labelAtRequest << Window->lbl12->text();
+        labelAtRequest << Control<QLabel>(*Window, "lbl12")->text();
         return std::nullopt;
     };
     Control<QPushButton>(*Window, "btnWrite")->click();
     EXPECT_EQ(labelAtRequest,
               QStringList({QString::fromUtf8("Zápis hodnot"), QString::fromUtf8("Čtení hodnot")}));
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
 
     Control<QLineEdit>(*Window, "edt6")->setText("3");
     Control<QPushButton>(*Window, "btnWrite")->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Chyba při čtení pole 6,"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf8("Chyba při čtení pole 6,"));
 
     Control<QLineEdit>(*Window, "edt6")->setText("4");
     Station->Faults().Active = {sim::TFault::NoReply};
     Control<QPushButton>(*Window, "btnWrite")->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Chyba při zápisu do zařízení"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf8("Chyba při zápisu do zařízení"));
 }
 
 TEST_F(SettingsWrite, ASecondPressDuringTheWriteIsRefused) {
@@ -329,7 +333,7 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
         QCoreApplication::processEvents();
         EXPECT_EQ(presses, 1);
         EXPECT_EQ(Received().size(), c.Requests);
-        EXPECT_EQ(Window->lbl12->text(), "OK");
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Reading);
     }
 }
@@ -344,7 +348,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
     QCoreApplication::processEvents();
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
 
     // The page changes before the write's turn: the block of the page it was pressed on goes
     // out, as that page showed it at the press, and nothing of the other page (read before so
@@ -360,7 +364,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
     EveryTurnUntil([&] {
         Control<QPushButton>(*Window, "btnWrite")->click();
         Control<QLineEdit>(*Window, "edt1")->setText("18"); // typed after the press: not taken
-        Window->pgc1->setCurrentIndex(1);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(1);
         return true;
     });
     Control<QPushButton>(*Window, "btnInfo")->click();
@@ -397,13 +401,13 @@ TEST_F(WindowFixture, ACommunicationBlockNeverReadIsRefused) {
     ASSERT_EQ(Control<QComboBox>(*Window, "cbb1")->currentIndex(), -1);
 
     Control<QPushButton>(*Window, "btnWrite")->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error reading array 1,2,3,4,5,6,");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading array 1,2,3,4,5,6,");
     // Typing the fields is not enough while the combos show nothing.
     Control<QLineEdit>(*Window, "edt1")->setText("10");
     Control<QLineEdit>(*Window, "edt5")->setText("10");
     Control<QLineEdit>(*Window, "edt6")->setText("4");
     Control<QPushButton>(*Window, "btnWrite")->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error reading array 2,3,4,");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading array 2,3,4,");
     EXPECT_TRUE(station.Requests().empty());
 }
 
@@ -516,7 +520,7 @@ TEST_F(SettingsWrite, RandomInputNeverSendsABadBlock) {
         }
         Control<QPushButton>(*Window, "btnWrite")->click();
         const auto writes = ReceivedWrites();
-        const QString status = Window->lbl12->text();
+        const QString status = Control<QLabel>(*Window, "lbl12")->text();
         if (writes.empty()) {
             // Refused with the fragments: nothing went out.
             EXPECT_TRUE(status.startsWith("Error reading array ")) << status.toStdString();

@@ -30,8 +30,8 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     TWelkorZidavRS& w = Start();
 
     EXPECT_EQ(w.windowTitle(), "Welkor Zidav RS configurator v.21.3.3.2");
-    EXPECT_EQ(w.pgc1->currentIndex(), 0);
-    EXPECT_EQ(w.cbb7->currentIndex(), 0);
+    EXPECT_EQ(Control<QTabWidget>(w, "pgc1")->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(w, "cbb7")->currentIndex(), 0);
     EXPECT_EQ(PlainCaption(Control<QPushButton>(w, "btnScan")->text()), "Refresh");
     ASSERT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2);
     EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(0, 0)->text(), "Vendor Name");
@@ -46,7 +46,7 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusGreen());
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
     EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
-    EXPECT_EQ(w.lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
     EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "12");
     EXPECT_EQ(Control<QComboBox>(w, "cbb1")->currentIndex(), 7);
     EXPECT_EQ(Control<QComboBox>(w, "cbb2")->currentIndex(), 1);
@@ -81,7 +81,7 @@ TEST_F(Startup, LinkTraceLinesAreShownAsUtf8) {
 
 TEST_F(Startup, NoDeviceAtAll) {
     TWelkorZidavRS& w = Start();
-    EXPECT_EQ(w.pgc1->currentIndex(), 0);
+    EXPECT_EQ(Control<QTabWidget>(w, "pgc1")->currentIndex(), 0);
     EXPECT_EQ(PlainCaption(Control<QPushButton>(w, "btnRead")->text()), "Read");
     EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 1);
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav not connected!");
@@ -305,25 +305,25 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
 TEST_F(Startup, RefreshReadsTheBlockOfThePageInFront) {
     sim::TSimStation& station = AddStation();
     TWelkorZidavRS& w = Start();
-    w.pgc1->setCurrentIndex(2);
+    Control<QTabWidget>(w, "pgc1")->setCurrentIndex(2);
     QCoreApplication::processEvents();
     station.ClearRequests();
     Control<QPushButton>(w, "btnScan")->click();
     ASSERT_EQ(Instructions(station), (std::vector<int>{0xF3, 0x30, 0xFA}));
     EXPECT_EQ(station.DecodedRequests()[1].DATA, "\x02");
-    EXPECT_EQ(w.lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
     EXPECT_EQ(Control<QLineEdit>(w, "edt9")->text(), "Barometer");
 }
 
 TEST_F(Startup, RefreshOnTheValuesPageReadsNoBlock) {
     sim::TSimStation& station = AddStation();
     TWelkorZidavRS& w = Start();
-    w.pgc1->setCurrentIndex(4);
+    Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
     QCoreApplication::processEvents();
     station.ClearRequests();
     Control<QPushButton>(w, "btnScan")->click();
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
-    EXPECT_EQ(w.lbl12->text(), "");
+    EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "");
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
 }
 
@@ -417,7 +417,7 @@ TEST_F(Startup, EmptyInfoStillLeadsToTheSettings) {
     TWelkorZidavRS& w = Start();
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
-    EXPECT_EQ(w.lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
 }
 
 TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
@@ -532,7 +532,7 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
             return;
         }
         user.stop();
-        MainWindow()->pgc1->setCurrentIndex(4);
+        Control<QTabWidget>(*MainWindow(), "pgc1")->setCurrentIndex(4);
         MainWindow()->pnl4MouseUp();
         EXPECT_TRUE(fDebug->isVisible());
         MainWindow()->close();
@@ -611,10 +611,10 @@ TEST_F(Startup, TheTitleSaysWhenTheStationIsSimulatedOrReplayed) {
         Window->show();
         Window->Init();
         EXPECT_EQ(Window->windowTitle(), c.English);
-        Window->cbb7->setCurrentIndex(1);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
         Window->cbb7Change();
         EXPECT_EQ(Window->windowTitle(), c.Czech);
-        Window->cbb7->setCurrentIndex(0);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(0);
         Window->cbb7Change();
         EXPECT_EQ(Window->windowTitle(), c.English);
     }
