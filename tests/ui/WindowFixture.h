@@ -64,9 +64,8 @@ protected:
         return Bus->AddStation(Serial);
     }
 
-    template <typename T> T* Find(const char* Name) const {
-        return Window->findChild<T*>(QString::fromLatin1(Name));
-    }
+    // The window's control Name; the test fails when the window has none (Control).
+    template <typename T> T* Find(const char* Name) const { return Control<T>(*Window, Name); }
 
     // All lines the debug window holds now.
     QStringList TraceLines() const {
