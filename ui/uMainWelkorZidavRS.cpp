@@ -56,8 +56,9 @@ TWelkorZidavRS::TWelkorZidavRS(TControllerFactory ControllerFactory, QWidget* Pa
 }
 
 TWelkorZidavRS::~TWelkorZidavRS() {
-    // The pages go before the widgets: no tab change may reach them while the tabs are taken
-    // down.
+    // The session, the device panel and the trend panel go before the widgets (the pages that
+    // pgc1 owns go with it, after their controls): no tab change may reach the handler while the
+    // tabs are taken down.
     disconnect(pgc1, nullptr, this, nullptr);
     // The image lists are plain objects, not children of the window.
     delete il1;
