@@ -279,8 +279,8 @@ protected:
         }
         EXPECT_EQ(insts, (std::vector<int>{0x31, 0xF3, 0x30, 0xFA}));
         EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
-        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(),
-                  0); // as the station holds it
+        // As the station holds it.
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), 0);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }

@@ -194,8 +194,8 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         BusPtr->Unplug(station);
         if (refresh) {
             Control<QPushButton>(w, "btnScan")->click();
-            EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(),
-                      2); // the programmer alone, now in row 1
+            // The programmer alone, now in row 1.
+            EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2);
         }
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
         EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());

@@ -252,8 +252,8 @@ TEST_F(SettingsWrite, AWriteTheStationRefusesIsNotOk) {
     Control<QLineEdit>(*Window, "edt1")->setText("99");
     Control<QPushButton>(*Window, "btnWrite")->click();
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Refused by the station: invalid data");
-    EXPECT_EQ(Control<QLineEdit>(*Window, "edt1")->text(),
-              "99");                  // what the user typed stays to be corrected
+    // What the user typed stays to be corrected.
+    EXPECT_EQ(Control<QLineEdit>(*Window, "edt1")->text(), "99");
     EXPECT_EQ(Received().size(), 1U); // nothing to read back
     EXPECT_EQ(Station->Block(0), before);
     ChooseCzech();
@@ -503,8 +503,8 @@ TEST_F(SettingsWrite, RandomInputNeverSendsABadBlock) {
         SCOPED_TRACE(i);
         ShowPage(static_cast<int>(rng() % 4));
         if (rng() % 2 != 0) {
-            Control<QPushButton>(*Window, "btnRead")
-                ->click(); // the station's values again, to be mixed with new ones
+            // The station's values again, to be mixed with new ones.
+            Control<QPushButton>(*Window, "btnRead")->click();
             Station->ClearRequests();
         }
         for (QLineEdit* edit : edits) {
