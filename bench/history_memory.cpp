@@ -62,10 +62,11 @@ int main(int argc, char* argv[]) {
     {
         TWelkorZidavRS window(
             [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); });
-        window.ValuesPage().tmr1->stop(); // ticks come from the loop below, on the program clock
+        window.findChild<QTimer*>("tmr1")
+            ->stop(); // ticks come from the loop below, on the program clock
         window.show();
         window.Init();
-        window.pgc1->setCurrentIndex(4);
+        window.findChild<QTabWidget*>("pgc1")->setCurrentIndex(4);
         window.findChild<QComboBox*>("trendPeriod")->setCurrentIndex(period);
         // Ticks every 300 ms; a poll's own pauses move the clock on too.
         const auto tick = [&] {

@@ -256,11 +256,14 @@ TSession::TSession(const TOptions& Options, const TCtlEnv& Env, const TOutput& O
             traceFile->Add(Line);
         }
     });
-    FStation.OnIdentity = [traceFile](const wlink::TTraceIdentity& Identity) {
-        if (traceFile != nullptr) {
-            traceFile->SetIdentity(Identity);
-        }
-    };
+    QObject::connect(
+        &FStation, &station::TStationSession::IdentityChanged, &FStation,
+        [traceFile](const wlink::TTraceIdentity& Identity) {
+            if (traceFile != nullptr) {
+                traceFile->SetIdentity(Identity);
+            }
+        },
+        Qt::DirectConnection);
     FStation.SetQuick(!Options.Has("fixed-wait"));
     // The simulated bus plugs and unplugs its stations (the unplug fault) when it is looked at,
     // as the window's device watch does; real devices fail their I/O when they are gone.

@@ -191,12 +191,10 @@ void TStationSession::WatchDeviceChanges() {
 
 void TStationSession::DeviceChange() {
     const std::vector<const platform::TJvHidDevice*> before = Cores(FDevices);
-    if (Enumerate() && ChosenStationGone() && OnChosenGone) {
-        OnChosenGone();
+    if (Enumerate() && ChosenStationGone()) {
+        emit ChosenGone();
     }
-    if (OnDevicesChanged) {
-        OnDevicesChanged(before);
-    }
+    emit DevicesChanged(before);
 }
 
 bool TStationSession::Free() const {
@@ -244,9 +242,7 @@ void TStationSession::SetTraceSink(std::function<void(const std::string& Line)> 
         }
     });
     FTrace->OnIdentity = [this](const wlink::TTraceIdentity& Identity) {
-        if (OnIdentity) {
-            OnIdentity(Identity);
-        }
+        emit IdentityChanged(Identity);
     };
     ApplyHooks();
 }

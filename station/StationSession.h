@@ -17,6 +17,7 @@
 // TTarget): it goes to that device whatever is chosen by its turn, and when that device was
 // unplugged meanwhile it says so and does nothing.
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -33,7 +34,6 @@
 #include "station/StationIo.h"
 #include "station/StationJobs.h"
 
-class QObject;
 class QTimer;
 
 namespace station {
@@ -45,10 +45,15 @@ struct TTarget {
     std::uint64_t Departures = 0;                 // how often Core had left the list then
 };
 
-class TStationSession {
+// What happens to the session (device changes, a lost choice, the device talked to) it tells by
+// Qt signals, to as many listeners as connect; each is called at once, in the order they
+// connected, also without an event loop (the command-line tool has none).
+class TStationSession : public QObject {
+    Q_OBJECT
+
 public:
     TStationSession();
-    ~TStationSession();
+    ~TStationSession() override;
     TStationSession(const TStationSession&) = delete;
     TStationSession& operator=(const TStationSession&) = delete;
 
@@ -122,10 +127,6 @@ public:
     // Starts following the controller's notices through the event loop (a readable descriptor
     // where the controller has one, else a timer) and rebuilds the list on each change.
     void WatchDeviceChanges();
-    // After the list was rebuilt on a device change. Before: the devices listed until then.
-    std::function<void(const std::vector<const platform::TJvHidDevice*>& Before)> OnDevicesChanged;
-    // The chosen station was found unplugged (by a device change or by Enumerate).
-    std::function<void()> OnChosenGone;
 
     // --- One exchange at a time ---
     // No poll holds the station and no exchange waits on the chosen device.
@@ -150,8 +151,6 @@ public:
     // --- The session trace and the exchanges' waits ---
     // Where the trace lines go (the debug window, the trace file); set before the first exchange.
     void SetTraceSink(std::function<void(const std::string& Line)> Sink);
-    // Called when the device talked to becomes known or changes.
-    std::function<void(const wlink::TTraceIdentity&)> OnIdentity;
     // A line into the session trace (nothing when no sink is set).
     void Trace(const std::string& Line) const;
     void Trace(const QString& Line) const { Trace(Line.toStdString()); }
@@ -174,6 +173,14 @@ public:
                                const std::function<void()>& BeforeReadBack = {}) {
         return station::WriteVerified(Chosen(), Id, Payload, BeforeReadBack);
     }
+
+signals:
+    // The chosen station was found unplugged on a device change; said before DevicesChanged.
+    void ChosenGone();
+    // After the list was rebuilt on a device change. Before: the devices listed until then.
+    void DevicesChanged(const std::vector<const platform::TJvHidDevice*>& Before);
+    // The device talked to became known or changed.
+    void IdentityChanged(const wlink::TTraceIdentity& Identity);
 
 private:
     void DeviceChange();

@@ -84,5 +84,5 @@ void TWelkorZidavRS::ShowTitle() {
 void TWelkorZidavRS::cbb7Change() {
     SetLang();
     FDevices->SetLangStat();
-    FValues->DG1->AnnounceChanges(); // the values grid's cells read in the new language
+    FValues->AnnounceGrid(); // the values grid's cells read in the new language
 }

@@ -56,8 +56,9 @@ TWelkorZidavRS::TWelkorZidavRS(TControllerFactory ControllerFactory, QWidget* Pa
 }
 
 TWelkorZidavRS::~TWelkorZidavRS() {
-    // The pages go before the widgets: no tab change may reach them while the tabs are taken
-    // down.
+    // The session, the device panel and the trend panel go before the widgets (the pages that
+    // pgc1 owns go with it, after their controls): no tab change may reach the handler while the
+    // tabs are taken down.
     disconnect(pgc1, nullptr, this, nullptr);
     // The image lists are plain objects, not children of the window.
     delete il1;
@@ -96,13 +97,12 @@ void TWelkorZidavRS::BuildWindow() {
     FLanguageCaption->setBuddy(cbb7);
     FLanguageCaption->hide();
     // The Tab key reaches the language after Refresh, before the identity bar.
-    setTabOrder(FDevices->btnScan, cbb7);
+    FDevices->SetTabOrderAfterScan(cbb7);
     pnl3->installEventFilter(this);
     column->addWidget(pnl3);
 
     FFileMenu = new ui::TSettingsFileMenu(FSession, FContext, pnl2);
     FFileMenu->SetLang(0);
-    pnl2->installEventFilter(this);
     column->addWidget(pnl2);
 
     // The pages take the height the window is made taller by: the values page gives it to the
@@ -145,8 +145,8 @@ void TWelkorZidavRS::BuildPages() {
 
     // Actual values: the values grid, the trend chart and the recording below it, the poll
     // progress at the bottom.
-    FValues = std::make_unique<ui::TValuesPage>(FSession, FContext, pgc1, il2);
-    FTrend = std::make_unique<ui::TTrendPanel>(FValues->pnl5);
+    FValues = new ui::TValuesPage(FSession, FContext, pgc1, il2);
+    FTrend = std::make_unique<ui::TTrendPanel>(FValues->TrendArea());
 }
 
 void TWelkorZidavRS::pnl4MouseUp() {
@@ -162,15 +162,13 @@ void TWelkorZidavRS::pnl4MouseUp() {
 
 bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
-    if (type == QEvent::Resize && (Watched == pnl3 || Watched == pnl2 || Watched == pnl1)) {
+    if (type == QEvent::Resize && (Watched == pnl3 || Watched == pnl1)) {
         // Anchored as designed, should a window manager give the window another size than the
-        // one it asks for: the language bottom right, the file menu top right, the opener docked
-        // at the right edge (the device panel anchors its own controls).
+        // one it asks for: the language bottom right, the opener docked at the right edge (the
+        // device panel and the File menu anchor their own controls).
         const int wider = static_cast<QWidget*>(Watched)->width() - kClientWidth;
         if (Watched == pnl3) {
             cbb7->move(544 + wider, pnl3->height() - 31);
-        } else if (Watched == pnl2) {
-            FFileMenu->btnSettingsFile->move(530 + wider, 6);
         } else if (Watched == pnl1) {
             pnl4->move(pnl1->width() - pnl4->width(), 1);
         }
@@ -231,7 +229,7 @@ void TWelkorZidavRS::pgc1Change() {
     QCoreApplication::processEvents();
 
     FValues->PageChanged(); // polls start on the values page and stop on the others
-    if (pgc1->currentWidget() != FValues->ts5 && FContext.StationReady) {
+    if (!FValues->Shown() && FContext.StationReady) {
         // A settings page: its block is read.
         FContext.SetStatus(ui::TMessage::ReadValues);
         if (FSession.Idle()) {
@@ -264,38 +262,44 @@ void TWelkorZidavRS::ConnectHandlers() {
             ShowTraceFileState();
         }
     });
-    FSession.OnIdentity = [this](const wlink::TTraceIdentity& Identity) {
-        // A saved trace is replayed as the station its header names: the header keeps the station
-        // talked to last, also after the user chose another device of the maker and talked to it.
-        // Before any station, the device talked to stands there.
-        const auto isStation = [](const wlink::TTraceIdentity& Id) {
-            return station::IsStationStrings(Id.Vendor, Id.Product);
-        };
-        if (fDebug != nullptr &&
-            (isStation(Identity) || !fDebug->Identity || !isStation(*fDebug->Identity))) {
-            fDebug->Identity = Identity;
-        }
-        if (FTraceFile != nullptr) {
-            FTraceFile->SetIdentity(Identity);
-            ShowTraceFileState();
-        }
-    };
+    connect(&FSession, &station::TStationSession::IdentityChanged, this,
+            [this](const wlink::TTraceIdentity& Identity) {
+                // A saved trace is replayed as the station its header names: the header keeps the
+                // station talked to last, also after the user chose another device of the maker and
+                // talked to it. Before any station, the device talked to stands there.
+                const auto isStation = [](const wlink::TTraceIdentity& Id) {
+                    return station::IsStationStrings(Id.Vendor, Id.Product);
+                };
+                if (fDebug != nullptr &&
+                    (isStation(Identity) || !fDebug->Identity || !isStation(*fDebug->Identity))) {
+                    fDebug->Identity = Identity;
+                }
+                if (FTraceFile != nullptr) {
+                    FTraceFile->SetIdentity(Identity);
+                    ShowTraceFileState();
+                }
+            });
     FSession.SetProcessEvents([] { QCoreApplication::processEvents(); });
 
     // What the other pages do when the device panel finds, reads or loses the station; the
     // serial number names the station in recordings.
-    FDevices->OnScanned = [this](bool Found) { FSettings->StationScanned(Found); };
-    FDevices->OnStationAnswered = [this] { StationAnswered(); };
-    FDevices->OnStationGone = [this] { StationGone(); };
-    FDevices->OnSerial = [this](const QString& Serial) { FTrend->SetStationSerial(Serial); };
+    connect(FDevices.get(), &ui::TDevicePanel::Scanned, FSettings,
+            &ui::TSettingsPages::StationScanned);
+    connect(FDevices.get(), &ui::TDevicePanel::StationAnswered, this,
+            &TWelkorZidavRS::StationAnswered);
+    connect(FDevices.get(), &ui::TDevicePanel::StationGone, this, &TWelkorZidavRS::StationGone);
+    connect(FDevices.get(), &ui::TDevicePanel::SerialRead, FTrend.get(),
+            &ui::TTrendPanel::SetStationSerial);
 
     // Program start and window: any mouse button, Enter or Space on the opener.
     pnl4->OnClick = [this] { pnl4MouseUp(); };
 
     // Settings editor and File menu: what one asks of the other. (The device they go to is the
     // session's current device, which the device panel chooses.)
-    FFileMenu->ShowButtonState = [this] { FSettings->btnReadWriteEnabled(); };
-    FFileMenu->ShowPageRead = [this] { FSettings->ShowPageRead(); };
+    connect(FFileMenu, &ui::TSettingsFileMenu::ActivityChanged, FSettings,
+            &ui::TSettingsPages::btnReadWriteEnabled);
+    connect(FFileMenu, &ui::TSettingsFileMenu::StationWritten, FSettings,
+            &ui::TSettingsPages::ShowPageRead);
 
     // Live values. Nothing may leave an event handler; the trace keeps the reason.
     // Connected after the pages were added, so only later tab changes reach the handler; a
@@ -304,12 +308,13 @@ void TWelkorZidavRS::ConnectHandlers() {
             [this] { FContext.Guarded("pgc1Change", [this] { pgc1Change(); }); });
     // A poll asks the session's current device; its outcome goes to the device status and to
     // the chart and the recording, which keep the polls going off the values page.
-    FValues->OnPollEnd = [this](bool Answered, bool AnyValues) {
-        FDevices->ShowPollOutcome(Answered, AnyValues);
-        FTrend->AfterPoll(FValues->Values());
-    };
-    FValues->Recording = [this] { return FTrend->Recording(); };
-    FValues->OnValueClick = [this](int Channel, int Slot) { FTrend->ShowTrendOf(Channel, Slot); };
+    connect(FValues, &ui::TValuesPage::PollEnded, FDevices.get(),
+            &ui::TDevicePanel::ShowPollOutcome);
+    connect(FValues, &ui::TValuesPage::PollEnded, FTrend.get(),
+            [this] { FTrend->AfterPoll(FValues->Values()); });
+    connect(FTrend.get(), &ui::TTrendPanel::RecordingChanged, FValues,
+            &ui::TValuesPage::SetRecording);
+    connect(FValues, &ui::TValuesPage::ValueClicked, FTrend.get(), &ui::TTrendPanel::ShowTrendOf);
 
     // Languages. Only the user's choice switches; Init sets the item without this handler.
     connect(cbb7, &QComboBox::activated, this, [this] { cbb7Change(); });

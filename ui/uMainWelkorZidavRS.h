@@ -91,6 +91,12 @@ public:
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     void SetTraceFile(wlink::TTraceWriter* File) { FTraceFile = File; }
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
     // --- Controls, named as the window definition names them (also their objectName) ---
     QFrame* pnl3;      // upper panel: the device panel's grid, Refresh and status; language
     QComboBox* cbb7;   // language: EN, CZ
@@ -102,12 +108,6 @@ public:
     TImageList* il1;   // button images
     TImageList* il2;   // quantity icons, indexed by Typ
 
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void changeEvent(QEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
-
-private:
     void BuildWindow();
     void BuildPages();
     void ConnectHandlers();
@@ -134,10 +134,10 @@ private:
     std::unique_ptr<ui::TDevicePanel> FDevices; // the device grid and the identity bar
     ui::TSettingsPages* FSettings = nullptr;    // ts1..ts4, btnRead, btnWrite; owned by pgc1
     ui::TSettingsFileMenu* FFileMenu = nullptr; // owned by pnl2
-    std::unique_ptr<ui::TValuesPage> FValues;   // ts5: the values grid and the poll
+    ui::TValuesPage* FValues = nullptr;         // ts5: the values grid and the poll; owned by pgc1
     std::unique_ptr<ui::TTrendPanel> FTrend;    // pnl5 of the values page
-    // The pages' answers to the device panel (a scan's end goes to the settings pages alone):
-    // the station answered the scan's info, the chosen station went.
+    // What the window does on the device panel's signals (a scan's end goes to the settings
+    // pages alone): the station answered the scan's info, the chosen station went.
     void StationAnswered();
     void StationGone();
 };

@@ -77,13 +77,13 @@ protected:
             SCOPED_TRACE(QJsonDocument(step).toJson(QJsonDocument::Compact).toStdString());
             if (step.contains("start")) {
                 Window = std::make_unique<TWelkorZidavRS>(std::move(Factory));
-                Window->ValuesPage().tmr1->stop(); // polls come from "poll" steps
+                Control<QTimer>(*Window, "tmr1")->stop(); // polls come from "poll" steps
                 Window->show();
                 Window->Init();
             }
             ASSERT_TRUE(Window) << "the first step starts the window";
             if (step.contains("tab")) {
-                Window->pgc1->setCurrentIndex(step.value("tab").toInt());
+                Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(step.value("tab").toInt());
             }
             const QJsonObject typed = step.value("type").toObject();
             for (auto it = typed.begin(); it != typed.end(); ++it) {

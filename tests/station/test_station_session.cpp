@@ -222,7 +222,7 @@ TEST_F(StationSession, AHeldBackCommandThatThrowsDoesNotStopTheQueue) {
 struct TChangeCase {
     const char* Name;
     bool UnplugStation; // else the other device is unplugged
-    bool ChosenGone;    // OnChosenGone is called
+    bool ChosenGone;    // ChosenGone is signalled
 };
 
 class DeviceChange : public StationSession, public testing::WithParamInterface<TChangeCase> {};
@@ -233,14 +233,15 @@ TEST_P(DeviceChange, TellsTheListBeforeAndALostChoice) {
     std::vector<std::vector<const platform::TJvHidDevice*>> befores;
     std::vector<std::size_t> sizesSeen; // the list as the callback finds it
     int gone = 0;
-    rig.Session.OnDevicesChanged = [&](const std::vector<const platform::TJvHidDevice*>& Before) {
-        befores.push_back(Before);
-        sizesSeen.push_back(rig.Session.Devices().size());
-    };
-    rig.Session.OnChosenGone = [&] {
+    QObject::connect(&rig.Session, &station::TStationSession::DevicesChanged,
+                     [&](const std::vector<const platform::TJvHidDevice*>& Before) {
+                         befores.push_back(Before);
+                         sizesSeen.push_back(rig.Session.Devices().size());
+                     });
+    QObject::connect(&rig.Session, &station::TStationSession::ChosenGone, [&] {
         ++gone;
         EXPECT_TRUE(befores.empty()); // said before the list change
-    };
+    });
     sim::TSimDevice& unplugged =
         c.UnplugStation ? static_cast<sim::TSimDevice&>(*rig.Station) : *rig.Other;
     rig.Bus->Unplug(unplugged);
@@ -271,6 +272,45 @@ INSTANTIATE_TEST_SUITE_P(Unplugs, DeviceChange,
                          [](const testing::TestParamInfo<TChangeCase>& Info) {
                              return std::string(Info.param.Name);
                          });
+
+// Every listener hears each of the session's events, in the order the listeners connected, at
+// once (no event loop runs between the unplug and the last call); one that disconnects hears no
+// more, and the others hear on.
+TEST_F(StationSession, EveryListenerHearsTheSessionsEvents) {
+    TRig rig(Clock);
+    std::vector<std::string> heard;
+    const auto listen = [&](const std::string& Who) {
+        return std::vector<QMetaObject::Connection>{
+            QObject::connect(&rig.Session, &station::TStationSession::ChosenGone,
+                             [&heard, Who] { heard.push_back(Who + " gone"); }),
+            QObject::connect(&rig.Session, &station::TStationSession::DevicesChanged,
+                             [&heard, Who](const std::vector<const platform::TJvHidDevice*>& B) {
+                                 heard.push_back(Who + " changed " + std::to_string(B.size()));
+                             }),
+            QObject::connect(&rig.Session, &station::TStationSession::IdentityChanged,
+                             [&heard, Who](const wlink::TTraceIdentity& Id) {
+                                 heard.push_back(Who + " identity " +
+                                                 QString::fromStdWString(Id.Serial).toStdString());
+                             }),
+        };
+    };
+    const std::vector<QMetaObject::Connection> first = listen("first");
+    listen("second");
+
+    EXPECT_TRUE(rig.Session.ReadInfo().Ok());
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"first identity WZ-0001", "second identity WZ-0001"}));
+    heard.clear();
+    rig.Bus->Unplug(*rig.Station);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first gone", "second gone", "first changed 2",
+                                               "second changed 2"}));
+    heard.clear();
+    for (const QMetaObject::Connection& c : first) {
+        QObject::disconnect(c);
+    }
+    rig.Bus->Plug(*rig.Station);
+    EXPECT_EQ(heard, std::vector<std::string>{"second changed 1"});
+}
 
 // Refresh rebuilds the device list: what the link session keeps of a station that is still there
 // stays with it, so the late answer of its last request is still waited out and never taken for

@@ -84,15 +84,15 @@ protected:
 
     // Shows a page as the user does; the page change reads its block. Forgets those requests.
     void ShowPage(int Page) {
-        Window->pgc1->setCurrentIndex(Page);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(Page);
         QCoreApplication::processEvents();
         Station->ClearRequests();
     }
 
     // Chooses "CZ" in the language box as the user does.
     void ChooseCzech() {
-        Window->cbb7->setCurrentIndex(1);
-        emit Window->cbb7->activated(1);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
+        emit Control<QComboBox>(*Window, "cbb7")->activated(1);
     }
 
     // Every request frame the station received since the last clear, whole.

@@ -65,7 +65,7 @@ protected:
 
     // Presses and releases a mouse button on a row of the device grid.
     void ClickRow(int Row, Qt::MouseButton Button = Qt::LeftButton) {
-        QTableWidget* grid = Window->Devices().SG1;
+        QTableWidget* grid = Control<TStringGrid>(*Window, "SG1");
         const QRect cell = grid->visualRect(grid->model()->index(Row, 0));
         ASSERT_TRUE(cell.isValid()) << "row " << Row << " is not shown";
         MouseClick(grid->viewport(), cell.center(), Button);

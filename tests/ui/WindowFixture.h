@@ -18,6 +18,7 @@
 #include "sim/SimStation.h"
 #include "support/TraceList.h"
 #include "support/uDebug.h"
+#include "tests/ui/Controls.h"
 #include "ui/uMainWelkorZidavRS.h"
 
 // The main window the program start made (welkor::RunWindows); null when there is none (any
@@ -54,7 +55,7 @@ protected:
     TWelkorZidavRS& MakeWindow() {
         Window = std::make_unique<TWelkorZidavRS>(
             [this] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus)); });
-        Window->ValuesPage().tmr1->stop(); // tests drive tmr1Timer themselves
+        Control<QTimer>(*Window, "tmr1")->stop(); // tests drive tmr1Timer themselves
         return *Window;
     }
 
@@ -63,9 +64,8 @@ protected:
         return Bus->AddStation(Serial);
     }
 
-    template <typename T> T* Find(const char* Name) const {
-        return Window->findChild<T*>(QString::fromLatin1(Name));
-    }
+    // The window's control Name; the test fails when the window has none (Control).
+    template <typename T> T* Find(const char* Name) const { return Control<T>(*Window, Name); }
 
     // All lines the debug window holds now.
     QStringList TraceLines() const {

@@ -19,7 +19,7 @@ protected:
                 std::make_unique<platform::THidapiController>(
                     std::make_unique<testsupport::TScriptedHidSystem>(OpenErrno)));
         });
-        Window->ValuesPage().tmr1->stop();
+        Control<QTimer>(*Window, "tmr1")->stop();
         Window->Init();
         return Find<QTableWidget>("SG1");
     }

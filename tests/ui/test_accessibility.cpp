@@ -75,14 +75,14 @@ protected:
     }
 
     void ShowValuesAndPoll() {
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         Clock.Advance(5300ms);
         Window->ValuesPage().tmr1Timer();
     }
 
     QAccessibleTableInterface* ValuesTable() const {
         QAccessibleInterface* grid =
-            QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1);
+            QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"));
         return grid != nullptr ? grid->tableInterface() : nullptr;
     }
 
@@ -98,7 +98,8 @@ protected:
 // ---- The values grid ----
 
 TEST_F(Accessibility, ValuesGridIsATableOfChannelsWhoseCellsReadLikeTheScreen) {
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1);
+    QAccessibleInterface* grid =
+        QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->role(), QAccessible::Table);
     EXPECT_EQ(grid->text(QAccessible::Name), "Measured values");
@@ -149,21 +150,22 @@ TEST_F(Accessibility, ValuesGridIsATableOfChannelsWhoseCellsReadLikeTheScreen) {
 // to assistive technology as it takes the focus.
 TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
     ShowValuesAndPoll();
-    QWidget* next = Window->pgc1->tabBar()->nextInFocusChain();
-    while (next != Window->pgc1->tabBar() &&
+    QWidget* next = Control<QTabWidget>(*Window, "pgc1")->tabBar()->nextInFocusChain();
+    while (next != Control<QTabWidget>(*Window, "pgc1")->tabBar() &&
            ((next->focusPolicy() & Qt::TabFocus) == 0 || !next->isVisibleTo(Window.get()) ||
             !next->isEnabled())) {
         next = next->nextInFocusChain();
     }
-    EXPECT_EQ(next, Window->ValuesPage().DG1);
+    EXPECT_EQ(next, Control<TDrawGrid>(*Window, "DG1"));
 
     Window->show();
     Window->activateWindow();
     QApplication::setActiveWindow(Window.get());
     TDrawGrid::Announce = &KeepEvent;
-    Window->ValuesPage().DG1->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(Window->ValuesPage().DG1->hasFocus());
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1);
+    Control<TDrawGrid>(*Window, "DG1")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Control<TDrawGrid>(*Window, "DG1")->hasFocus());
+    QAccessibleInterface* grid =
+        QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"));
     const struct {
         Qt::Key Key;
         int Row, Col;
@@ -175,12 +177,12 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(&step - steps));
-        const int row = Window->ValuesPage().DG1->CurrentRow();
-        const int col = Window->ValuesPage().DG1->CurrentCol();
+        const int row = Control<TDrawGrid>(*Window, "DG1")->CurrentRow();
+        const int col = Control<TDrawGrid>(*Window, "DG1")->CurrentCol();
         gEvents.clear();
-        QTest::keyClick(Window->ValuesPage().DG1, step.Key);
-        EXPECT_EQ(Window->ValuesPage().DG1->CurrentRow(), step.Row);
-        EXPECT_EQ(Window->ValuesPage().DG1->CurrentCol(), step.Col);
+        QTest::keyClick(Control<TDrawGrid>(*Window, "DG1"), step.Key);
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->CurrentRow(), step.Row);
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->CurrentCol(), step.Col);
         QAccessibleInterface* cell = ValuesTable()->cellAt(step.Row, step.Col);
         EXPECT_EQ(grid->focusChild(), cell);
         EXPECT_TRUE(cell->state().focused);
@@ -192,22 +194,22 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
         }
     }
     // The frame is drawn around the keyboard's cell only.
-    const QImage image = Window->ValuesPage().DG1->grab().toImage();
-    const QColor frame = Window->ValuesPage().DG1->palette().color(QPalette::Highlight);
-    const QRect current = Window->ValuesPage().DG1->CellRect(1, 1);
+    const QImage image = Control<TDrawGrid>(*Window, "DG1")->grab().toImage();
+    const QColor frame = Control<TDrawGrid>(*Window, "DG1")->palette().color(QPalette::Highlight);
+    const QRect current = Control<TDrawGrid>(*Window, "DG1")->CellRect(1, 1);
     EXPECT_EQ(image.pixelColor(current.left() + 1, current.center().y()).rgb(), frame.rgb());
-    const QRect other = Window->ValuesPage().DG1->CellRect(2, 1);
+    const QRect other = Control<TDrawGrid>(*Window, "DG1")->CellRect(2, 1);
     EXPECT_NE(image.pixelColor(other.left() + 1, other.center().y()).rgb(), frame.rgb());
 }
 
 TEST_F(Accessibility, ValuesGridCellsFollowTheLanguage) {
     ShowValuesAndPoll();
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(CellName(0, 1), QString::fromUtf16(u"Čidlo A, Teplota, 20.21 °C"));
-    EXPECT_EQ(
-        QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1)->text(QAccessible::Name),
-        QString::fromUtf16(u"Naměřené hodnoty"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"))
+                  ->text(QAccessible::Name),
+              QString::fromUtf16(u"Naměřené hodnoty"));
 }
 
 TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
@@ -221,7 +223,7 @@ TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
             named.insert(iface);
         }
         if (type == QAccessible::TableModelChanged &&
-            iface == QAccessible::queryAccessibleInterface(Window->ValuesPage().DG1)) {
+            iface == QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"))) {
             ++tableChanges;
         }
     }
@@ -270,15 +272,15 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
         const char16_t* Czech;
     };
     const Case cases[] = {
-        {Window->cbb7, u"Language", u"Jazyk"},
-        {Window->ValuesPage().pb1, u"Measurement progress", u"Průběh měření"},
-        {Window->pnl4, u"Debug window", u"Ladicí okno"},
-        {Window->Devices().SG1, u"Device list", u"Seznam zařízení"},
-        {Window->ValuesPage().DG1, u"Measured values", u"Naměřené hodnoty"},
+        {Control<QComboBox>(*Window, "cbb7"), u"Language", u"Jazyk"},
+        {Control<QProgressBar>(*Window, "pb1"), u"Measurement progress", u"Průběh měření"},
+        {Control<TClickPanel>(*Window, "pnl4"), u"Debug window", u"Ladicí okno"},
+        {Control<TStringGrid>(*Window, "SG1"), u"Device list", u"Seznam zařízení"},
+        {Control<TDrawGrid>(*Window, "DG1"), u"Measured values", u"Naměřené hodnoty"},
         {fDebug->lst1, u"Trace lines", u"Řádky záznamu"},
     };
     for (int lang : {0, 1, 0}) {
-        Window->cbb7->setCurrentIndex(lang);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(lang);
         Window->cbb7Change();
         for (const Case& c : cases) {
             const QString want = QString::fromUtf16(lang == 0 ? c.English : c.Czech);
@@ -294,7 +296,7 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
             }
             EXPECT_EQ(read, want);
         }
-        EXPECT_EQ(Window->pnl4->toolTip(),
+        EXPECT_EQ(Control<TClickPanel>(*Window, "pnl4")->toolTip(),
                   QString::fromUtf16(lang == 0 ? u"Debug window" : u"Ladicí okno"));
     }
 }
@@ -320,31 +322,41 @@ TEST_F(Accessibility, TheDebugWindowIsAWindowWithItsList) {
 // ---- The debug-window opener ----
 
 TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
-    QAccessibleInterface* opener = QAccessible::queryAccessibleInterface(Window->pnl4);
+    QAccessibleInterface* opener =
+        QAccessible::queryAccessibleInterface(Control<TClickPanel>(*Window, "pnl4"));
     ASSERT_NE(opener, nullptr);
     EXPECT_EQ(opener->role(), QAccessible::Button);
     EXPECT_TRUE(opener->state().focusable);
 
     // Tab from the Write button reaches the opener.
-    Window->Settings().btnWrite->setEnabled(true);
-    QWidget* next = Window->Settings().btnWrite->nextInFocusChain();
-    while (next != Window->pnl4 && next != Window->Settings().btnWrite &&
+    Control<QPushButton>(*Window, "btnWrite")->setEnabled(true);
+    QWidget* next = Control<QPushButton>(*Window, "btnWrite")->nextInFocusChain();
+    while (next != Control<TClickPanel>(*Window, "pnl4") &&
+           next != Control<QPushButton>(*Window, "btnWrite") &&
            (next->focusPolicy() & Qt::TabFocus) == 0) {
         next = next->nextInFocusChain();
     }
-    EXPECT_EQ(next, Window->pnl4);
+    EXPECT_EQ(next, Control<TClickPanel>(*Window, "pnl4"));
 
     struct Case {
         const char* What;
         std::function<void()> Press;
     };
     const Case cases[] = {
-        {"Enter", [this] { QTest::keyClick(Window->pnl4, Qt::Key_Return); }},
+        {"Enter",
+         [this] { QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_Return); }},
         {"keypad Enter",
-         [this] { QTest::keyClick(Window->pnl4, Qt::Key_Enter, Qt::KeypadModifier); }},
-        {"Space", [this] { QTest::keyClick(Window->pnl4, Qt::Key_Space); }},
+         [this] {
+             QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_Enter,
+                             Qt::KeypadModifier);
+         }},
+        {"Space",
+         [this] { QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_Space); }},
         {"right mouse button",
-         [this] { QTest::mouseClick(Window->pnl4, Qt::RightButton, {}, QPoint(8, 20)); }},
+         [this] {
+             QTest::mouseClick(Control<TClickPanel>(*Window, "pnl4"), Qt::RightButton, {},
+                               QPoint(8, 20));
+         }},
         {"the press action",
          [opener] {
              opener->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -360,7 +372,7 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
         EXPECT_EQ(fDebug->pos(), QPoint(outer.left() + outer.width(), outer.top()));
     }
     fDebug->hide();
-    QTest::keyClick(Window->pnl4, Qt::Key_A);
+    QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_A);
     EXPECT_FALSE(fDebug->isVisible());
 }
 
@@ -372,8 +384,9 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
     BusPtr->AddDevice(L"Acme", L"Mouse", L"M", 0x1111, 0x2222); // another vendor: hidden
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     Start();
-    ASSERT_TRUE(Window->Devices().SG1->isRowHidden(2));
-    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(Window->Devices().SG1);
+    ASSERT_TRUE(Control<TStringGrid>(*Window, "SG1")->isRowHidden(2));
+    QAccessibleInterface* grid =
+        QAccessible::queryAccessibleInterface(Control<TStringGrid>(*Window, "SG1"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->role(), QAccessible::Table);
     QAccessibleTableInterface* table = grid->tableInterface();
@@ -412,10 +425,10 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
     EXPECT_TRUE(table->cellAt(0, 0)->state().selected);
     // Choosing the other row through the table selects it as the keyboard would.
     EXPECT_TRUE(table->selectRow(1));
-    EXPECT_EQ(Window->Devices().SG1->currentRow(), 3);
+    EXPECT_EQ(Control<TStringGrid>(*Window, "SG1")->currentRow(), 3);
     EXPECT_EQ(table->selectedRows(), QList<int>{1});
 
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(grid->child(0)->text(QAccessible::Name), QString::fromUtf16(u"Výrobce"));
 }
@@ -426,14 +439,17 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
 // the buttons of that page.
 std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& W, int Page) {
     std::vector<std::pair<QString, QString>> captions;
-    for (QPushButton* b : {W.Devices().btnScan, W.Devices().btnInfo, W.Devices().btn3,
-                           W.Settings().btnRead, W.Settings().btnWrite}) {
+    for (QPushButton* b : {Control<QPushButton>(W, "btnScan"), Control<QPushButton>(W, "btnInfo"),
+                           Control<QPushButton>(W, "btn3"), Control<QPushButton>(W, "btnRead"),
+                           Control<QPushButton>(W, "btnWrite")}) {
         captions.emplace_back(b->objectName(), b->text());
     }
-    for (int t = 0; t < W.pgc1->count(); ++t) {
-        captions.emplace_back("tab " + QString::number(t), W.pgc1->tabText(t));
+    for (int t = 0; t < Control<QTabWidget>(W, "pgc1")->count(); ++t) {
+        captions.emplace_back("tab " + QString::number(t),
+                              Control<QTabWidget>(W, "pgc1")->tabText(t));
     }
-    for (QPushButton* b : W.pgc1->widget(Page)->findChildren<QPushButton*>()) {
+    for (QPushButton* b :
+         Control<QTabWidget>(W, "pgc1")->widget(Page)->findChildren<QPushButton*>()) {
         captions.emplace_back(b->objectName(), b->text());
     }
     return captions;
@@ -441,9 +457,9 @@ std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& 
 
 TEST_F(Accessibility, EveryButtonAndTabHasAMnemonicThatNoOtherCaptionInSightShares) {
     for (int lang : {0, 1}) {
-        Window->cbb7->setCurrentIndex(lang);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(lang);
         Window->cbb7Change();
-        for (int page = 0; page < Window->pgc1->count(); ++page) {
+        for (int page = 0; page < Control<QTabWidget>(*Window, "pgc1")->count(); ++page) {
             std::map<QKeySequence, QString> taken;
             for (const auto& [name, caption] : CaptionsSeenWith(*Window, page)) {
                 SCOPED_TRACE("language " + std::to_string(lang) + ", page " + std::to_string(page) +
@@ -465,16 +481,16 @@ TEST_F(Accessibility, AltAndAMnemonicPressesItsButtonOrShowsItsTab) {
     // A button's mnemonic presses it at once and clicks it when it comes up again (a short
     // timer): pressed is proof enough here.
     QTest::keyClick(Window.get(), Qt::Key_S, Qt::AltModifier); // "&S/N"
-    EXPECT_TRUE(Window->Devices().btn3->isDown());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btn3")->isDown());
     QTest::keyClick(Window.get(), Qt::Key_V, Qt::AltModifier); // "Actual &values"
-    EXPECT_EQ(Window->pgc1->currentIndex(), kValuesPage);
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), kValuesPage);
     QTest::keyClick(Window.get(), Qt::Key_A, Qt::AltModifier); // "Sensor &A"
-    EXPECT_EQ(Window->pgc1->currentIndex(), 1);
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), 1);
     // The same keys in Czech: Alt+H is "Aktuální &hodnoty".
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     QTest::keyClick(Window.get(), Qt::Key_H, Qt::AltModifier);
-    EXPECT_EQ(Window->pgc1->currentIndex(), kValuesPage);
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), kValuesPage);
 }
 
 // ---- Status colours in light and dark palettes ----
@@ -486,24 +502,24 @@ TEST_F(Accessibility, StatusColoursReadOnTheFaceOfLightAndDarkPalettes) {
         const QColor face = palette.color(QPalette::Button);
         SCOPED_TRACE(face.name().toStdString());
         ClickRow(1); // the station: message 9 in green
-        const QColor green = TextColor(Window->Devices().lbl5);
+        const QColor green = TextColor(Control<QLabel>(*Window, "lbl5"));
         EXPECT_EQ(green.toHsl().hslHue(), 120);
         EXPECT_GE(ContrastRatio(green, face), kMinContrast);
-        EXPECT_GT(DrawnPixels(Window->Devices().lbl5, green), 20);
+        EXPECT_GT(DrawnPixels(Control<QLabel>(*Window, "lbl5"), green), 20);
 
         ClickRow(2); // the maker's other device: message 10 in red
-        const QColor red = TextColor(Window->Devices().lbl5);
+        const QColor red = TextColor(Control<QLabel>(*Window, "lbl5"));
         EXPECT_EQ(red.toHsl().hslHue(), 0);
         EXPECT_GE(ContrastRatio(red, face), kMinContrast);
-        EXPECT_GT(DrawnPixels(Window->Devices().lbl5, red), 20);
+        EXPECT_GT(DrawnPixels(Control<QLabel>(*Window, "lbl5"), red), 20);
     }
 }
 
 TEST_F(Accessibility, AStatusShownBeforeAPaletteChangeIsRedrawnReadable) {
-    ASSERT_EQ(TextColor(Window->Devices().lbl5), StatusGreen());
+    ASSERT_EQ(TextColor(Control<QLabel>(*Window, "lbl5")), StatusGreen());
     QApplication::setPalette(DarkPalette());
     QCoreApplication::processEvents(); // palette changes reach the widgets as events
-    const QColor green = TextColor(Window->Devices().lbl5);
+    const QColor green = TextColor(Control<QLabel>(*Window, "lbl5"));
     EXPECT_GE(ContrastRatio(green, DarkPalette().color(QPalette::Button)), kMinContrast);
     EXPECT_EQ(green.toHsl().hslHue(), 120);
 }
@@ -527,10 +543,10 @@ TEST_F(Accessibility, ValuesGridFollowsADarkPalette) {
     QApplication::setPalette(DarkPalette());
     QCoreApplication::processEvents(); // palette changes reach the widgets as events
     ShowValuesAndPoll();
-    const TGridColours colours = ValuesGridColours(Window->ValuesPage().DG1->palette());
+    const TGridColours colours = ValuesGridColours(Control<TDrawGrid>(*Window, "DG1")->palette());
     EXPECT_EQ(colours.Background, DarkPalette().color(QPalette::Base));
-    const QImage grid = Window->ValuesPage()
-                            .DG1->grab(QRect(0, 0, 4 * 144, 3 * 30))
+    const QImage grid = Control<TDrawGrid>(*Window, "DG1")
+                            ->grab(QRect(0, 0, 4 * 144, 3 * 30))
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32);
     const QString celsius = QString::fromUtf8("°C");
@@ -546,8 +562,8 @@ TEST_F(Accessibility, ValuesGridFollowsADarkPalette) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Col);
-        const QImage expected =
-            ExpectedCell(Window->ValuesPage().DG1->font(), colours, c.Text, c.Colour, c.Unit);
+        const QImage expected = ExpectedCell(Control<TDrawGrid>(*Window, "DG1")->font(), colours,
+                                             c.Text, c.Colour, c.Unit);
         EXPECT_EQ(grid.copy(c.Col * 144 + 28, 0, 144 - 28, 30), expected.copy(28, 0, 144 - 28, 30));
     }
 }

@@ -61,20 +61,20 @@ TEST_F(Detection, DetectionSendsTheDetectCodeAndShowsTheSensorFound) {
         EXPECT_EQ(HexOf(Received()[0]),
                   HexOf(WriteFrame(row.Page, SensorPayload(row.Page, 254, 5, row.Name))));
         EXPECT_EQ(Received()[1], ReadFrame(row.Page));
-        EXPECT_EQ(Window->lbl12->text(), kDone);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
         EXPECT_EQ(combo->currentIndex(), row.ShownItem);
         // The write's exchange, twelve pauses of 500 ms, the read-back's exchange.
         EXPECT_EQ(Clock.Now() - start, 600ms + 6000ms + 600ms);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-        EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
-        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 }
 
 TEST_F(Detection, CalibrationSendsFFFFAndShowsTheNewNorth) {
     ShowPage(3);
-    Window->Settings().edt2->setText("12.5"); // whatever the edit holds
-    Window->Settings().btn4->click();
+    Control<QLineEdit>(*Window, "edt2")->setText("12.5"); // whatever the edit holds
+    Control<QPushButton>(*Window, "btn4")->click();
 
     ASSERT_EQ(Received().size(), 2U);
     std::string payload = SensorPayload(3, 6, 5, "Wind");
@@ -82,15 +82,15 @@ TEST_F(Detection, CalibrationSendsFFFFAndShowsTheNewNorth) {
     payload[4] = '\xFF';
     EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(3, payload)));
     EXPECT_EQ(Received()[1], ReadFrame(3));
-    EXPECT_EQ(Window->lbl12->text(), kDone);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
 
     const std::string stored = Station->Block(3);
     const int north =
         static_cast<std::uint8_t>(stored[3]) * 256 + static_cast<std::uint8_t>(stored[4]);
     ASSERT_LT(north, 3600);
     bool ok = false;
-    const double shown = QLocale().toDouble(Window->Settings().edt2->text(), &ok);
-    ASSERT_TRUE(ok) << Window->Settings().edt2->text().toStdString();
+    const double shown = QLocale().toDouble(Control<QLineEdit>(*Window, "edt2")->text(), &ok);
+    ASSERT_TRUE(ok) << Control<QLineEdit>(*Window, "edt2")->text().toStdString();
     EXPECT_EQ(static_cast<int>(std::lround(shown * 10)), north);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
 }
@@ -100,29 +100,29 @@ TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
     int turnsWaiting = 0;
     bool readOrWriteEnabled = false;
     EveryTurnUntil([&] {
-        if (!Window->lbl12->text().startsWith(kWaiting)) {
+        if (!Control<QLabel>(*Window, "lbl12")->text().startsWith(kWaiting)) {
             return turnsWaiting > 0; // done once the wait is over
         }
         ++turnsWaiting;
-        readOrWriteEnabled |=
-            Window->Settings().btnRead->isEnabled() || Window->Settings().btnWrite->isEnabled();
+        readOrWriteEnabled |= Control<QPushButton>(*Window, "btnRead")->isEnabled() ||
+                              Control<QPushButton>(*Window, "btnWrite")->isEnabled();
         // Second presses: none may start a run inside this one.
-        Window->Settings().btn1->click();
-        Window->Settings().btn2->click();
-        Window->Settings().btn4->click();
-        Window->Settings().btnWrite->click();
+        Control<QPushButton>(*Window, "btn1")->click();
+        Control<QPushButton>(*Window, "btn2")->click();
+        Control<QPushButton>(*Window, "btn4")->click();
+        Control<QPushButton>(*Window, "btnWrite")->click();
         return false;
     });
-    Window->Settings().btn1->click();
+    Control<QPushButton>(*Window, "btn1")->click();
 
     EXPECT_GE(turnsWaiting, 12);
     EXPECT_FALSE(readOrWriteEnabled);
     EXPECT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(Received().size(), 2U);
-    EXPECT_EQ(Window->lbl12->text(), kDone);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
-    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
 TEST_F(Detection, APageNeverReadIsRefusedWithoutWaiting) {
@@ -143,12 +143,12 @@ TEST_F(Detection, APageNeverReadIsRefusedWithoutWaiting) {
 
         const auto start = Clock.Now();
         Find<QPushButton>(row.Button)->click();
-        EXPECT_EQ(Window->lbl12->text(), row.Status);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), row.Status);
         EXPECT_TRUE(Received().empty());
         EXPECT_EQ(Clock.Now(), start);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
-        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 }
 
@@ -156,12 +156,12 @@ TEST_F(Detection, NoReplyToTheWriteStopsAtOnce) {
     ShowPage(2);
     Station->Faults().Active = {sim::TFault::NoReply};
     const auto start = Clock.Now();
-    Window->Settings().btn2->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
+    Control<QPushButton>(*Window, "btn2")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     EXPECT_EQ(Clock.Now() - start, 600ms); // the write's exchange, no pause
     EXPECT_EQ(Received().size(), 1U);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
 TEST_F(Detection, AFailedReadBackShowsItsError) {
@@ -174,8 +174,8 @@ TEST_F(Detection, AFailedReadBackShowsItsError) {
         }
         return std::nullopt;
     };
-    Window->Settings().btn1->click();
-    EXPECT_EQ(Window->lbl12->text(), kWaiting + " , Wrong setting length (5b)");
+    Control<QPushButton>(*Window, "btn1")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kWaiting + " , Wrong setting length (5b)");
     // Read once only.
     EXPECT_EQ(Received().size(), 2U);
 }
@@ -186,7 +186,7 @@ TEST_F(Detection, AFailedReadBackShowsItsError) {
 // is in front by then.
 TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) {
     Window->show();
-    QTabBar* bar = Window->pgc1->findChild<QTabBar*>();
+    QTabBar* bar = Control<QTabWidget>(*Window, "pgc1")->findChild<QTabBar*>();
     ASSERT_NE(bar, nullptr);
     const auto clickTab = [bar](int Page) {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Page).center());
@@ -214,11 +214,11 @@ TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) 
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         clickTab(1);
-        Window->Settings().cbb4->setCurrentIndex(0);
+        Control<QComboBox>(*Window, "cbb4")->setCurrentIndex(0);
         Station->ClearRequests();
         bool disturbed = false;
         EveryTurnUntil([&] {
-            if (!Window->lbl12->text().startsWith(kWaiting)) {
+            if (!Control<QLabel>(*Window, "lbl12")->text().startsWith(kWaiting)) {
                 return false;
             }
             disturbed = true;
@@ -231,12 +231,12 @@ TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) 
         ASSERT_EQ(Received().size(), 1 + row.Reads.size());
         EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
         EXPECT_EQ(std::vector<std::string>(Received().begin() + 1, Received().end()), row.Reads);
-        EXPECT_EQ(Window->lbl12->text(), kDone);
-        EXPECT_EQ(Window->pgc1->currentIndex(), row.ShownAtTheEnd);
-        EXPECT_EQ(Window->Settings().cbb4->currentIndex(), Station->AttachedSensor[0]);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
+        EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), row.ShownAtTheEnd);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), Station->AttachedSensor[0]);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-        EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
-        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 }
 
@@ -248,8 +248,8 @@ class CutShort : public Detection {
 protected:
     void DetectWhileTheStationGoes() {
         ShowPage(1);
-        Window->Settings().cbb4->setCurrentIndex(0); // "Not connected"
-        Window->Settings().btnWrite->click();
+        Control<QComboBox>(*Window, "cbb4")->setCurrentIndex(0); // "Not connected"
+        Control<QPushButton>(*Window, "btnWrite")->click();
         ASSERT_EQ(Station->Block(1)[1], 0);
         Station->ClearRequests();
         // The fault counts from the bus's start, which is the clock's own start.
@@ -266,7 +266,7 @@ protected:
             wentAway = wentAway || !Station->Plugged();
             return Window->Context().Activity != ui::TActivity::Detecting;
         });
-        Window->Settings().btn1->click();
+        Control<QPushButton>(*Window, "btn1")->click();
         QCoreApplication::processEvents();
 
         ASSERT_TRUE(wentAway);
@@ -279,22 +279,23 @@ protected:
         }
         EXPECT_EQ(insts, (std::vector<int>{0x31, 0xF3, 0x30, 0xFA}));
         EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
-        EXPECT_EQ(Window->Settings().cbb4->currentIndex(), 0); // as the station holds it
+        // As the station holds it.
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), 0);
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-        EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 };
 
 TEST_F(CutShort, ADetectionDuringWhichTheStationWentEndsAsInterrupted) {
     DetectWhileTheStationGoes();
-    EXPECT_EQ(Window->lbl12->text(),
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
               "OK , waiting for confirmation  , Interrupted: the station was unplugged");
 }
 
 TEST_F(CutShort, CzechSaysItToo) {
     ChooseCzech();
     DetectWhileTheStationGoes();
-    EXPECT_EQ(Window->lbl12->text(),
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
               QString::fromUtf8("OK , čeká na potvrzení  , Přerušeno: stanice byla odpojena"));
 }
 
@@ -303,13 +304,13 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
     bool pressed = false;
     EveryTurnUntil([&] {
         pressed = true;
-        Window->Settings().btn1->click(); // the Info exchange holds the station now
+        Control<QPushButton>(*Window, "btn1")->click(); // the Info exchange holds the station now
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     EXPECT_EQ(Window->Context().Activity,
               ui::TActivity::Detecting); // started: Read and Write are off while it waits its turn
-    EXPECT_FALSE(Window->Settings().btnWrite->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     QCoreApplication::processEvents(); // its turn
 
     ASSERT_TRUE(pressed);
@@ -317,7 +318,7 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
     EXPECT_EQ(Received()[0], RequestFrame(0xF3, ""));
     EXPECT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(Received()[2], ReadFrame(1));
-    EXPECT_EQ(Window->lbl12->text(), kDone);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
 }
 
 // A Read held back behind another exchange, and a detection pressed after it: the Read runs
@@ -329,19 +330,19 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
     bool readEnabled = true;
     bool readSeen = false;
     EveryTurnUntil([&] {
-        Window->Settings().btnRead->click(); // held back behind the Info exchange
-        Window->Settings().btn1->click();    // and the detection behind it
+        Control<QPushButton>(*Window, "btnRead")->click(); // held back behind the Info exchange
+        Control<QPushButton>(*Window, "btn1")->click();    // and the detection behind it
         Station->ReplyOverride = [&](const wlink::TQueltoFormat97& Request) {
             if (Request.INST_ACK == 0x30 && !readSeen) {
                 readSeen = true;
                 duringRead = Window->Context().Activity;
-                readEnabled = Window->Settings().btnRead->isEnabled();
+                readEnabled = Control<QPushButton>(*Window, "btnRead")->isEnabled();
             }
             return std::optional<sim::TSimStation::TReply>();
         };
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     QCoreApplication::processEvents(); // their turns
 
     EXPECT_EQ(duringRead, ui::TActivity::Detecting);
@@ -352,9 +353,9 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(ReceivedWrites()[0].DATA.substr(0, 2), std::string("\x01\xFE"));
     EXPECT_EQ(Received()[3], ReadFrame(1));
-    EXPECT_EQ(Window->lbl12->text(), kDone);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
     EXPECT_EQ(Window->Context().Activity, ui::TActivity::Idle);
-    EXPECT_TRUE(Window->Settings().btnRead->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
 // A press held back keeps its page and its block: when the page changes before its turn, the
@@ -363,11 +364,12 @@ TEST_F(Detection, APressHeldBackRunsOnItsPageWhenThePageChangesMeanwhile) {
     ShowPage(3); // read, so that a write of it would pass its field tests
     ShowPage(1);
     EveryTurnUntil([&] {
-        Window->Settings().btn1->click(); // held back behind the Info exchange
-        Window->pgc1->setCurrentIndex(3); // and the page changes before its turn
+        Control<QPushButton>(*Window, "btn1")->click(); // held back behind the Info exchange
+        Control<QTabWidget>(*Window, "pgc1")
+            ->setCurrentIndex(3); // and the page changes before its turn
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     QCoreApplication::processEvents();
 
     ASSERT_EQ(ReceivedWrites().size(), 1U);
@@ -375,16 +377,17 @@ TEST_F(Detection, APressHeldBackRunsOnItsPageWhenThePageChangesMeanwhile) {
     ASSERT_EQ(Received().size(), 4U);
     EXPECT_EQ(Received()[2], ReadFrame(1)); // the job's read-back
     EXPECT_EQ(Received()[3], ReadFrame(3)); // the page change's read
-    EXPECT_EQ(Window->Settings().cbb4->currentIndex(), Station->AttachedSensor[0]);
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), Station->AttachedSensor[0]);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-    EXPECT_TRUE(Window->Settings().btnWrite->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
 }
 
 TEST_F(Detection, CzechWaitingNote) {
     ChooseCzech();
     ShowPage(1);
-    Window->Settings().btn1->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("OK , čeká na potvrzení  , OK"));
+    Control<QPushButton>(*Window, "btn1")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf8("OK , čeká na potvrzení  , OK"));
 }
 
 // Without a station the calibration button, which stays enabled, reports at once and sends
@@ -394,10 +397,10 @@ TEST_F(WindowFixture, CalibrationWithoutAStationSendsNothing) {
     MakeWindow();
     Window->Init();
     ASSERT_FALSE(Window->Context().StationReady);
-    Window->pgc1->setCurrentIndex(3);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(3);
     const auto start = Clock.Now();
-    Window->Settings().btn4->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
+    Control<QPushButton>(*Window, "btn4")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     EXPECT_TRUE(other.WrittenReports().empty());
     EXPECT_EQ(Clock.Now(), start);
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);

@@ -47,8 +47,9 @@ protected:
 
     std::vector<QPushButton*> CommandButtons() const {
         TWelkorZidavRS& w = *Window;
-        return {w.Devices().btnInfo, w.Devices().btn3,     w.Settings().btn1,
-                w.Settings().btn2,   w.Settings().btnRead, w.Settings().btnWrite};
+        return {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"),
+                Control<QPushButton>(w, "btn1"),    Control<QPushButton>(w, "btn2"),
+                Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")};
     }
 };
 
@@ -69,22 +70,23 @@ TEST_F(Devices, TheGridIsOneTabStop) {
                   {Qt::Key_Tab, Qt::ControlModifier},
                   {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
     for (const auto& key : leaves) {
-        w.Devices().SG1->setFocus(Qt::OtherFocusReason);
-        ASSERT_EQ(w.focusWidget(), w.Devices().SG1);
-        EXPECT_NE(Press(key.Key, key.Modifiers), w.Devices().SG1)
+        Control<TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(w.focusWidget(), Control<TStringGrid>(w, "SG1"));
+        EXPECT_NE(Press(key.Key, key.Modifiers), Control<TStringGrid>(w, "SG1"))
             << key.Key << " " << key.Modifiers;
-        EXPECT_EQ(w.Devices().SG1->currentRow(), 2);
+        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 2);
         EXPECT_EQ(w.Devices().SRowNo(), 2);
-        EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
     }
 
     // Round the window from Write: back at Write within the chain, the grid met once.
-    w.Settings().btnWrite->setFocus(Qt::OtherFocusReason);
+    Control<QPushButton>(w, "btnWrite")->setFocus(Qt::OtherFocusReason);
     int gridStops = 0;
     int presses = 0;
-    for (QWidget* at = nullptr; at != w.Settings().btnWrite && presses < 60; ++presses) {
+    for (QWidget* at = nullptr; at != Control<QPushButton>(w, "btnWrite") && presses < 60;
+         ++presses) {
         at = Press(Qt::Key_Tab);
-        gridStops += at == w.Devices().SG1 ? 1 : 0;
+        gridStops += at == Control<TStringGrid>(w, "SG1") ? 1 : 0;
     }
     EXPECT_LT(presses, 60) << "Tab never came back to Write";
     EXPECT_EQ(gridStops, 1);
@@ -97,17 +99,18 @@ TEST_F(Devices, FocusAloneSelectsNothing) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = StartActive();
     ASSERT_EQ(w.Devices().SRowNo(), -1);
-    w.Devices().btnScan->setFocus(Qt::OtherFocusReason);
-    ASSERT_EQ(Press(Qt::Key_Backtab, Qt::ShiftModifier), w.Devices().SG1);
-    EXPECT_EQ(w.Devices().SG1->currentRow(), -1);
+    Control<QPushButton>(w, "btnScan")->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(Press(Qt::Key_Backtab, Qt::ShiftModifier), Control<TStringGrid>(w, "SG1"));
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), -1);
     EXPECT_EQ(w.Devices().SRowNo(), -1);
-    EXPECT_EQ(w.Devices().lbl5->text(), kNotConnected);
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
     EXPECT_FALSE(programmer.Claimed());
 
     // A key moves the selection as a click would: the row's device is tested and opened.
     Press(Qt::Key_Down);
     EXPECT_EQ(w.Devices().SRowNo(), 1);
-    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(),
+              "The selected device is not a Welkor Zidav station");
     EXPECT_TRUE(programmer.Claimed());
 }
 
@@ -122,7 +125,7 @@ TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
     sim::TSimDevice& mouse = BusPtr->AddDevice(L"PixArt", L"Mouse", L"", 0x093A, 0x2510);
     TWelkorZidavRS& w = StartActive();
     ASSERT_EQ(w.Devices().SRowNo(), 1);
-    w.Devices().SG1->setFocus(Qt::OtherFocusReason);
+    Control<TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
 
     const QString isFrom = "The selected device is from Korvant s.r.o.";
     const QString notAStation = "The selected device is not a Welkor Zidav station";
@@ -145,24 +148,24 @@ TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << "key " << step.Key << " to row " << step.Row);
-        w.Devices().SG1->setFocus(Qt::OtherFocusReason);
+        Control<TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
         Press(step.Key, step.Modifiers);
-        EXPECT_EQ(w.Devices().SG1->currentRow(), step.Row);
-        EXPECT_EQ(w.Devices().SG1->selectionModel()->selectedRows(),
-                  QModelIndexList{w.Devices().SG1->model()->index(step.Row, 0)});
+        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), step.Row);
+        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->selectionModel()->selectedRows(),
+                  QModelIndexList{Control<TStringGrid>(w, "SG1")->model()->index(step.Row, 0)});
         EXPECT_EQ(w.Devices().SRowNo(), step.Row);
-        EXPECT_EQ(w.Devices().lbl5->text(), step.Status);
-        EXPECT_EQ(TextColor(w.Devices().lbl5),
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), step.Status);
+        EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")),
                   step.Status == notAStation ? StatusRed() : StatusGreen());
     }
 
     // The command goes to the device that the status speaks of.
-    w.Devices().SG1->setFocus(Qt::OtherFocusReason);
+    Control<TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
     Press(Qt::Key_Down);
-    ASSERT_EQ(w.Devices().lbl5->text(), notAStation);
+    ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(), notAStation);
     station.ClearRequests();
-    w.Devices().btnInfo->click();
-    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
+    Control<QPushButton>(w, "btnInfo")->click();
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
     EXPECT_EQ(programmer.WrittenReports().size(), 1u);
     EXPECT_TRUE(station.Requests().empty());
     for (const sim::TSimDevice* hidden : {&keyboard, &mouse}) {
@@ -184,43 +187,45 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         sim::TSimDevice& programmer =
             BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
         TWelkorZidavRS& w = Start();
-        ASSERT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
-        ASSERT_EQ(w.Settings().edt1->text(), "10");
+        ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
+        ASSERT_EQ(Control<QLineEdit>(w, "edt1")->text(), "10");
         Debug->lst1->clear();
 
         BusPtr->Unplug(station);
         if (refresh) {
-            w.Devices().btnScan->click();
-            EXPECT_EQ(w.Devices().SG1->rowCount(), 2); // the programmer alone, now in row 1
+            Control<QPushButton>(w, "btnScan")->click();
+            // The programmer alone, now in row 1.
+            EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2);
         }
-        EXPECT_EQ(w.Devices().lbl5->text(), kNotConnected);
-        EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
+        EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
         EXPECT_FALSE(w.Context().StationReady);
         EXPECT_FALSE(w.ValuesPage().NextPoll());
         for (QPushButton* b : CommandButtons()) {
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         }
         // Kept to be read, greyed as no longer current.
-        EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
-        EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
-        EXPECT_EQ(w.Settings().edt1->text(), "10");
-        for (QWidget* shown :
-             {static_cast<QWidget*>(w.Devices().lbl2), static_cast<QWidget*>(w.Devices().lbl15),
-              static_cast<QWidget*>(w.Settings().edt1), static_cast<QWidget*>(w.Settings().cbb4)}) {
+        EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
+        EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
+        EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "10");
+        for (QWidget* shown : {static_cast<QWidget*>(Control<QLabel>(w, "lbl2")),
+                               static_cast<QWidget*>(Control<QLabel>(w, "lbl15")),
+                               static_cast<QWidget*>(Control<QLineEdit>(w, "edt1")),
+                               static_cast<QWidget*>(Control<QComboBox>(w, "cbb4"))}) {
             EXPECT_FALSE(shown->isEnabled()) << shown->objectName().toStdString();
         }
 
         // Whatever still asks is refused, and says why.
         EXPECT_FALSE(w.Devices().BtnInfoFunc());
-        EXPECT_EQ(w.Devices().lbl2->text(), kNotConnected);
-        EXPECT_TRUE(w.Devices().lbl2->isEnabled());
+        EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), kNotConnected);
+        EXPECT_TRUE(Control<QLabel>(w, "lbl2")->isEnabled());
         EXPECT_FALSE(w.Devices().BtnSNFunc());
-        EXPECT_EQ(w.Devices().lbl15->text(), kNotConnected);
+        EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), kNotConnected);
         EXPECT_EQ(w.Settings().BtnReadFunc(), kNotConnected);
         w.Settings().btnWriteClick();
-        EXPECT_EQ(w.lbl12->text(), kNotConnected);
+        EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), kNotConnected);
         w.Settings().btn4Click();
-        EXPECT_EQ(w.lbl12->text(), kNotConnected);
+        EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), kNotConnected);
         EXPECT_FALSE(AnyTx());
         EXPECT_TRUE(programmer.WrittenReports().empty());
         EXPECT_FALSE(programmer.Claimed());
@@ -228,15 +233,15 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         // Back: found, selected and read as Refresh does, with nothing pressed.
         station.ClearRequests();
         BusPtr->Plug(station);
-        EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
-        EXPECT_EQ(TextColor(w.Devices().lbl5), StatusGreen());
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
+        EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusGreen());
         EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
-        EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
-        EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
-        EXPECT_EQ(w.lbl12->text(), "OK");
-        for (QWidget* shown :
-             {static_cast<QWidget*>(w.Devices().lbl2), static_cast<QWidget*>(w.Devices().lbl15),
-              static_cast<QWidget*>(w.Settings().edt1)}) {
+        EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
+        EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
+        EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
+        for (QWidget* shown : {static_cast<QWidget*>(Control<QLabel>(w, "lbl2")),
+                               static_cast<QWidget*>(Control<QLabel>(w, "lbl15")),
+                               static_cast<QWidget*>(Control<QLineEdit>(w, "edt1"))}) {
             EXPECT_TRUE(shown->isEnabled()) << shown->objectName().toStdString();
         }
         for (QPushButton* b : CommandButtons()) {
@@ -244,6 +249,34 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         }
         EXPECT_TRUE(programmer.WrittenReports().empty());
     }
+}
+
+// What the device panel tells the other pages reaches a listener of a test as well as the
+// window's own, in the order of the panel's steps: a second listener replaces none.
+TEST_F(Devices, ThePanelTellsEveryListenerInTheOrderOfItsSteps) {
+    sim::TSimStation& station = AddStation();
+    TWelkorZidavRS& w = Start();
+    std::vector<QString> heard;
+    ui::TDevicePanel* panel = &w.Devices();
+    QObject::connect(panel, &ui::TDevicePanel::Scanned,
+                     [&](bool Found) { heard.push_back(Found ? "scanned, found" : "scanned"); });
+    QObject::connect(panel, &ui::TDevicePanel::StationAnswered,
+                     [&] { heard.push_back("answered"); });
+    QObject::connect(panel, &ui::TDevicePanel::SerialRead,
+                     [&](const QString& Serial) { heard.push_back("serial " + Serial); });
+    QObject::connect(panel, &ui::TDevicePanel::StationGone, [&] { heard.push_back("gone"); });
+    Control<QLabel>(w, "lbl12")->clear();
+
+    Control<QPushButton>(w, "btnScan")->click();
+    EXPECT_EQ(heard,
+              (std::vector<QString>{"scanned, found", "answered", "serial ", "serial 1234/567"}));
+    EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK"); // the window's listener read the page
+    EXPECT_TRUE(w.ValuesPage().NextPoll());
+
+    heard.clear();
+    BusPtr->Unplug(station);
+    EXPECT_EQ(heard, std::vector<QString>{"gone"});
+    EXPECT_FALSE(w.ValuesPage().NextPoll()); // the window's listener stopped the polls
 }
 
 // Devices listed before the selected station go, and the list becomes shorter than the station's
@@ -259,11 +292,11 @@ TEST_F(Devices, TheSelectedStationStaysUsableWhenOthersGo) {
     BusPtr->Unplug(programmer);
     ASSERT_EQ(w.Session().Devices().size(), 1u);
     station.ClearRequests();
-    w.Devices().lbl2->setText("---");
-    w.Devices().btnInfo->click();
-    EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    Control<QLabel>(w, "lbl2")->setText("---");
+    Control<QPushButton>(w, "btnInfo")->click();
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3}));
-    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
 }
 
 // The user chose the maker's other device, and that goes: the station's state is not touched;
@@ -274,14 +307,16 @@ TEST_F(Devices, UnplugOfAChosenDeviceThatIsNoStation) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = Start();
     ClickRow(2);
-    ASSERT_EQ(w.Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
+    ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(),
+              "The selected device is not a Welkor Zidav station");
     station.ClearRequests();
     BusPtr->Unplug(programmer);
-    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
-    EXPECT_TRUE(w.Devices().lbl2->isEnabled());
-    EXPECT_TRUE(w.Devices().btnInfo->isEnabled());
-    w.Devices().btnInfo->click();
-    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(),
+              "The selected device is not a Welkor Zidav station");
+    EXPECT_TRUE(Control<QLabel>(w, "lbl2")->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(w, "btnInfo")->isEnabled());
+    Control<QPushButton>(w, "btnInfo")->click();
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
     EXPECT_TRUE(station.Requests().empty());
 }
 
@@ -304,8 +339,8 @@ TEST_F(Devices, AClickOnTheRowOfADeviceThatWentSaysWhatItWas) {
         TWelkorZidavRS& w = Start();
         BusPtr->Unplug(c.Row == 1 ? static_cast<sim::TSimDevice&>(station) : programmer);
         ClickRow(c.Row);
-        EXPECT_EQ(w.Devices().lbl5->text(), c.Status);
-        EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), c.Status);
+        EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
     }
 }
 
@@ -319,12 +354,13 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
         QLabel* (*Label)(TWelkorZidavRS&);
         const char* Shown;
     } cases[] = {
-        {"Read", 0xF7, [](TWelkorZidavRS& W) { W.Settings().btnRead->click(); },
-         [](TWelkorZidavRS& W) { return W.lbl12; }, "Error reading from device"},
-        {"Write", 0xE7, [](TWelkorZidavRS& W) { W.Settings().btnWrite->click(); },
-         [](TWelkorZidavRS& W) { return W.lbl12; }, "Error writing to device"},
-        {"Info", 0xF3, [](TWelkorZidavRS& W) { W.Devices().btnInfo->click(); },
-         [](TWelkorZidavRS& W) { return W.Devices().lbl2; }, "Error reading info"},
+        {"Read", 0xF7, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnRead")->click(); },
+         [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl12"); },
+         "Error reading from device"},
+        {"Write", 0xE7, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnWrite")->click(); },
+         [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl12"); }, "Error writing to device"},
+        {"Info", 0xF3, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnInfo")->click(); },
+         [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl2"); }, "Error reading info"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -349,8 +385,8 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
         EXPECT_EQ(Instructions(station), (std::vector<int>{c.Inst}));
         EXPECT_FALSE(station.Plugged());
         EXPECT_EQ(c.Label(w)->text(), c.Shown);
-        EXPECT_EQ(w.Devices().lbl5->text(), kNotConnected);
-        EXPECT_FALSE(w.Settings().btnRead->isEnabled());
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
+        EXPECT_FALSE(Control<QPushButton>(w, "btnRead")->isEnabled());
     }
 }
 
@@ -359,7 +395,7 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
 TEST_F(Devices, PollingStopsWithTheStationAndResumesWithIt) {
     sim::TSimStation& station = AddStation();
     TWelkorZidavRS& w = Start();
-    w.pgc1->setCurrentIndex(4);
+    Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
     QCoreApplication::processEvents();
     Clock.Advance(300ms);
     w.ValuesPage().tmr1Timer();
@@ -414,34 +450,34 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
         }
         const QString good = c.RowClicked ? "The selected device is from Korvant s.r.o."
                                           : "Welkor Zidav connected and selected";
-        ASSERT_EQ(w.Devices().lbl5->text(), good);
-        w.pgc1->setCurrentIndex(4);
+        ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(), good);
+        Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
         QCoreApplication::processEvents();
         Clock.Advance(300ms);
         w.ValuesPage().tmr1Timer();
         ASSERT_NE(w.ValuesPage().Values()[0][0].Typ, 0);
-        EXPECT_EQ(w.Devices().lbl5->text(), good);
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), good);
 
         station.Faults().Active = {c.Fault};
         for (int poll = 0; poll < 2; ++poll) {
             Clock.Advance(5000ms);
             w.ValuesPage().tmr1Timer();
             EXPECT_EQ(w.ValuesPage().Values()[0][0].Typ, 0);
-            EXPECT_EQ(w.Devices().lbl5->text(), c.English);
-            EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
+            EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), c.English);
+            EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
         }
-        w.cbb7->setCurrentIndex(1);
+        Control<QComboBox>(w, "cbb7")->setCurrentIndex(1);
         w.cbb7Change();
-        EXPECT_EQ(w.Devices().lbl5->text(), c.Czech);
-        w.cbb7->setCurrentIndex(0);
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), c.Czech);
+        Control<QComboBox>(w, "cbb7")->setCurrentIndex(0);
         w.cbb7Change();
 
         station.Faults().Active.clear();
         Clock.Advance(5000ms);
         w.ValuesPage().tmr1Timer();
         ASSERT_NE(w.ValuesPage().Values()[0][0].Typ, 0);
-        EXPECT_EQ(w.Devices().lbl5->text(), good);
-        EXPECT_EQ(TextColor(w.Devices().lbl5), StatusGreen());
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), good);
+        EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusGreen());
     }
 
     // Polls of the maker's other device, which the user chose, fail too: its state stays.
@@ -449,13 +485,14 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
     AddStation();
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = Start();
-    w.pgc1->setCurrentIndex(4);
+    Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
     QCoreApplication::processEvents();
     ClickRow(2);
     Clock.Advance(5300ms);
     w.ValuesPage().tmr1Timer();
     EXPECT_EQ(w.ValuesPage().Values()[0][0].Typ, 0);
-    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(),
+              "The selected device is not a Welkor Zidav station");
 }
 
 // A station plugged in while no device is selected is found and read by itself; not while the
@@ -484,27 +521,27 @@ TEST_F(Devices, PlugInWhileNothingIsSelected) {
                       : BusPtr->AddDevice(L"Logitech", L"Keyboard", L"", 0x046D, 0xC31C);
         arriving.SetPlugged(false);
         TWelkorZidavRS& w = Start();
-        ASSERT_EQ(w.Devices().lbl5->text(), kNotConnected);
+        ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
         if (c.Bus == Before::ProgrammerChosen) {
             ClickRow(1);
             ASSERT_EQ(w.Devices().SRowNo(), 1);
         }
-        const QString status = w.Devices().lbl5->text();
+        const QString status = Control<QLabel>(w, "lbl5")->text();
         Debug->lst1->clear();
 
         BusPtr->Plug(arriving);
         if (c.Scans) {
-            EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
-            EXPECT_EQ(w.Devices().SRowNo(), w.Devices().SG1->rowCount() - 1);
+            EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
+            EXPECT_EQ(w.Devices().SRowNo(), Control<TStringGrid>(w, "SG1")->rowCount() - 1);
             EXPECT_EQ(Instructions(static_cast<sim::TSimStation&>(arriving)),
                       (std::vector<int>{0xF3, 0xF7, 0xFA}));
-            EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
-            EXPECT_TRUE(w.Settings().btnRead->isEnabled());
+            EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
+            EXPECT_TRUE(Control<QPushButton>(w, "btnRead")->isEnabled());
             EXPECT_TRUE(w.ValuesPage().NextPoll());
         } else {
-            EXPECT_EQ(w.Devices().lbl5->text(), status);
+            EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), status);
             EXPECT_FALSE(AnyTx());
-            EXPECT_EQ(w.Devices().lbl2->text(), "---");
+            EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "---");
         }
     }
 }
@@ -522,7 +559,7 @@ TEST_F(Devices, ANonStationDeviceIsNeverOpened) {
     TWelkorZidavRS& w = Start();
     EXPECT_TRUE(station.Claimed());
 
-    w.Devices().btnScan->click();
+    Control<QPushButton>(w, "btnScan")->click();
     BusPtr->Plug(pad);
     BusPtr->Unplug(station);
     BusPtr->Plug(station);
@@ -547,8 +584,8 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     TWelkorZidavRS& w = Start();
     ClickRow(2);
-    w.Settings().btnRead->click();
-    ASSERT_EQ(w.lbl12->text(), "Error reading from device");
+    Control<QPushButton>(w, "btnRead")->click();
+    ASSERT_EQ(Control<QLabel>(w, "lbl12")->text(), "Error reading from device");
     ASSERT_FALSE(programmer.WrittenReports().empty()); // the header's device was talked to last
 
     QTemporaryDir dir;
@@ -565,15 +602,15 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
     // Replayed, the window finds the station and reads what the session read.
     const auto script = sim::ReplayScriptOf(*trace, error);
     ASSERT_TRUE(script) << error;
-    const QString serial = w.Devices().lbl15->text();
+    const QString serial = Control<QLabel>(w, "lbl15")->text();
     Window.reset();
     Bus = sim::MakeReplayBus(Clock, std::make_shared<const sim::TReplayScript>(*script),
                              [](const std::string&) {});
     BusPtr = Bus.get();
     TWelkorZidavRS& replayed = Start();
     EXPECT_TRUE(replayed.Context().StationReady);
-    EXPECT_EQ(replayed.Devices().lbl5->text(), "Welkor Zidav connected and selected");
-    EXPECT_EQ(replayed.Devices().lbl15->text(), serial);
+    EXPECT_EQ(Control<QLabel>(replayed, "lbl5")->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(Control<QLabel>(replayed, "lbl15")->text(), serial);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ const std::string kBlockB = SensorBlock(2, 7, 0x0101, 12, "Cellar");
 class FaultCases : public StartupFixture {};
 
 void ShowPage(TWelkorZidavRS& W, int Page) {
-    W.pgc1->setCurrentIndex(Page);
+    Control<QTabWidget>(W, "pgc1")->setCurrentIndex(Page);
     QCoreApplication::processEvents();
 }
 
@@ -52,10 +52,10 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          {sim::TFault::LateReply},
          [](TWelkorZidavRS&, sim::TSimStation&) {},
          [](TWelkorZidavRS& W, sim::TSimStation&) {
-             EXPECT_EQ(W.Devices().lbl2->text(), "Error reading info");
+             EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), "Error reading info");
              // The info text that came late is not taken for the serial number.
-             EXPECT_EQ(W.Devices().lbl15->text(), "Error reading S/N");
-             EXPECT_NE(W.lbl12->text(), "OK");
+             EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "Error reading S/N");
+             EXPECT_NE(Control<QLabel>(W, "lbl12")->text(), "OK");
          }},
         {"late reply across a tab change, then Write",
          {},
@@ -63,22 +63,23 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
              S.Faults().Active = {sim::TFault::LateReply};
              ShowPage(W, 1); // Sensor A: its answer comes too late
              ShowPage(W, 2); // Sensor B: channel A's answer arrives during this read
-             W.Settings().btnWrite->click();
+             Control<QPushButton>(W, "btnWrite")->click();
          },
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
-             EXPECT_NE(W.lbl12->text(), "OK");
-             EXPECT_NE(W.Settings().edt9->text(), "Garden");
-             EXPECT_NE(W.Settings().cbb5->currentIndex(), 3); // channel A's type
+             EXPECT_NE(Control<QLabel>(W, "lbl12")->text(), "OK");
+             EXPECT_NE(Control<QLineEdit>(W, "edt9")->text(), "Garden");
+             EXPECT_NE(Control<QComboBox>(W, "cbb5")->currentIndex(), 3); // channel A's type
              EXPECT_EQ(S.Block(2), kBlockB);
          }},
         {"write refused by the station",
          {sim::TFault::RefuseWrite},
          [](TWelkorZidavRS& W, sim::TSimStation&) {
-             W.Settings().edt1->setText("20");
-             W.Settings().btnWrite->click();
+             Control<QLineEdit>(W, "edt1")->setText("20");
+             Control<QPushButton>(W, "btnWrite")->click();
          },
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
-             EXPECT_EQ(W.lbl12->text(), "Refused by the station: access denied");
+             EXPECT_EQ(Control<QLabel>(W, "lbl12")->text(),
+                       "Refused by the station: access denied");
              EXPECT_EQ(static_cast<int>(S.Block(0)[0]), 10);
              EXPECT_EQ(Writes(S), 1);
          }},
@@ -86,10 +87,10 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          {sim::TFault::Garbage},
          [](TWelkorZidavRS&, sim::TSimStation&) {},
          [](TWelkorZidavRS& W, sim::TSimStation& S) {
-             EXPECT_EQ(W.Devices().lbl2->text(), QString::fromStdString(S.InfoText));
-             EXPECT_EQ(W.Devices().lbl15->text(), "1234/567");
-             EXPECT_EQ(W.lbl12->text(), "OK");
-             EXPECT_EQ(W.Settings().edt1->text(), "10");
+             EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), QString::fromStdString(S.InfoText));
+             EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567");
+             EXPECT_EQ(Control<QLabel>(W, "lbl12")->text(), "OK");
+             EXPECT_EQ(Control<QLineEdit>(W, "edt1")->text(), "10");
          }},
     };
     for (const Case& c : cases) {
@@ -103,13 +104,13 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
         c.Act(*Window, station);
         c.Check(*Window, station);
         // Whatever arrives afterwards changes nothing on the screen or on the station.
-        const QString status = Window->lbl12->text();
-        const QString serial = Window->Devices().lbl15->text();
+        const QString status = Control<QLabel>(*Window, "lbl12")->text();
+        const QString serial = Control<QLabel>(*Window, "lbl15")->text();
         const std::string blocks = station.Block(0) + station.Block(1) + station.Block(2);
         Clock.Advance(std::chrono::seconds(2));
         QCoreApplication::processEvents();
-        EXPECT_EQ(Window->lbl12->text(), status);
-        EXPECT_EQ(Window->Devices().lbl15->text(), serial);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), status);
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->text(), serial);
         EXPECT_EQ(station.Block(0) + station.Block(1) + station.Block(2), blocks);
     }
 }
@@ -137,27 +138,27 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
         ShowPage(W, 4);
         Clock.Advance(std::chrono::milliseconds(300)); // the next tick polls
         W.ValuesPage().tmr1Timer();
-        EXPECT_EQ(W.ValuesPage().pb1->value(), 2);
+        EXPECT_EQ(Control<QProgressBar>(W, "pb1")->value(), 2);
     };
     const Case cases[] = {
         {"S/N, then Info",
          [late](TWelkorZidavRS& W, sim::TSimStation& S) {
              late(S);
-             W.Devices().btn3->click();
-             EXPECT_EQ(W.Devices().lbl15->text(), "Error reading S/N");
-             W.Devices().btnInfo->click();
+             Control<QPushButton>(W, "btn3")->click();
+             EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "Error reading S/N");
+             Control<QPushButton>(W, "btnInfo")->click();
          },
          false},
         {"a poll whose last channel timed out, then Info",
          [pollLateAtTheLastChannel](TWelkorZidavRS& W, sim::TSimStation& S) {
              pollLateAtTheLastChannel(W, S);
-             W.Devices().btnInfo->click();
+             Control<QPushButton>(W, "btnInfo")->click();
          },
          false},
         {"a poll whose last channel timed out, then Refresh",
          [pollLateAtTheLastChannel](TWelkorZidavRS& W, sim::TSimStation& S) {
              pollLateAtTheLastChannel(W, S);
-             W.Devices().btnScan->click();
+             Control<QPushButton>(W, "btnScan")->click();
          },
          true},
     };
@@ -171,9 +172,9 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
             const auto linesBefore = TraceLines().size();
             c.Act(*Window, station);
             QCoreApplication::processEvents();
-            EXPECT_EQ(Window->Devices().lbl2->text(), "Error reading info");
+            EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(), "Error reading info");
             if (c.Refresh) {
-                EXPECT_EQ(Window->Devices().lbl15->text(), "Error reading S/N");
+                EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->text(), "Error reading S/N");
             }
             EXPECT_FALSE(TraceLines()
                              .mid(linesBefore)
@@ -184,8 +185,9 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
             // the next Info shows the text.
             station.Faults() = {};
             station.ReplyOverride = nullptr;
-            Window->Devices().btnInfo->click();
-            EXPECT_EQ(Window->Devices().lbl2->text(), QString::fromStdString(station.InfoText));
+            Control<QPushButton>(*Window, "btnInfo")->click();
+            EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(),
+                      QString::fromStdString(station.InfoText));
         }
     }
 }

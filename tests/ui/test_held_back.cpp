@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/AnsweredDialogs.h"
 #include "tests/ui/SettingsTestSupport.h"
 #include "ui/pages/DevicePanel.h"
 #include "ui/pages/SettingsFileMenu.h"
@@ -41,12 +42,12 @@ protected:
         BusPtr->Unplug(*Programmer); // and plugged in, so that the bus lists it
         BusPtr->Plug(*Programmer);
         Window->show();
-        Window->Devices().btnScan->click();
+        Control<QPushButton>(*Window, "btnScan")->click();
         ASSERT_TRUE(Window->Context().StationReady);
         ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(Window->TrendPanel().StartRecording(Dir.filePath("values.csv")));
-        Window->FileMenu().ConfirmLoad = [](const QString&) { return true; };
-        Window->FileMenu().ShowFileResult = [this](bool Ok, const QString& Message) {
+        Dialogs = &TAnsweredDialogs::Install(Window->FileMenu()); // every question answered yes
+        Dialogs->Result = [this](bool Ok, const QString& Message) {
             FileOk = Ok;
             FileResult = Message;
         };
@@ -55,14 +56,14 @@ protected:
 
     // Clicks tab Page of the page control, as the user does.
     void ClickTab(int Page) {
-        QTabBar* bar = Window->pgc1->findChild<QTabBar*>();
+        QTabBar* bar = Control<QTabWidget>(*Window, "pgc1")->findChild<QTabBar*>();
         ASSERT_NE(bar, nullptr);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Page).center());
     }
 
     // Clicks the grid row that shows the programmer.
     void ClickProgrammerRow() {
-        TStringGrid* grid = Window->Devices().SG1;
+        TStringGrid* grid = Control<TStringGrid>(*Window, "SG1");
         for (int r = 1; r < grid->rowCount(); ++r) {
             if (grid->item(r, 1) != nullptr &&
                 grid->item(r, 1)->text() == QLatin1String("Welkor RS programmer")) {
@@ -163,6 +164,7 @@ protected:
     }
 
     sim::TSimDevice* Programmer = nullptr;
+    TAnsweredDialogs* Dialogs = nullptr; // the File menu's, owned by it
     QTemporaryDir Dir;
     bool FileOk = false;
     QString FileResult;
@@ -181,11 +183,11 @@ TEST_F(HeldBack, AWriteKeepsItsPageAndValuesWhenTheTabChanges) {
     EXPECT_EQ(Commands(),
               (std::vector<std::string>{WriteFrame(0, wanted), ReadFrame(0), ReadFrame(1)}));
     EXPECT_EQ(Station->Block(0), wanted);
-    EXPECT_EQ(Window->pgc1->currentIndex(), 1);
-    EXPECT_EQ(Window->lbl12->text(), "OK"); // Sensor A's read, the last one
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), 1);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK"); // Sensor A's read, the last one
     ClickTab(0);
     EXPECT_EQ(edt1->text(), "17");
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
 }
 
 // Every command that can be held back runs with what it was given at the press, whatever the user
@@ -217,7 +219,8 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
                                              ReadFrame(1), ReadFrame(3)};
          },
          [this] {
-             EXPECT_EQ(Window->Settings().cbb4->currentIndex(), Station->AttachedSensor[0]);
+             EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(),
+                       Station->AttachedSensor[0]);
          }},
         {"calibration on Sensor C, then Sensor A clicked", 3, nothing, "btn4",
          [this] { ClickTab(1); },
@@ -243,7 +246,7 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
         {"Load settings…, then the file written anew", 0,
          [this, file] {
              SaveWithAddress(file, 33);
-             Window->FileMenu().ChooseFile = [file](bool) { return file; };
+             Dialogs->File = [file](bool) { return file; };
          },
          nullptr, [file] { SetAddress(file, 44); },
          [this] {
@@ -262,9 +265,9 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
-        Window->Devices().btnScan->click(); // the station selected (again)
+        Control<QPushButton>(*Window, "btnScan")->click(); // the station selected (again)
         ClickTab(row.Page);
-        ASSERT_EQ(Window->pgc1->currentIndex(), row.Page);
+        ASSERT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), row.Page);
         ASSERT_TRUE(Window->Context().StationReady);
         row.Before();
         Station->ClearRequests();
@@ -274,7 +277,7 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
                 if (row.Button != nullptr) {
                     Find<QPushButton>(row.Button)->click();
                 } else {
-                    Window->FileMenu().actLoadSettings->trigger();
+                    Control<QAction>(*Window, "actLoadSettings")->trigger();
                 }
             },
             row.Meanwhile);
@@ -291,7 +294,7 @@ TEST_F(HeldBack, ACommandWhoseStationWentMeanwhileSaysSo) {
     DuringAPoll([this] { Find<QPushButton>("btnWrite")->click(); },
                 [this] { BusPtr->Unplug(*Station); });
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(Window->lbl12->text(), "Not done: the station was unplugged");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Not done: the station was unplugged");
     EXPECT_EQ(static_cast<int>(Station->Block(0)[0]), 10);
 }
 

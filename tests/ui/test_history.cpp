@@ -39,7 +39,7 @@ protected:
         MakeWindow();
         Window->Init();
         ASSERT_TRUE(Window->Context().StationReady);
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         ASSERT_TRUE(Dir.isValid());
     }
 
@@ -248,14 +248,15 @@ TEST_F(History, AClickOnAValueCellOrTheSelectorPicksTheQuantity) {
     RunFor(10s);
     auto* quantity = Find<QComboBox>("trendQuantity");
     // Column 2 of row 0: the humidity of Sensor A.
-    const QRect cell = Window->ValuesPage().DG1->CellRect(2, 0);
-    Click(Window->ValuesPage().DG1, cell.center());
+    const QRect cell = Control<TDrawGrid>(*Window, "DG1")->CellRect(2, 0);
+    Click(Control<TDrawGrid>(*Window, "DG1"), cell.center());
     EXPECT_EQ(Chart().Place(), 1);
     EXPECT_EQ(Chart().Typ(), 2);
     EXPECT_EQ(quantity->currentText(), "A: Humidity");
     EXPECT_TRUE(Chart().Caption().startsWith("Sensor A: Humidity [%]"));
     // The label column picks nothing.
-    Click(Window->ValuesPage().DG1, Window->ValuesPage().DG1->CellRect(0, 2).center());
+    Click(Control<TDrawGrid>(*Window, "DG1"),
+          Control<TDrawGrid>(*Window, "DG1")->CellRect(0, 2).center());
     EXPECT_EQ(Chart().Place(), 1);
 
     const int wind = quantity->findText("C: Wind speed");
@@ -278,7 +279,7 @@ TEST_F(History, TheChartFollowsTheLanguageAndTellsItsValuesToAssistiveTechnology
                   .arg(last, TTrendChart::Number(range->Min, range->Decimals),
                        TTrendChart::Number(range->Max, range->Decimals)));
 
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(Chart().accessibleName(), QString::fromUtf8("Graf průběhu"));
     EXPECT_TRUE(Chart().accessibleDescription().startsWith(
@@ -286,7 +287,7 @@ TEST_F(History, TheChartFollowsTheLanguageAndTellsItsValuesToAssistiveTechnology
     EXPECT_EQ(Find<QComboBox>("trendQuantity")->itemText(0), "A: Teplota");
     EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Zazna&menat…"));
 
-    Window->cbb7->setCurrentIndex(0);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(0);
     Window->cbb7Change();
     EXPECT_EQ(Find<QComboBox>("trendQuantity")->itemText(0), "A: Temperature");
     EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
@@ -356,7 +357,7 @@ TEST_F(History, AFileThatCannotBeRecordedToIsRefusedAtOnceWithTheReason) {
         EXPECT_EQ(Find<QLabel>("lblRecord")->toolTip(), c.Path + ": " + c.Reason);
         EXPECT_EQ(Find<QPushButton>("btnRecord")->text(), QString::fromUtf8("Rec&ord…"));
     }
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_FALSE(Window->TrendPanel().StartRecording(fifo));
     EXPECT_EQ(Find<QLabel>("lblRecord")->text(),
@@ -464,20 +465,20 @@ TEST_F(History, AFullDiskStopsTheRecordingSayingSo) {
 TEST_F(History, PollsGoOnOffTheValuesPageWhileRecording) {
     const QString path = Dir.filePath("values.csv");
     RunFor(5s);
-    Window->pgc1->setCurrentIndex(0); // Communication
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(0); // Communication
     QCoreApplication::processEvents();
     const std::size_t polls = Window->TrendPanel().History().Size();
     RunFor(20s);
     EXPECT_EQ(Window->TrendPanel().History().Size(), polls)
         << "not recording: no polls off the values page";
 
-    Window->pgc1->setCurrentIndex(kValuesPage);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
     QCoreApplication::processEvents();
     ASSERT_TRUE(Window->TrendPanel().StartRecording(path));
     RunFor(5s);
     const std::size_t rows = CsvLines(path).size();
     for (const int page : {0, 1, 3}) {
-        Window->pgc1->setCurrentIndex(page);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(page);
         QCoreApplication::processEvents();
         RunFor(20s);
     }

@@ -173,9 +173,11 @@ TEST_F(WindowPictures, EachButtonShowsItsPicture) {
         QPushButton* Button;
         const char* Picture;
     } cases[] = {
-        {w.Devices().btnScan, "button-refresh"}, {w.Devices().btnInfo, "button-info"},
-        {w.Devices().btn3, "button-serial"},     {w.Settings().btnRead, "button-read"},
-        {w.Settings().btnWrite, "button-write"},
+        {Control<QPushButton>(w, "btnScan"), "button-refresh"},
+        {Control<QPushButton>(w, "btnInfo"), "button-info"},
+        {Control<QPushButton>(w, "btn3"), "button-serial"},
+        {Control<QPushButton>(w, "btnRead"), "button-read"},
+        {Control<QPushButton>(w, "btnWrite"), "button-write"},
     };
     for (const auto& c : cases) {
         const QSize size = c.Button->iconSize();

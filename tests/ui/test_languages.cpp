@@ -15,12 +15,13 @@ namespace {
 std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
     std::map<QString, QString> t;
     for (int c = 0; c < 4; ++c) {
-        t["SG1:" + QString::number(c)] = W.Devices().SG1->item(0, c)->text();
+        t["SG1:" + QString::number(c)] = Control<TStringGrid>(W, "SG1")->item(0, c)->text();
     }
-    for (int i = 0; i < W.pgc1->count(); ++i) {
-        t["tab:" + QString::number(i)] = PlainCaption(W.pgc1->tabText(i));
+    for (int i = 0; i < Control<QTabWidget>(W, "pgc1")->count(); ++i) {
+        t["tab:" + QString::number(i)] = PlainCaption(Control<QTabWidget>(W, "pgc1")->tabText(i));
     }
-    for (QComboBox* combo : {W.Settings().cbb4, W.Settings().cbb5, W.Settings().cbb6}) {
+    for (QComboBox* combo : {Control<QComboBox>(W, "cbb4"), Control<QComboBox>(W, "cbb5"),
+                             Control<QComboBox>(W, "cbb6")}) {
         for (int i = 0; i < combo->count(); ++i) {
             t[combo->objectName() + ":" + QString::number(i)] = combo->itemText(i);
         }
@@ -131,8 +132,10 @@ class Languages : public StartupFixture {
 protected:
     // The user picks the other language in cbb7 with the keyboard.
     void Choose(int Lang) {
-        KeyClick(Window->cbb7, Lang > Window->cbb7->currentIndex() ? Qt::Key_Down : Qt::Key_Up);
-        ASSERT_EQ(Window->cbb7->currentIndex(), Lang);
+        KeyClick(Control<QComboBox>(*Window, "cbb7"),
+                 Lang > Control<QComboBox>(*Window, "cbb7")->currentIndex() ? Qt::Key_Down
+                                                                            : Qt::Key_Up);
+        ASSERT_EQ(Control<QComboBox>(*Window, "cbb7")->currentIndex(), Lang);
     }
 
     void ExpectLanguage(int Lang) {
@@ -163,11 +166,11 @@ TEST_F(Languages, StartsInEnglishAndSwitchesToCzechAndBack) {
     Choose(1);
     ExpectLanguage(1);
     // Texts that no language changes.
-    EXPECT_EQ(PlainCaption(Window->Devices().btnInfo->text()), "Info");
-    EXPECT_EQ(PlainCaption(Window->Devices().btn3->text()), "S/N");
-    EXPECT_EQ(Window->Settings().lbl17->text(), "1 - 250");
-    EXPECT_EQ(Window->Settings().lbl25->text(), "1 - 255 (10ms - 2,55s)");
-    EXPECT_EQ(Window->Settings().cbb3->itemText(0), "Quelto");
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btnInfo")->text()), "Info");
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btn3")->text()), "S/N");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl17")->text(), "1 - 250");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl25")->text(), "1 - 255 (10ms - 2,55s)");
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb3")->itemText(0), "Quelto");
     EXPECT_EQ(Window->windowTitle(), "Welkor Zidav RS configurator v.21.3.3.2");
 
     Choose(0);
@@ -191,28 +194,28 @@ TEST_F(Languages, CaptionsEndBeforeTheirFields) {
                 << label->objectName().toStdString() << " in language " << lang;
         }
     }
-    EXPECT_EQ(Window->Settings().lbl6->font(), Window->font());
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl6")->font(), Window->font());
 }
 
 TEST_F(Languages, SwitchKeepsTheSelectedSensorTypes) {
     AddStation();
     Start();
-    Window->Settings().cbb4->setCurrentIndex(3);
-    Window->Settings().cbb5->setCurrentIndex(6);
-    Window->Settings().cbb6->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb4")->setCurrentIndex(3);
+    Control<QComboBox>(*Window, "cbb5")->setCurrentIndex(6);
+    Control<QComboBox>(*Window, "cbb6")->setCurrentIndex(1);
     for (int lang : {1, 0}) {
         Choose(lang);
-        EXPECT_EQ(Window->Settings().cbb4->currentIndex(), 3);
-        EXPECT_EQ(Window->Settings().cbb5->currentIndex(), 6);
-        EXPECT_EQ(Window->Settings().cbb6->currentIndex(), 1);
-        EXPECT_EQ(Window->Settings().cbb4->count(), 7);
-        EXPECT_EQ(Window->Settings().cbb5->count(), 7);
-        EXPECT_EQ(Window->Settings().cbb6->count(), 2);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), 3);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb5")->currentIndex(), 6);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb6")->currentIndex(), 1);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->count(), 7);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb5")->count(), 7);
+        EXPECT_EQ(Control<QComboBox>(*Window, "cbb6")->count(), 2);
     }
     // A combo without a selection keeps none.
-    Window->Settings().cbb5->setCurrentIndex(-1);
+    Control<QComboBox>(*Window, "cbb5")->setCurrentIndex(-1);
     Choose(1);
-    EXPECT_EQ(Window->Settings().cbb5->currentIndex(), -1);
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb5")->currentIndex(), -1);
 }
 
 TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
@@ -220,55 +223,59 @@ TEST_F(Languages, DeviceStatusIsRewrittenAtOnceInItsColourOtherLabelsWait) {
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     Start();
     ClickRow(2);
-    ASSERT_EQ(Window->Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
+    ASSERT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
+              "The selected device is not a Welkor Zidav station");
     Choose(1);
-    EXPECT_EQ(Window->Devices().lbl5->text(),
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
               QString::fromUtf16(u"Vybrané zařízení není stanice Welkor Zidav"));
-    EXPECT_EQ(TextColor(Window->Devices().lbl5), StatusRed());
+    EXPECT_EQ(TextColor(Control<QLabel>(*Window, "lbl5")), StatusRed());
     Choose(0);
     station.Faults().Active = {sim::TFault::NoReply};
     ClickRow(1);
-    Window->Settings().btnRead->click();
-    ASSERT_EQ(Window->lbl12->text(), "Error reading from device");
+    Control<QPushButton>(*Window, "btnRead")->click();
+    ASSERT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading from device");
 
     Choose(1);
-    EXPECT_EQ(Window->Devices().lbl5->text(),
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
               QString::fromUtf16(u"Vybrané zařízení je od firmy Korvant s.r.o."));
-    EXPECT_EQ(TextColor(Window->Devices().lbl5), StatusGreen());
-    EXPECT_EQ(Window->lbl12->text(), "Error reading from device");
-    EXPECT_EQ(Window->Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(TextColor(Control<QLabel>(*Window, "lbl5")), StatusGreen());
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading from device");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
     // Texts written after the switch are Czech.
-    Window->Settings().btnRead->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chyba při čtení ze zařízení"));
-    Window->Devices().btnScan->click();
-    EXPECT_EQ(Window->Devices().lbl5->text(),
+    Control<QPushButton>(*Window, "btnRead")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf16(u"Chyba při čtení ze zařízení"));
+    Control<QPushButton>(*Window, "btnScan")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(),
               QString::fromUtf16(u"Welkor Zidav nalezeo a vybráno"));
-    EXPECT_EQ(Window->Devices().lbl2->text(), QString::fromUtf16(u"Chyba při čtení info"));
-    EXPECT_EQ(Window->Devices().lbl15->text(), QString::fromUtf16(u"Chyba při čtení S/N"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl2")->text(),
+              QString::fromUtf16(u"Chyba při čtení info"));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->text(),
+              QString::fromUtf16(u"Chyba při čtení S/N"));
 }
 
 TEST_F(Languages, NoStatusYetLeavesTheLabelAlone) {
     MakeWindow();
     Window->Devices().SetLangStat();
-    EXPECT_EQ(Window->Devices().lbl5->text(), "---");
-    Window->cbb7->setCurrentIndex(1);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(), "---");
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
-    EXPECT_EQ(Window->Devices().lbl5->text(), "---");
-    EXPECT_EQ(PlainCaption(Window->Devices().btnScan->text()), "Obnovit");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(), "---");
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btnScan")->text()), "Obnovit");
 }
 
 TEST_F(Languages, NoLanguageChosenOnlyCopiesTheSensorATexts) {
     MakeWindow();
-    Window->cbb7->setCurrentIndex(-1);
-    Window->Settings().lbl14->setText("X-type");
-    Window->Settings().cbb4->setItemText(2, "X-item");
-    Window->Devices().btnScan->setText("as before");
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(-1);
+    Control<QLabel>(*Window, "lbl14")->setText("X-type");
+    Control<QComboBox>(*Window, "cbb4")->setItemText(2, "X-item");
+    Control<QPushButton>(*Window, "btnScan")->setText("as before");
     Window->SetLang();
-    EXPECT_EQ(Window->Devices().btnScan->text(), "as before");
-    EXPECT_EQ(Window->Settings().cbb4->itemText(0), "NONE");
-    EXPECT_EQ(Window->Settings().lbl18->text(), "X-type");
-    EXPECT_EQ(Window->Settings().lbl22->text(), "X-type");
-    EXPECT_EQ(Window->Settings().cbb5->itemText(2), "X-item");
+    EXPECT_EQ(Control<QPushButton>(*Window, "btnScan")->text(), "as before");
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->itemText(0), "NONE");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl18")->text(), "X-type");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl22")->text(), "X-type");
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb5")->itemText(2), "X-item");
     EXPECT_EQ(Window->Context().Lang, 0); // the language in force stays
 }
 

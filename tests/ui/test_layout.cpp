@@ -26,7 +26,7 @@ protected:
         StartupFixture::SetUp();
         AddStation();
         Start();
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         QCoreApplication::processEvents();
     }
 
@@ -47,23 +47,23 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
         const QWidget* Control;
         QRect Place; // relative to its area or page
     } cases[] = {
-        {Window->pnl3, {0, 0, 594, 162}},
-        {Window->pnl2, {0, 162, 594, 41}},
-        {Window->pgc1, {0, 203, 594, 234}},
-        {Window->pnl1, {0, 437, 594, 41}},
-        {Window->Devices().SG1, {4, 5, 586, 117}},
-        {Window->Devices().btnScan, {4, 128, 75, 28}},
-        {Window->cbb7, {544, 131, 41, 22}},
-        {Window->Devices().btnInfo, {4, 6, 75, 28}},
-        {Window->Devices().btn3, {368, 6, 65, 28}},
-        {Window->Settings().btnRead, {9, 6, 75, 28}},
-        {Window->Settings().btnWrite, {90, 6, 75, 28}},
-        {Window->pnl4, {577, 1, 17, 39}},
-        {Window->Settings().edt1, {136, 32, 161, 21}},
-        {Window->Settings().cbb1, {136, 59, 161, 22}},
-        {Window->Settings().cbb3, {136, 113, 161, 22}},
-        {Window->Settings().edt5, {136, 140, 161, 21}},
-        {Window->Settings().edt6, {136, 167, 161, 21}},
+        {Control<QFrame>(*Window, "pnl3"), {0, 0, 594, 162}},
+        {Control<QFrame>(*Window, "pnl2"), {0, 162, 594, 41}},
+        {Control<QTabWidget>(*Window, "pgc1"), {0, 203, 594, 234}},
+        {Control<QFrame>(*Window, "pnl1"), {0, 437, 594, 41}},
+        {Control<TStringGrid>(*Window, "SG1"), {4, 5, 586, 117}},
+        {Control<QPushButton>(*Window, "btnScan"), {4, 128, 75, 28}},
+        {Control<QComboBox>(*Window, "cbb7"), {544, 131, 41, 22}},
+        {Control<QPushButton>(*Window, "btnInfo"), {4, 6, 75, 28}},
+        {Control<QPushButton>(*Window, "btn3"), {368, 6, 65, 28}},
+        {Control<QPushButton>(*Window, "btnRead"), {9, 6, 75, 28}},
+        {Control<QPushButton>(*Window, "btnWrite"), {90, 6, 75, 28}},
+        {Control<TClickPanel>(*Window, "pnl4"), {577, 1, 17, 39}},
+        {Control<QLineEdit>(*Window, "edt1"), {136, 32, 161, 21}},
+        {Control<QComboBox>(*Window, "cbb1"), {136, 59, 161, 22}},
+        {Control<QComboBox>(*Window, "cbb3"), {136, 113, 161, 22}},
+        {Control<QLineEdit>(*Window, "edt5"), {136, 140, 161, 21}},
+        {Control<QLineEdit>(*Window, "edt6"), {136, 167, 161, 21}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Control->objectName().toStdString());
@@ -71,15 +71,15 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
     }
     // Places of labels (their size follows the text), and of the communication word's list,
     // which is as wide as its longest item needs.
-    EXPECT_EQ(Window->Devices().lbl5->pos(), QPoint(90, 135));
-    EXPECT_EQ(Window->Devices().lbl15->pos(), QPoint(439, 14));
-    EXPECT_EQ(Window->lbl12->pos(), QPoint(200, 13));
-    EXPECT_EQ(Window->Settings().lbl11->pos(), QPoint(16, 170));
-    EXPECT_EQ(Window->Settings().cbb2->pos(), QPoint(136, 86));
-    EXPECT_EQ(Window->Settings().cbb2->height(), 22);
-    EXPECT_GE(Window->Settings().cbb2->width(), 161);
-    EXPECT_EQ(Window->ValuesPage().DG1->height(), 97);
-    EXPECT_EQ(Window->ValuesPage().pb1->height(), 10);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->pos(), QPoint(90, 135));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->pos(), QPoint(439, 14));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->pos(), QPoint(200, 13));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl11")->pos(), QPoint(16, 170));
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb2")->pos(), QPoint(136, 86));
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb2")->height(), 22);
+    EXPECT_GE(Control<QComboBox>(*Window, "cbb2")->width(), 161);
+    EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->height(), 97);
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->height(), 10);
 }
 
 // Made taller, the window gives the height to the pages, and the values page to its chart; the
@@ -88,21 +88,22 @@ TEST_F(Layout, ATallerWindowGivesItsHeightToThePagesAndTheChart) {
     const auto* chart = Window->findChild<TTrendChart*>("trendChart");
     ASSERT_NE(chart, nullptr);
     const int chartHeight = chart->height();
-    const QRect grid = InClient(Window->Devices().SG1);
-    const QRect values = InClient(Window->ValuesPage().DG1);
+    const QRect grid = InClient(Control<TStringGrid>(*Window, "SG1"));
+    const QRect values = InClient(Control<TDrawGrid>(*Window, "DG1"));
     Resize(594, 478 + 300);
-    EXPECT_EQ(InClient(Window->Devices().SG1), grid);
-    EXPECT_EQ(InClient(Window->ValuesPage().DG1), values);
-    EXPECT_EQ(Window->pnl3->height(), 162);
-    EXPECT_EQ(Window->pgc1->height(), 234 + 300);
+    EXPECT_EQ(InClient(Control<TStringGrid>(*Window, "SG1")), grid);
+    EXPECT_EQ(InClient(Control<TDrawGrid>(*Window, "DG1")), values);
+    EXPECT_EQ(Control<QFrame>(*Window, "pnl3")->height(), 162);
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->height(), 234 + 300);
     EXPECT_EQ(chart->height(), chartHeight + 300);
-    EXPECT_EQ(Window->ValuesPage().pb1->height(), 10);
-    EXPECT_EQ(InClient(Window->pnl1), QRect(0, 478 + 300 - 41, 594, 41));
-    EXPECT_EQ(InClient(Window->pnl4).bottomRight(), QPoint(593, 478 + 300 - 2));
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->height(), 10);
+    EXPECT_EQ(InClient(Control<QFrame>(*Window, "pnl1")), QRect(0, 478 + 300 - 41, 594, 41));
+    EXPECT_EQ(InClient(Control<TClickPanel>(*Window, "pnl4")).bottomRight(),
+              QPoint(593, 478 + 300 - 2));
 
     Resize(594, 478);
     EXPECT_EQ(chart->height(), chartHeight);
-    EXPECT_EQ(Window->pgc1->height(), 234);
+    EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->height(), 234);
 }
 
 // A window manager that does not keep to the fixed width: what is anchored on the right stays
@@ -112,12 +113,14 @@ TEST_F(Layout, AWiderWindowKeepsTheRightAnchoredControlsAtTheRight) {
     const int wider = 200;
     Resize(594 + wider, 600);
     EXPECT_EQ(Window->centralWidget()->width(), 594 + wider);
-    EXPECT_EQ(Window->Devices().SG1->geometry(), QRect(4, 5, 586 + wider, 117));
-    EXPECT_EQ(Window->cbb7->pos(), QPoint(544 + wider, 131));
-    EXPECT_EQ(Window->Devices().btn3->pos(), QPoint(368 + wider, 6));
-    EXPECT_EQ(Window->Devices().lbl15->pos(), QPoint(439 + wider, 14));
-    EXPECT_EQ(InClient(Window->pnl4).bottomRight(), QPoint(594 + wider - 1, 600 - 2));
-    EXPECT_EQ(Window->Devices().btnScan->pos(), QPoint(4, 128));
+    EXPECT_EQ(Control<TStringGrid>(*Window, "SG1")->geometry(), QRect(4, 5, 586 + wider, 117));
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb7")->pos(), QPoint(544 + wider, 131));
+    EXPECT_EQ(Control<QPushButton>(*Window, "btn3")->pos(), QPoint(368 + wider, 6));
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->pos(), QPoint(439 + wider, 14));
+    EXPECT_EQ(Control<QToolButton>(*Window, "btnSettingsFile")->pos(), QPoint(530 + wider, 6));
+    EXPECT_EQ(InClient(Control<TClickPanel>(*Window, "pnl4")).bottomRight(),
+              QPoint(594 + wider - 1, 600 - 2));
+    EXPECT_EQ(Control<QPushButton>(*Window, "btnScan")->pos(), QPoint(4, 128));
 }
 
 // Every item of the settings pages' lists is seen whole in its closed list, and every caption
@@ -126,12 +129,12 @@ TEST_F(Layout, TextsFitTheirControlsInBothLanguages) {
     constexpr int kGap = 4; // pixels at least between a caption and its field
     for (const int lang : {0, 1}) {
         SCOPED_TRACE(lang == 0 ? "English" : "Czech");
-        Window->cbb7->setCurrentIndex(lang);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(lang);
         Window->cbb7Change();
         for (int page = 0; page < kValuesPage; ++page) {
-            Window->pgc1->setCurrentIndex(page);
+            Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(page);
             QCoreApplication::processEvents();
-            QWidget* shown = Window->pgc1->widget(page);
+            QWidget* shown = Control<QTabWidget>(*Window, "pgc1")->widget(page);
             for (QComboBox* combo : shown->findChildren<QComboBox*>()) {
                 QStyleOptionComboBox option;
                 option.initFrom(combo);

@@ -62,7 +62,7 @@ protected:
 
     // The user shows the values page; the next tick polls.
     void ShowValuesAndPoll() {
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         Clock.Advance(300ms);
         Window->ValuesPage().tmr1Timer();
     }
@@ -118,7 +118,7 @@ protected:
 // ---- Rhythm ----
 
 TEST_F(LiveValues, StartUpsArmedDeadlineReturnsToNeverOnTheFirstPage) {
-    ASSERT_EQ(Window->pgc1->currentIndex(), 0);
+    ASSERT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), 0);
     // Start-up: one second after the settings read.
     const std::optional<wlink::TClock::time_point> armed = Window->ValuesPage().NextPoll();
     ASSERT_TRUE(armed);
@@ -134,7 +134,7 @@ TEST_F(LiveValues, StartUpsArmedDeadlineReturnsToNeverOnTheFirstPage) {
 }
 
 TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
-    Window->pgc1->setCurrentIndex(kValuesPage);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
     Station->ClearRequests();
     // Ticks every 300 ms of the clock; a poll's pauses and waits move the clock on too.
     std::vector<wlink::TClock::time_point> pollStarts;
@@ -162,16 +162,16 @@ TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
 
     // A settings page stops polling and reads its block.
     Station->ClearRequests();
-    Window->pgc1->setCurrentIndex(1);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(1);
     EXPECT_FALSE(Window->ValuesPage().NextPoll());
     EXPECT_EQ(Instructions(), (std::vector<std::uint8_t>{wlink::INST_ReadBulkSetChannel}));
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     pollStarts.clear();
     tickFor(12s);
     EXPECT_TRUE(pollStarts.empty());
 
     // Back on the values page the next tick polls.
-    Window->pgc1->setCurrentIndex(kValuesPage);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
     Clock.Advance(300ms);
     Window->ValuesPage().tmr1Timer();
     EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3}));
@@ -181,15 +181,16 @@ TEST_F(LiveValues, TheValuesPageWithoutAStationArmsNothing) {
     BusPtr->Unplug(*Station);
     Window->Devices().btnScanClick();
     ASSERT_FALSE(Window->Context().StationReady);
-    Window->pgc1->setCurrentIndex(1); // no station: nothing read, polling off
+    Control<QTabWidget>(*Window, "pgc1")
+        ->setCurrentIndex(1); // no station: nothing read, polling off
     EXPECT_FALSE(Window->ValuesPage().NextPoll());
-    Window->pgc1->setCurrentIndex(kValuesPage);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
     EXPECT_FALSE(Window->ValuesPage().NextPoll());
-    EXPECT_TRUE(Window->pgc1->isEnabled());
+    EXPECT_TRUE(Control<QTabWidget>(*Window, "pgc1")->isEnabled());
 }
 
 TEST_F(LiveValues, TheTabBarIsEnabledAgainWhenTheSettingsReadThrows) {
-    Window->pgc1->setCurrentIndex(kValuesPage);
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
     Station->ReplyOverride =
         [](const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
         if (Request.INST_ACK == wlink::INST_ReadBulkSetChannel) {
@@ -197,8 +198,8 @@ TEST_F(LiveValues, TheTabBarIsEnabledAgainWhenTheSettingsReadThrows) {
         }
         return std::nullopt;
     };
-    Window->pgc1->setCurrentIndex(2);
-    EXPECT_TRUE(Window->pgc1->isEnabled());
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(2);
+    EXPECT_TRUE(Control<QTabWidget>(*Window, "pgc1")->isEnabled());
     EXPECT_FALSE(Window->ValuesPage().NextPoll());
     EXPECT_TRUE(TraceLines().contains("pgc1Change: station exploded"));
 }
@@ -246,7 +247,7 @@ TEST_F(LiveValues, OnePollTracesEachChannelAndItsThreeRecords) {
         EXPECT_TRUE(lines[6 * c + 1].startsWith("Rx:"));
         EXPECT_EQ(lines.mid(6 * c + 2, 4), expected.mid(4 * c, 4));
     }
-    EXPECT_EQ(Window->ValuesPage().pb1->value(), 3);
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), 3);
     EXPECT_EQ(Val(0, 0).Unita, QString::fromUtf8("°C"));
     EXPECT_EQ(Val(2, 0).Status, 0x81);
     EXPECT_EQ(Val(0, 2).ValASCII, "     225.0");
@@ -262,7 +263,7 @@ TEST_F(LiveValues, APollTakesItsPausesAndWaitsUnlessExchangesAreQuick) {
     for (const TCase& c : {TCase{false, 2100ms, 2100ms}, TCase{true, 1ms, 149ms}}) {
         SCOPED_TRACE(c.Quick ? "quick" : "fixed waits");
         Window->Session().SetQuick(c.Quick);
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         Clock.Advance(5300ms);
         Station->ClearRequests();
         const auto start = Clock.Now();
@@ -272,7 +273,7 @@ TEST_F(LiveValues, APollTakesItsPausesAndWaitsUnlessExchangesAreQuick) {
         EXPECT_GE(took, c.Min);
         EXPECT_LE(took, c.Max);
         EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3}));
-        EXPECT_EQ(Window->ValuesPage().pb1->value(), 3);
+        EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), 3);
     }
 }
 
@@ -325,10 +326,10 @@ TEST_F(LiveValues, AShortReplyEndsThePollAndOneOf91BytesFillsItsChannel) {
         SCOPED_TRACE(c.Reply2.size());
         Measure[2] = c.Reply2;
         Station->ClearRequests();
-        Window->pgc1->setCurrentIndex(0);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(0);
         ShowValuesAndPoll();
         EXPECT_EQ(MeasureRequests(), c.Requests);
-        EXPECT_EQ(Window->ValuesPage().pb1->value(), c.Progress);
+        EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), c.Progress);
         EXPECT_EQ(Val(0, 0).Typ, 1); // channel 1 from the station itself
         if (c.Channel2Filled) {
             EXPECT_EQ(Val(0, 1).Typ, 5);
@@ -355,7 +356,7 @@ TEST_F(LiveValues, AFailureOnChannel2KeepsChannel1AndResetsTheRest) {
     Clock.Advance(5000ms);
     Window->ValuesPage().tmr1Timer();
     EXPECT_EQ(MeasureRequests(), (std::vector<int>{1, 2, 3, 1, 2}));
-    EXPECT_EQ(Window->ValuesPage().pb1->value(), 1);
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), 1);
     EXPECT_EQ(Val(0, 0).Typ, 1);
     EXPECT_EQ(Val(0, 0).Status, 0x80);
     EXPECT_NE(Val(0, 0).ValASCII, kReset);
@@ -372,7 +373,7 @@ TEST_F(LiveValues, WithoutADeviceThePollResetsEverything) {
     Clock.Advance(5000ms);
     Window->ValuesPage().tmr1Timer();
     EXPECT_TRUE(MeasureRequests().empty());
-    EXPECT_EQ(Window->ValuesPage().pb1->value(), 0);
+    EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->value(), 0);
     for (int c = 0; c < 3; ++c) {
         ExpectReset(c);
     }
@@ -426,8 +427,9 @@ bool TextAreaMatches(const QImage& Grid, int Col, int Row, const QImage& Expecte
 }
 
 TEST_F(LiveValues, BeforeTheFirstPollEveryValueCellShowsTheResetTextInRed) {
-    const QImage grid = Grab(Window->ValuesPage().DG1);
-    const QImage expected = ExpectedCell(Window->ValuesPage().DG1->font(), kReset, kRed, "");
+    const QImage grid = Grab(Control<TDrawGrid>(*Window, "DG1"));
+    const QImage expected =
+        ExpectedCell(Control<TDrawGrid>(*Window, "DG1")->font(), kReset, kRed, "");
     for (int row = 0; row < 3; ++row) {
         for (int col = 1; col < 4; ++col) {
             SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
@@ -450,8 +452,8 @@ TEST_F(LiveValues, CellsAreDrawnByTypeAndStatus) {
                        Record(7, 0xFF, "          ", "       3.3"));
     Station->ChannelConnected[2] = false; // its records come with status 0
     ShowValuesAndPoll();
-    const QImage grid = Grab(Window->ValuesPage().DG1);
-    const QFont font = Window->ValuesPage().DG1->font();
+    const QImage grid = Grab(Control<TDrawGrid>(*Window, "DG1"));
+    const QFont font = Control<TDrawGrid>(*Window, "DG1")->font();
     struct Case {
         int Col, Row;
         QString Text;
@@ -481,20 +483,20 @@ TEST_F(LiveValues, CellsAreDrawnByTypeAndStatus) {
 }
 
 TEST_F(LiveValues, TheLabelColumnShowsTheSensorPageCaptions) {
-    const QImage grid = Grab(Window->ValuesPage().DG1);
+    const QImage grid = Grab(Control<TDrawGrid>(*Window, "DG1"));
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         QImage expected(144, 30, QImage::Format_RGB32);
         expected.fill(kBackground);
         QPainter p(&expected);
-        p.setFont(Window->ValuesPage().DG1->font());
+        p.setFont(Control<TDrawGrid>(*Window, "DG1")->font());
         p.setPen(Qt::black);
         p.drawText(QPoint(10, 8 + p.fontMetrics().ascent()),
-                   PlainCaption(Window->pgc1->tabText(row + 1)));
+                   PlainCaption(Control<QTabWidget>(*Window, "pgc1")->tabText(row + 1)));
         p.end();
         EXPECT_EQ(grid.copy(0, row * 30, 144, 30), expected);
     }
-    EXPECT_EQ(PlainCaption(Window->pgc1->tabText(1)), "Sensor A");
+    EXPECT_EQ(PlainCaption(Control<QTabWidget>(*Window, "pgc1")->tabText(1)), "Sensor A");
 }
 
 // ---- Tooltips ----
@@ -511,9 +513,9 @@ protected:
 
     void MoveTo(int X, int Y) {
         QMouseEvent move(QEvent::MouseMove, QPointF(X, Y),
-                         Window->ValuesPage().DG1->mapToGlobal(QPointF(X, Y)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Window->ValuesPage().DG1, &move);
+                         Control<TDrawGrid>(*Window, "DG1")->mapToGlobal(QPointF(X, Y)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Control<TDrawGrid>(*Window, "DG1"), &move);
     }
 };
 
@@ -540,8 +542,8 @@ TEST_F(LiveValuesTooltip, TheSecondMoveInAnIconShowsItsName) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.X) + "," + std::to_string(s.Y));
         MoveTo(s.X, s.Y);
-        EXPECT_EQ(Window->ValuesPage().DG1->ShowHint, s.On);
-        EXPECT_EQ(Window->ValuesPage().DG1->Hint, QString::fromLatin1(s.Text));
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->ShowHint, s.On);
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->Hint, QString::fromLatin1(s.Text));
     }
     EXPECT_TRUE(Window->ValuesPage().HintText1().isEmpty());
     EXPECT_TRUE(Window->ValuesPage().HintText2().isEmpty());
@@ -565,8 +567,8 @@ TEST_F(LiveValuesTooltip, TheIconZoneIsStrictlyInsideTheCellsCorner) {
         MoveTo(10, 10); // start outside
         MoveTo(p.X, p.Y);
         MoveTo(p.X, p.Y);
-        EXPECT_EQ(Window->ValuesPage().DG1->ShowHint, p.Inside);
-        EXPECT_EQ(Window->ValuesPage().DG1->Hint,
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->ShowHint, p.Inside);
+        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->Hint,
                   p.Inside ? QString("Atmospheric pressure") : QString());
     }
 }
@@ -587,36 +589,36 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
     };
     const Case cases[] = {
         {"Info",
-         [](TWelkorZidavRS& W) { W.Devices().btnInfo->click(); },
+         [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnInfo")->click(); },
          {0xF3},
          [](TWelkorZidavRS& W) {
-             EXPECT_EQ(W.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+             EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
          }},
         {"S/N",
-         [](TWelkorZidavRS& W) { W.Devices().btn3->click(); },
+         [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btn3")->click(); },
          {wlink::INST_ReadSN},
-         [](TWelkorZidavRS& W) { EXPECT_EQ(W.Devices().lbl15->text(), "1234/567"); }},
+         [](TWelkorZidavRS& W) { EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567"); }},
         {"settings tab",
-         [](TWelkorZidavRS& W) { W.pgc1->setCurrentIndex(3); },
+         [](TWelkorZidavRS& W) { Control<QTabWidget>(W, "pgc1")->setCurrentIndex(3); },
          {wlink::INST_ReadBulkSetChannel},
          [](TWelkorZidavRS& W) {
-             EXPECT_EQ(W.lbl12->text(), "OK");
-             EXPECT_TRUE(W.pgc1->isEnabled());
+             EXPECT_EQ(Control<QLabel>(W, "lbl12")->text(), "OK");
+             EXPECT_TRUE(Control<QTabWidget>(W, "pgc1")->isEnabled());
              EXPECT_FALSE(W.ValuesPage().NextPoll());
          }},
         {"Refresh",
-         [](TWelkorZidavRS& W) { W.Devices().btnScan->click(); },
+         [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnScan")->click(); },
          {0xF3, wlink::INST_ReadSN}, // the values page has no block to read,
-         [](TWelkorZidavRS& W) { EXPECT_EQ(W.Devices().lbl15->text(), "1234/567"); }},
+         [](TWelkorZidavRS& W) { EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        Window->pgc1->setCurrentIndex(0);
-        Window->Devices().lbl2->clear();
-        Window->Devices().lbl15->clear();
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(0);
+        Control<QLabel>(*Window, "lbl2")->clear();
+        Control<QLabel>(*Window, "lbl15")->clear();
         Debug->lst1->clear();
         Station->ClearRequests();
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         Clock.Advance(300ms);
         bool actedDuringPoll = false;
         DuringNextExchange([&] {
@@ -642,10 +644,10 @@ TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
 }
 
 TEST_F(LiveValues, ATickDuringAnotherExchangeLeavesThePollDueUntilTheStationIsFree) {
-    Window->pgc1->setCurrentIndex(kValuesPage); // due at once
+    Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage); // due at once
     Station->ClearRequests();
     DuringNextExchange([this] { Window->ValuesPage().tmr1Timer(); });
-    Window->Devices().btnInfo->click(); // the tick comes inside Info's exchange
+    Control<QPushButton>(*Window, "btnInfo")->click(); // the tick comes inside Info's exchange
     EXPECT_EQ(Instructions(), (std::vector<std::uint8_t>{0xF3}));
     EXPECT_FALSE(AnyTraceStartsWith("Busy"));
     ASSERT_TRUE(Window->ValuesPage().NextPoll());

@@ -20,6 +20,7 @@
 #include "station/SettingsFile.h"
 #include "tests/common/FullDisk.h"
 #include "tests/common/NonRegularFiles.h"
+#include "tests/ui/AnsweredDialogs.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/Startup.h"
 
@@ -34,7 +35,8 @@ protected:
         Window->Init();
         ASSERT_TRUE(Window->Context().StationReady);
         ASSERT_TRUE(Dir.isValid());
-        Window->FileMenu().ConfirmLoad = [this](const QString& Question) {
+        TAnsweredDialogs& dialogs = TAnsweredDialogs::Install(Window->FileMenu());
+        dialogs.Confirm = [this](const QString& Question) {
             Questions << Question;
             const bool yes = Answers.empty() || Answers.front();
             if (!Answers.empty()) {
@@ -42,7 +44,7 @@ protected:
             }
             return yes;
         };
-        Window->FileMenu().ShowFileResult = [this](bool Ok, const QString& Message) {
+        dialogs.Result = [this](bool Ok, const QString& Message) {
             ResultOk = Ok;
             Result = Message;
         };
@@ -241,15 +243,19 @@ TEST_F(SettingsFiles, ASaveThatCannotReadTheStationWritesNoFile) {
 }
 
 TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(Find<QToolButton>("btnSettingsFile")->text(), "Soubor");
-    EXPECT_EQ(Window->FileMenu().actSaveSettings->text(), QString::fromUtf8("Uložit nastavení…"));
-    EXPECT_EQ(Window->FileMenu().actLoadSettings->text(), QString::fromUtf8("Načíst nastavení…"));
-    Window->cbb7->setCurrentIndex(0);
+    EXPECT_EQ(Control<QAction>(*Window, "actSaveSettings")->text(),
+              QString::fromUtf8("Uložit nastavení…"));
+    EXPECT_EQ(Control<QAction>(*Window, "actLoadSettings")->text(),
+              QString::fromUtf8("Načíst nastavení…"));
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(0);
     Window->cbb7Change();
-    EXPECT_EQ(Window->FileMenu().actSaveSettings->text(), QString::fromUtf8("Save settings…"));
-    EXPECT_EQ(Window->FileMenu().actLoadSettings->text(), QString::fromUtf8("Load settings…"));
+    EXPECT_EQ(Control<QAction>(*Window, "actSaveSettings")->text(),
+              QString::fromUtf8("Save settings…"));
+    EXPECT_EQ(Control<QAction>(*Window, "actLoadSettings")->text(),
+              QString::fromUtf8("Load settings…"));
 }
 
 #if defined(WELKOR_TEST_FULL_DISK)
@@ -295,7 +301,7 @@ TEST_F(SettingsFiles, ALoadOfWhatIsNoRegularFileIsRefusedUnread) {
                                  "file (a named pipe, a device or a folder). Nothing was sent.");
         EXPECT_TRUE(Station->Requests().empty());
     }
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(fifo));
     EXPECT_TRUE(Result.contains(QString::fromUtf8("není to běžný soubor"))) << Result.toStdString();
@@ -412,11 +418,11 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
     } const forget;
     const auto nextWindowQuick = [] {
         TWelkorZidavRS next([] { return std::unique_ptr<platform::TJvHidDeviceController>(); });
-        next.ValuesPage().tmr1->stop();
-        EXPECT_EQ(next.FileMenu().actQuickExchanges->isChecked(), next.Session().Quick());
+        Control<QTimer>(next, "tmr1")->stop();
+        EXPECT_EQ(Control<QAction>(next, "actQuickExchanges")->isChecked(), next.Session().Quick());
         return next.Session().Quick();
     };
-    QAction* item = Window->FileMenu().actQuickExchanges;
+    QAction* item = Control<QAction>(*Window, "actQuickExchanges");
     ASSERT_TRUE(item->isCheckable());
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(Window->Session().Quick());
@@ -427,8 +433,8 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
     EXPECT_TRUE(Window->Session().Quick());
     // The read ends with the station's reply, well before the fixed wait of 600 ms.
     auto start = Clock.Now();
-    Window->Settings().btnRead->click();
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    Control<QPushButton>(*Window, "btnRead")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     EXPECT_LT(Clock.Now() - start, 600ms);
     EXPECT_TRUE(nextWindowQuick());
 
@@ -436,19 +442,20 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
     EXPECT_FALSE(item->isChecked());
     EXPECT_FALSE(Window->Session().Quick());
     start = Clock.Now();
-    Window->Settings().btnRead->click();
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    Control<QPushButton>(*Window, "btnRead")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     EXPECT_EQ(Clock.Now() - start, 600ms);
     EXPECT_FALSE(nextWindowQuick());
 }
 
 TEST_F(SettingsFiles, TheQuickMenuItemSpeaksTheLanguageInForce) {
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
-    EXPECT_EQ(Window->FileMenu().actQuickExchanges->text(), QString::fromUtf8("Rychlá komunikace"));
-    Window->cbb7->setCurrentIndex(0);
+    EXPECT_EQ(Control<QAction>(*Window, "actQuickExchanges")->text(),
+              QString::fromUtf8("Rychlá komunikace"));
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(0);
     Window->cbb7Change();
-    EXPECT_EQ(Window->FileMenu().actQuickExchanges->text(), "Quick exchanges");
+    EXPECT_EQ(Control<QAction>(*Window, "actQuickExchanges")->text(), "Quick exchanges");
 }
 
 // --quick turns quick exchanges on for the run it starts, and leaves what the menu remembers.
@@ -463,7 +470,7 @@ TEST(QuickOption, QuickTurnsQuickExchangesOnForThisRunOnly) {
     station.ReplyOverride = [&](const wlink::TQueltoFormat97&) {
         if (TWelkorZidavRS* window = MainWindow(); window != nullptr && window->isVisible()) {
             quick = window->Session().Quick();
-            checked = window->FileMenu().actQuickExchanges->isChecked();
+            checked = Control<QAction>(*window, "actQuickExchanges")->isChecked();
             window->close();
         }
         return std::optional<sim::TSimStation::TReply>();

@@ -29,7 +29,7 @@ protected:
 
     // Shows Page; the station answers the next block reads with Data.
     void Answer(int Page, const std::string& Data) {
-        Window->pgc1->setCurrentIndex(Page);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(Page);
         QCoreApplication::processEvents();
         Station->ReplyOverride =
             [Data](
@@ -45,28 +45,30 @@ protected:
     // Puts every control a read may change into a state no read produces.
     void Sentinels() {
         for (QLineEdit* e :
-             {Window->Settings().edt1, Window->Settings().edt5, Window->Settings().edt6,
-              Window->Settings().edt2, Window->Settings().edt4, Window->Settings().edt8,
-              Window->Settings().edt11, Window->Settings().edt7, Window->Settings().edt9,
-              Window->Settings().edt12}) {
+             {Control<QLineEdit>(*Window, "edt1"), Control<QLineEdit>(*Window, "edt5"),
+              Control<QLineEdit>(*Window, "edt6"), Control<QLineEdit>(*Window, "edt2"),
+              Control<QLineEdit>(*Window, "edt4"), Control<QLineEdit>(*Window, "edt8"),
+              Control<QLineEdit>(*Window, "edt11"), Control<QLineEdit>(*Window, "edt7"),
+              Control<QLineEdit>(*Window, "edt9"), Control<QLineEdit>(*Window, "edt12")}) {
             e->setText("~");
         }
-        Window->Settings().cbb1->setCurrentIndex(2);
-        Window->Settings().cbb2->setCurrentIndex(3);
-        Window->Settings().cbb3->setCurrentIndex(1);
-        Window->Settings().cbb4->setCurrentIndex(2);
-        Window->Settings().cbb5->setCurrentIndex(2);
-        Window->Settings().cbb6->setCurrentIndex(0);
+        Control<QComboBox>(*Window, "cbb1")->setCurrentIndex(2);
+        Control<QComboBox>(*Window, "cbb2")->setCurrentIndex(3);
+        Control<QComboBox>(*Window, "cbb3")->setCurrentIndex(1);
+        Control<QComboBox>(*Window, "cbb4")->setCurrentIndex(2);
+        Control<QComboBox>(*Window, "cbb5")->setCurrentIndex(2);
+        Control<QComboBox>(*Window, "cbb6")->setCurrentIndex(0);
     }
 
     // "edt1=10 cbb1=6 ..." of the controls that a case names; the rest must keep the sentinel.
     QString Controls() const {
         QStringList parts;
         for (QLineEdit* e :
-             {Window->Settings().edt1, Window->Settings().edt5, Window->Settings().edt6,
-              Window->Settings().edt2, Window->Settings().edt4, Window->Settings().edt8,
-              Window->Settings().edt11, Window->Settings().edt7, Window->Settings().edt9,
-              Window->Settings().edt12}) {
+             {Control<QLineEdit>(*Window, "edt1"), Control<QLineEdit>(*Window, "edt5"),
+              Control<QLineEdit>(*Window, "edt6"), Control<QLineEdit>(*Window, "edt2"),
+              Control<QLineEdit>(*Window, "edt4"), Control<QLineEdit>(*Window, "edt8"),
+              Control<QLineEdit>(*Window, "edt11"), Control<QLineEdit>(*Window, "edt7"),
+              Control<QLineEdit>(*Window, "edt9"), Control<QLineEdit>(*Window, "edt12")}) {
             if (e->text() != "~") {
                 parts << e->objectName() + "=" + e->text();
             }
@@ -74,8 +76,9 @@ protected:
         const int sentinel[] = {2, 3, 1, 2, 2, 0};
         int i = 0;
         for (QComboBox* c :
-             {Window->Settings().cbb1, Window->Settings().cbb2, Window->Settings().cbb3,
-              Window->Settings().cbb4, Window->Settings().cbb5, Window->Settings().cbb6}) {
+             {Control<QComboBox>(*Window, "cbb1"), Control<QComboBox>(*Window, "cbb2"),
+              Control<QComboBox>(*Window, "cbb3"), Control<QComboBox>(*Window, "cbb4"),
+              Control<QComboBox>(*Window, "cbb5"), Control<QComboBox>(*Window, "cbb6")}) {
             if (c->currentIndex() != sentinel[i++]) {
                 parts << c->objectName() + "=" + QString::number(c->currentIndex());
             }
@@ -145,8 +148,8 @@ TEST_F(SettingsRead, BlocksIntoThePage) {
     for (const Case& c : cases) {
         Answer(c.Page, c.Data);
         Sentinels();
-        Window->Settings().btnRead->click();
-        EXPECT_EQ(Window->lbl12->text(), c.Status) << c.Status;
+        Control<QPushButton>(*Window, "btnRead")->click();
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), c.Status) << c.Status;
         EXPECT_EQ(Controls(), c.Controls) << c.Status;
         const auto requests = Station->DecodedRequests();
         ASSERT_EQ(requests.size(), 1u);
@@ -160,8 +163,8 @@ TEST_F(SettingsRead, NoReplyChangesNothing) {
     Answer(1, "");
     Station->Faults().Active = {sim::TFault::NoReply};
     Sentinels();
-    Window->Settings().btnRead->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error reading from device");
+    Control<QPushButton>(*Window, "btnRead")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading from device");
     EXPECT_EQ(Controls(), "");
 }
 
@@ -169,12 +172,12 @@ TEST_F(SettingsRead, StatusShowsReadValuesWhileTheReadRuns) {
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
     QString during;
     Station->ReplyOverride = [this, &during](const wlink::TQueltoFormat97&) {
-        during = Window->lbl12->text();
+        during = Control<QLabel>(*Window, "lbl12")->text();
         return std::optional<sim::TSimStation::TReply>();
     };
-    Window->Settings().btnRead->click();
+    Control<QPushButton>(*Window, "btnRead")->click();
     EXPECT_EQ(during, "Read values");
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Reading);
 }
 
@@ -182,31 +185,33 @@ TEST_F(SettingsRead, ReadRefusesToStartWhileAReadOrWriteRuns) {
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
     for (const ui::TActivity running : {ui::TActivity::Writing, ui::TActivity::Reading}) {
         Window->Context().Activity = running;
-        Window->lbl12->setText("before");
+        Control<QLabel>(*Window, "lbl12")->setText("before");
         Window->Settings().btnReadClick();
-        EXPECT_EQ(Window->lbl12->text(), "before");
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "before");
         EXPECT_TRUE(Station->Requests().empty());
         Window->Context().Activity = ui::TActivity::Idle;
     }
 }
 
 TEST_F(SettingsRead, CzechMessagesKeepTheFragments) {
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     Answer(0, Bytes({0x0A, 0x0C, 0x00, 0x01, 0x00, 0x04}));
-    Window->Settings().btnRead->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chyba při čtení pole 2(12),5,"));
+    Control<QPushButton>(*Window, "btnRead")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf16(u"Chyba při čtení pole 2(12),5,"));
     Answer(1, "\x01"
               "bc"); // channel A's, three bytes long
-    Window->Settings().btnRead->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf16(u"Chybná délka nastavení (3b)"));
+    Control<QPushButton>(*Window, "btnRead")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf16(u"Chybná délka nastavení (3b)"));
 }
 
 TEST_F(SettingsRead, DecimalCommaLocaleShowsTheCalibrationWithAComma) {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     Answer(3, Sensor({3, 6, 1, 0x04, 0xD2, 0, 1}, ""));
-    Window->Settings().btnRead->click();
-    EXPECT_EQ(Window->Settings().edt2->text(), "123,4");
+    Control<QPushButton>(*Window, "btnRead")->click();
+    EXPECT_EQ(Control<QLineEdit>(*Window, "edt2")->text(), "123,4");
 }
 
 TEST_F(SettingsRead, TheValuesPageHasNoBlockToRead) {
@@ -225,69 +230,72 @@ TEST_F(SettingsRead, FieldColours) {
     };
     TWelkorZidavRS& w = *Window;
     const Case cases[] = {
-        {w.Settings().edt1, "250", true},
-        {w.Settings().edt1, "1", true},
-        {w.Settings().edt1, "251", false},
-        {w.Settings().edt1, "0", false},
-        {w.Settings().edt1, "", false},
-        {w.Settings().edt1, "1x", false},
-        {w.Settings().edt5, "1", true},
-        {w.Settings().edt5, "255", true},
-        {w.Settings().edt5, "0", false},
-        {w.Settings().edt5, "256", false},
-        {w.Settings().edt6, "4", true},
-        {w.Settings().edt6, "100", true},
-        {w.Settings().edt6, "3", false},
-        {w.Settings().edt6, "101", false},
-        {w.Settings().edt2, "0", true},
-        {w.Settings().edt2, "360", true},
-        {w.Settings().edt2, "12.5", true},
-        {w.Settings().edt2, "360.1", false},
-        {w.Settings().edt2, "-0.5", false},
-        {w.Settings().edt2, "12,5", false},
-        {w.Settings().edt2, "", false},
-        {w.Settings().edt7, QString(16, 'a'), true},
-        {w.Settings().edt7, QString(17, 'a'), false},
-        {w.Settings().edt7, QString::fromUtf8("é"), false},
-        {w.Settings().edt7, "", true},
-        {w.Settings().edt7, QString(QChar(128)), true},
-        {w.Settings().edt9, QString(17, 'b'), false},
-        {w.Settings().edt9, "Barometer", true},
-        {w.Settings().edt12, QString::fromUtf8("Vítr"), false},
-        {w.Settings().edt12, "Wind", true},
+        {Control<QLineEdit>(w, "edt1"), "250", true},
+        {Control<QLineEdit>(w, "edt1"), "1", true},
+        {Control<QLineEdit>(w, "edt1"), "251", false},
+        {Control<QLineEdit>(w, "edt1"), "0", false},
+        {Control<QLineEdit>(w, "edt1"), "", false},
+        {Control<QLineEdit>(w, "edt1"), "1x", false},
+        {Control<QLineEdit>(w, "edt5"), "1", true},
+        {Control<QLineEdit>(w, "edt5"), "255", true},
+        {Control<QLineEdit>(w, "edt5"), "0", false},
+        {Control<QLineEdit>(w, "edt5"), "256", false},
+        {Control<QLineEdit>(w, "edt6"), "4", true},
+        {Control<QLineEdit>(w, "edt6"), "100", true},
+        {Control<QLineEdit>(w, "edt6"), "3", false},
+        {Control<QLineEdit>(w, "edt6"), "101", false},
+        {Control<QLineEdit>(w, "edt2"), "0", true},
+        {Control<QLineEdit>(w, "edt2"), "360", true},
+        {Control<QLineEdit>(w, "edt2"), "12.5", true},
+        {Control<QLineEdit>(w, "edt2"), "360.1", false},
+        {Control<QLineEdit>(w, "edt2"), "-0.5", false},
+        {Control<QLineEdit>(w, "edt2"), "12,5", false},
+        {Control<QLineEdit>(w, "edt2"), "", false},
+        {Control<QLineEdit>(w, "edt7"), QString(16, 'a'), true},
+        {Control<QLineEdit>(w, "edt7"), QString(17, 'a'), false},
+        {Control<QLineEdit>(w, "edt7"), QString::fromUtf8("é"), false},
+        {Control<QLineEdit>(w, "edt7"), "", true},
+        {Control<QLineEdit>(w, "edt7"), QString(QChar(128)), true},
+        {Control<QLineEdit>(w, "edt9"), QString(17, 'b'), false},
+        {Control<QLineEdit>(w, "edt9"), "Barometer", true},
+        {Control<QLineEdit>(w, "edt12"), QString::fromUtf8("Vítr"), false},
+        {Control<QLineEdit>(w, "edt12"), "Wind", true},
     };
     for (const Case& c : cases) {
         Type(c.Edit, c.Text);
         EXPECT_EQ(Base(c.Edit), c.Passes ? NormalBase(c.Edit) : kLightRed)
             << c.Edit->objectName().toStdString() << " '" << c.Text.toStdString() << "'";
     }
-    EXPECT_NE(NormalBase(w.Settings().edt1), kLightRed);
+    EXPECT_NE(NormalBase(Control<QLineEdit>(w, "edt1")), kLightRed);
     // The colour is the one the field draws.
-    Type(w.Settings().edt5, "0");
-    EXPECT_GT(DrawnPixels(w.Settings().edt5, kLightRed), 100);
-    Type(w.Settings().edt5, "10");
-    EXPECT_EQ(DrawnPixels(w.Settings().edt5, kLightRed), 0);
+    Type(Control<QLineEdit>(w, "edt5"), "0");
+    EXPECT_GT(DrawnPixels(Control<QLineEdit>(w, "edt5"), kLightRed), 100);
+    Type(Control<QLineEdit>(w, "edt5"), "10");
+    EXPECT_EQ(DrawnPixels(Control<QLineEdit>(w, "edt5"), kLightRed), 0);
 }
 
 TEST_F(SettingsRead, CalibrationFieldFollowsADecimalCommaLocale) {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    Type(Window->Settings().edt2, "12,5");
-    EXPECT_EQ(Base(Window->Settings().edt2), NormalBase(Window->Settings().edt2));
-    Type(Window->Settings().edt2, "12.5");
-    EXPECT_EQ(Base(Window->Settings().edt2), kLightRed);
-    Type(Window->Settings().edt2, "360,0");
-    EXPECT_EQ(Base(Window->Settings().edt2), NormalBase(Window->Settings().edt2));
+    Type(Control<QLineEdit>(*Window, "edt2"), "12,5");
+    EXPECT_EQ(Base(Control<QLineEdit>(*Window, "edt2")),
+              NormalBase(Control<QLineEdit>(*Window, "edt2")));
+    Type(Control<QLineEdit>(*Window, "edt2"), "12.5");
+    EXPECT_EQ(Base(Control<QLineEdit>(*Window, "edt2")), kLightRed);
+    Type(Control<QLineEdit>(*Window, "edt2"), "360,0");
+    EXPECT_EQ(Base(Control<QLineEdit>(*Window, "edt2")),
+              NormalBase(Control<QLineEdit>(*Window, "edt2")));
 }
 
 TEST_F(SettingsRead, AReadLeavesTheFieldColours) {
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
-    Type(Window->Settings().edt1, "0");
-    ASSERT_EQ(Base(Window->Settings().edt1), kLightRed);
-    Window->Settings().btnRead->click();
-    EXPECT_EQ(Window->Settings().edt1->text(), "10");
-    EXPECT_EQ(Base(Window->Settings().edt1), kLightRed);
-    Type(Window->Settings().edt1, "10");
-    EXPECT_EQ(Base(Window->Settings().edt1), NormalBase(Window->Settings().edt1));
+    Type(Control<QLineEdit>(*Window, "edt1"), "0");
+    ASSERT_EQ(Base(Control<QLineEdit>(*Window, "edt1")), kLightRed);
+    Control<QPushButton>(*Window, "btnRead")->click();
+    EXPECT_EQ(Control<QLineEdit>(*Window, "edt1")->text(), "10");
+    EXPECT_EQ(Base(Control<QLineEdit>(*Window, "edt1")), kLightRed);
+    Type(Control<QLineEdit>(*Window, "edt1"), "10");
+    EXPECT_EQ(Base(Control<QLineEdit>(*Window, "edt1")),
+              NormalBase(Control<QLineEdit>(*Window, "edt1")));
 }
 
 TEST_F(SettingsRead, ReadAndWriteButtonsFollowPageScanAndProcedures) {
@@ -308,15 +316,15 @@ TEST_F(SettingsRead, ReadAndWriteButtonsFollowPageScanAndProcedures) {
         {2, true, TActivity::Writing, true},
     };
     for (const Case& c : cases) {
-        w.pgc1->setCurrentIndex(c.Page);
+        Control<QTabWidget>(w, "pgc1")->setCurrentIndex(c.Page);
         QCoreApplication::processEvents();
         w.Context().StationReady = c.Scan;
         w.Context().Activity = c.Activity;
-        w.lbl12->setText("status");
+        Control<QLabel>(w, "lbl12")->setText("status");
         w.Settings().btnReadWriteEnabled();
-        EXPECT_EQ(w.Settings().btnRead->isEnabled(), c.Usable) << c.Page;
-        EXPECT_EQ(w.Settings().btnWrite->isEnabled(), c.Usable) << c.Page;
-        EXPECT_EQ(w.lbl12->text(), c.Usable ? "status" : "") << c.Page;
+        EXPECT_EQ(Control<QPushButton>(w, "btnRead")->isEnabled(), c.Usable) << c.Page;
+        EXPECT_EQ(Control<QPushButton>(w, "btnWrite")->isEnabled(), c.Usable) << c.Page;
+        EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), c.Usable ? "status" : "") << c.Page;
     }
     w.Context().Activity = TActivity::Idle;
 }

@@ -45,22 +45,25 @@ struct TWriteRow {
 
 void Apply(TWelkorZidavRS& W, const TWriteRow& Row) {
     if (Row.Page == 0) {
-        W.Settings().edt1->setText(Row.Comm.Address);
-        W.Settings().cbb1->setCurrentIndex(Row.Comm.Baud);
-        W.Settings().cbb2->setCurrentIndex(Row.Comm.Word);
-        W.Settings().cbb3->setCurrentIndex(Row.Comm.Protocol);
-        W.Settings().edt5->setText(Row.Comm.Timeout);
-        W.Settings().edt6->setText(Row.Comm.Termination);
+        Control<QLineEdit>(W, "edt1")->setText(Row.Comm.Address);
+        Control<QComboBox>(W, "cbb1")->setCurrentIndex(Row.Comm.Baud);
+        Control<QComboBox>(W, "cbb2")->setCurrentIndex(Row.Comm.Word);
+        Control<QComboBox>(W, "cbb3")->setCurrentIndex(Row.Comm.Protocol);
+        Control<QLineEdit>(W, "edt5")->setText(Row.Comm.Timeout);
+        Control<QLineEdit>(W, "edt6")->setText(Row.Comm.Termination);
         return;
     }
-    QComboBox* type[] = {W.Settings().cbb4, W.Settings().cbb5, W.Settings().cbb6};
-    QLineEdit* speed[] = {W.Settings().edt4, W.Settings().edt8, W.Settings().edt11};
-    QLineEdit* name[] = {W.Settings().edt7, W.Settings().edt9, W.Settings().edt12};
+    QComboBox* type[] = {Control<QComboBox>(W, "cbb4"), Control<QComboBox>(W, "cbb5"),
+                         Control<QComboBox>(W, "cbb6")};
+    QLineEdit* speed[] = {Control<QLineEdit>(W, "edt4"), Control<QLineEdit>(W, "edt8"),
+                          Control<QLineEdit>(W, "edt11")};
+    QLineEdit* name[] = {Control<QLineEdit>(W, "edt7"), Control<QLineEdit>(W, "edt9"),
+                         Control<QLineEdit>(W, "edt12")};
     type[Row.Page - 1]->setCurrentIndex(Row.Sensor.Type);
     speed[Row.Page - 1]->setText(Row.Sensor.Speed);
     name[Row.Page - 1]->setText(Row.Sensor.Name);
     if (Row.Page == 3) {
-        W.Settings().edt2->setText(Row.Sensor.Calibration);
+        Control<QLineEdit>(W, "edt2")->setText(Row.Sensor.Calibration);
     }
 }
 
@@ -163,8 +166,8 @@ TEST_F(SettingsWrite, EachRowSendsItsBlockOrNothing) {
         SCOPED_TRACE(row.What);
         ShowPage(row.Page);
         Apply(*Window, row);
-        Window->Settings().btnWrite->click();
-        EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8(row.Status));
+        Control<QPushButton>(*Window, "btnWrite")->click();
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), QString::fromUtf8(row.Status));
         if (row.Payload.empty()) {
             EXPECT_TRUE(Received().empty()) << HexOf(Received().empty() ? "" : Received()[0]);
         } else {
@@ -182,16 +185,16 @@ TEST_F(SettingsWrite, EachRowSendsItsBlockOrNothing) {
 TEST_F(SettingsWrite, ADecimalCommaLocaleTakesTheCalibrationWithAComma) {
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     ShowPage(3);
-    Window->Settings().edt2->setText("12,5");
-    Window->Settings().btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    Control<QLineEdit>(*Window, "edt2")->setText("12,5");
+    Control<QPushButton>(*Window, "btnWrite")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(HexOf(ReceivedWrites()[0].DATA.substr(3, 2)), "00 7D");
 
     Station->ClearRequests();
-    Window->Settings().edt2->setText("12.5");
-    Window->Settings().btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error reading array 2,");
+    Control<QLineEdit>(*Window, "edt2")->setText("12.5");
+    Control<QPushButton>(*Window, "btnWrite")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading array 2,");
     EXPECT_TRUE(Received().empty());
 }
 
@@ -200,15 +203,15 @@ TEST_F(SettingsWrite, TheReadBackFollowsTheWriteAndHasTheLastWord) {
     QStringList labelAtRequest;
     Station->ReplyOverride =
         [&](const wlink::TQueltoFormat97& Request) -> std::optional<sim::TSimStation::TReply> {
-        labelAtRequest << Window->lbl12->text();
+        labelAtRequest << Control<QLabel>(*Window, "lbl12")->text();
         if (Request.INST_ACK == 0xF7) {
             return sim::TSimStation::TReply{0, Bytes("00 0B 05 02 FF 64")};
         }
         return std::nullopt;
     };
-    Window->Settings().edt1->setText("7");
+    Control<QLineEdit>(*Window, "edt1")->setText("7");
     const auto start = Clock.Now();
-    Window->Settings().btnWrite->click();
+    Control<QPushButton>(*Window, "btnWrite")->click();
 
     ASSERT_EQ(Received().size(), 2U);
     EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(0, Bytes("07 06 00 01 0A 04"))));
@@ -218,18 +221,19 @@ TEST_F(SettingsWrite, TheReadBackFollowsTheWriteAndHasTheLastWord) {
     EXPECT_EQ(Clock.Now() - start, 1300ms);
     // The read-back is not what was written: the label names the fields that came back
     // different, and the page shows what the station sent.
-    EXPECT_EQ(Window->lbl12->text(), "Read back different: Address, Baudrate, Communication word, "
-                                     "Protocol, Quelto timeout, Modbus RTU termination");
-    EXPECT_EQ(Window->Settings().edt1->text(), "0");
-    EXPECT_EQ(Window->Settings().cbb1->currentIndex(), 11);
-    EXPECT_EQ(Window->Settings().edt5->text(), "255");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              "Read back different: Address, Baudrate, Communication word, "
+              "Protocol, Quelto timeout, Modbus RTU termination");
+    EXPECT_EQ(Control<QLineEdit>(*Window, "edt1")->text(), "0");
+    EXPECT_EQ(Control<QComboBox>(*Window, "cbb1")->currentIndex(), 11);
+    EXPECT_EQ(Control<QLineEdit>(*Window, "edt5")->text(), "255");
     EXPECT_EQ(HexOf(Station->Block(0)), "07 06 00 01 0A 04");
 }
 
 TEST_F(SettingsWrite, AWriteWithoutReplySaysSoAndReadsNothingBack) {
     Station->Faults().Active = {sim::TFault::NoReply};
-    Window->Settings().btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error writing to device");
+    Control<QPushButton>(*Window, "btnWrite")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     ASSERT_EQ(Received().size(), 1U);
     EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(0, Bytes("0A 06 00 01 0A 04"))));
     EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);
@@ -245,15 +249,17 @@ TEST_F(SettingsWrite, AWriteTheStationRefusesIsNotOk) {
         return std::nullopt;
     };
     const std::string before = Station->Block(0);
-    Window->Settings().edt1->setText("99");
-    Window->Settings().btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), "Refused by the station: invalid data");
-    EXPECT_EQ(Window->Settings().edt1->text(), "99"); // what the user typed stays to be corrected
-    EXPECT_EQ(Received().size(), 1U);                 // nothing to read back
+    Control<QLineEdit>(*Window, "edt1")->setText("99");
+    Control<QPushButton>(*Window, "btnWrite")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Refused by the station: invalid data");
+    // What the user typed stays to be corrected.
+    EXPECT_EQ(Control<QLineEdit>(*Window, "edt1")->text(), "99");
+    EXPECT_EQ(Received().size(), 1U); // nothing to read back
     EXPECT_EQ(Station->Block(0), before);
     ChooseCzech();
-    Window->Settings().btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Stanice odmítla: neplatná data"));
+    Control<QPushButton>(*Window, "btnWrite")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf8("Stanice odmítla: neplatná data"));
 }
 
 TEST_F(SettingsWrite, CzechMessages) {
@@ -261,22 +267,24 @@ TEST_F(SettingsWrite, CzechMessages) {
     QStringList labelAtRequest;
     Station->ReplyOverride =
         [&](const wlink::TQueltoFormat97&) -> std::optional<sim::TSimStation::TReply> {
-        labelAtRequest << Window->lbl12->text();
+        labelAtRequest << Control<QLabel>(*Window, "lbl12")->text();
         return std::nullopt;
     };
-    Window->Settings().btnWrite->click();
+    Control<QPushButton>(*Window, "btnWrite")->click();
     EXPECT_EQ(labelAtRequest,
               QStringList({QString::fromUtf8("Zápis hodnot"), QString::fromUtf8("Čtení hodnot")}));
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
 
-    Window->Settings().edt6->setText("3");
-    Window->Settings().btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Chyba při čtení pole 6,"));
+    Control<QLineEdit>(*Window, "edt6")->setText("3");
+    Control<QPushButton>(*Window, "btnWrite")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf8("Chyba při čtení pole 6,"));
 
-    Window->Settings().edt6->setText("4");
+    Control<QLineEdit>(*Window, "edt6")->setText("4");
     Station->Faults().Active = {sim::TFault::NoReply};
-    Window->Settings().btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), QString::fromUtf8("Chyba při zápisu do zařízení"));
+    Control<QPushButton>(*Window, "btnWrite")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(),
+              QString::fromUtf8("Chyba při zápisu do zařízení"));
 }
 
 TEST_F(SettingsWrite, ASecondPressDuringTheWriteIsRefused) {
@@ -286,10 +294,10 @@ TEST_F(SettingsWrite, ASecondPressDuringTheWriteIsRefused) {
             return false;
         }
         ++presses;
-        Window->Settings().btnWrite->click();
+        Control<QPushButton>(*Window, "btnWrite")->click();
         return true;
     });
-    Window->Settings().btnWrite->click();
+    Control<QPushButton>(*Window, "btnWrite")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(ReceivedWrites().size(), 1U);
@@ -305,8 +313,8 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
         QPushButton* First;
         std::size_t Requests; // what the first press alone sends
     };
-    const Case cases[] = {{"during a read", Window->Settings().btnRead, 1},
-                          {"during a write", Window->Settings().btnWrite, 2}};
+    const Case cases[] = {{"during a read", Control<QPushButton>(*Window, "btnRead"), 1},
+                          {"during a write", Control<QPushButton>(*Window, "btnWrite"), 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Station->ClearRequests();
@@ -317,7 +325,7 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
                 return false;
             }
             ++presses;
-            Window->Settings().btnRead->click();
+            Control<QPushButton>(*Window, "btnRead")->click();
             return true;
         });
         c.First->click();
@@ -325,7 +333,7 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
         QCoreApplication::processEvents();
         EXPECT_EQ(presses, 1);
         EXPECT_EQ(Received().size(), c.Requests);
-        EXPECT_EQ(Window->lbl12->text(), "OK");
+        EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
         EXPECT_NE(Window->Context().Activity, ui::TActivity::Reading);
     }
 }
@@ -333,33 +341,33 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
 TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
     // Pressed while the Info exchange holds the station: written when it is done.
     EveryTurnUntil([&] {
-        Window->Settings().btnWrite->click();
+        Control<QPushButton>(*Window, "btnWrite")->click();
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);
-    EXPECT_EQ(Window->lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
 
     // The page changes before the write's turn: the block of the page it was pressed on goes
     // out, as that page showed it at the press, and nothing of the other page (read before so
     // that its block would pass).
     ShowPage(1);
     ShowPage(0);
-    Window->Settings().edt1->setText("17");
+    Control<QLineEdit>(*Window, "edt1")->setText("17");
     const std::string block0 = [this] {
         std::string b = Station->Block(0);
         b[0] = 17;
         return b;
     }();
     EveryTurnUntil([&] {
-        Window->Settings().btnWrite->click();
-        Window->Settings().edt1->setText("18"); // typed after the press: not taken
-        Window->pgc1->setCurrentIndex(1);
+        Control<QPushButton>(*Window, "btnWrite")->click();
+        Control<QLineEdit>(*Window, "edt1")->setText("18"); // typed after the press: not taken
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(1);
         return true;
     });
-    Window->Devices().btnInfo->click();
+    Control<QPushButton>(*Window, "btnInfo")->click();
     QCoreApplication::processEvents();
     ASSERT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(ReceivedWrites()[0].INST_ACK, 0xE7);
@@ -367,7 +375,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
     EXPECT_EQ(Station->Block(0), block0);
     // The write's read-back shows the station's view in its page; the page change's own read
     // comes after it.
-    EXPECT_EQ(Window->Settings().edt1->text(), "17");
+    EXPECT_EQ(Control<QLineEdit>(*Window, "edt1")->text(), "17");
     ASSERT_EQ(Received().size(), 4U);
     EXPECT_EQ(Received()[2], ReadFrame(0));
     EXPECT_EQ(Received()[3], ReadFrame(1));
@@ -376,9 +384,9 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
 
 TEST_F(SettingsWrite, NothingIsWrittenFromTheValuesPage) {
     ShowPage(4);
-    EXPECT_FALSE(Window->Settings().btnWrite->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     Window->Settings().btnWriteClick(); // as a press would, were the button enabled
-    EXPECT_EQ(Window->lbl12->text(), "Error reading array L(0b)");
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading array L(0b)");
     EXPECT_TRUE(ReceivedWrites().empty());
 }
 
@@ -391,16 +399,16 @@ TEST_F(WindowFixture, ACommunicationBlockNeverReadIsRefused) {
     ASSERT_TRUE(Window->Context().StationReady);
     station.Faults().Active.clear();
     station.ClearRequests();
-    ASSERT_EQ(Window->Settings().cbb1->currentIndex(), -1);
+    ASSERT_EQ(Control<QComboBox>(*Window, "cbb1")->currentIndex(), -1);
 
-    Window->Settings().btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error reading array 1,2,3,4,5,6,");
+    Control<QPushButton>(*Window, "btnWrite")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading array 1,2,3,4,5,6,");
     // Typing the fields is not enough while the combos show nothing.
-    Window->Settings().edt1->setText("10");
-    Window->Settings().edt5->setText("10");
-    Window->Settings().edt6->setText("4");
-    Window->Settings().btnWrite->click();
-    EXPECT_EQ(Window->lbl12->text(), "Error reading array 2,3,4,");
+    Control<QLineEdit>(*Window, "edt1")->setText("10");
+    Control<QLineEdit>(*Window, "edt5")->setText("10");
+    Control<QLineEdit>(*Window, "edt6")->setText("4");
+    Control<QPushButton>(*Window, "btnWrite")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error reading array 2,3,4,");
     EXPECT_TRUE(station.Requests().empty());
 }
 
@@ -480,22 +488,24 @@ QString RandomText(std::mt19937& Rng) {
 
 TEST_F(SettingsWrite, RandomInputNeverSendsABadBlock) {
     std::mt19937 rng(20240611);
-    QLineEdit* edits[] = {Window->Settings().edt1,  Window->Settings().edt5,
-                          Window->Settings().edt6,  Window->Settings().edt2,
-                          Window->Settings().edt4,  Window->Settings().edt7,
-                          Window->Settings().edt8,  Window->Settings().edt9,
-                          Window->Settings().edt11, Window->Settings().edt12};
-    QComboBox* combos[] = {Window->Settings().cbb1, Window->Settings().cbb2,
-                           Window->Settings().cbb3, Window->Settings().cbb4,
-                           Window->Settings().cbb5, Window->Settings().cbb6};
+    QLineEdit* edits[] = {
+        Control<QLineEdit>(*Window, "edt1"),  Control<QLineEdit>(*Window, "edt5"),
+        Control<QLineEdit>(*Window, "edt6"),  Control<QLineEdit>(*Window, "edt2"),
+        Control<QLineEdit>(*Window, "edt4"),  Control<QLineEdit>(*Window, "edt7"),
+        Control<QLineEdit>(*Window, "edt8"),  Control<QLineEdit>(*Window, "edt9"),
+        Control<QLineEdit>(*Window, "edt11"), Control<QLineEdit>(*Window, "edt12")};
+    QComboBox* combos[] = {
+        Control<QComboBox>(*Window, "cbb1"), Control<QComboBox>(*Window, "cbb2"),
+        Control<QComboBox>(*Window, "cbb3"), Control<QComboBox>(*Window, "cbb4"),
+        Control<QComboBox>(*Window, "cbb5"), Control<QComboBox>(*Window, "cbb6")};
     int sent = 0;
     int refused = 0;
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
         ShowPage(static_cast<int>(rng() % 4));
         if (rng() % 2 != 0) {
-            Window->Settings()
-                .btnRead->click(); // the station's values again, to be mixed with new ones
+            // The station's values again, to be mixed with new ones.
+            Control<QPushButton>(*Window, "btnRead")->click();
             Station->ClearRequests();
         }
         for (QLineEdit* edit : edits) {
@@ -509,9 +519,9 @@ TEST_F(SettingsWrite, RandomInputNeverSendsABadBlock) {
                     static_cast<int>(rng() % static_cast<unsigned>(combo->count() + 1)) - 1);
             }
         }
-        Window->Settings().btnWrite->click();
+        Control<QPushButton>(*Window, "btnWrite")->click();
         const auto writes = ReceivedWrites();
-        const QString status = Window->lbl12->text();
+        const QString status = Control<QLabel>(*Window, "lbl12")->text();
         if (writes.empty()) {
             // Refused with the fragments: nothing went out.
             EXPECT_TRUE(status.startsWith("Error reading array ")) << status.toStdString();

@@ -30,31 +30,33 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     TWelkorZidavRS& w = Start();
 
     EXPECT_EQ(w.windowTitle(), "Welkor Zidav RS configurator v.21.3.3.2");
-    EXPECT_EQ(w.pgc1->currentIndex(), 0);
-    EXPECT_EQ(w.cbb7->currentIndex(), 0);
-    EXPECT_EQ(PlainCaption(w.Devices().btnScan->text()), "Refresh");
-    ASSERT_EQ(w.Devices().SG1->rowCount(), 2);
-    EXPECT_EQ(w.Devices().SG1->item(0, 0)->text(), "Vendor Name");
-    EXPECT_EQ(w.Devices().SG1->item(1, 0)->text(), "Korvant s.r.o.");
-    EXPECT_EQ(w.Devices().SG1->item(1, 1)->text(), "Welkor Zidav RS");
-    EXPECT_EQ(w.Devices().SG1->item(1, 2)->text(), "16D0/0E57");
-    EXPECT_EQ(w.Devices().SG1->item(1, 3)->text(), "WZ-0042");
-    EXPECT_EQ(w.Devices().SG1->currentRow(), 1);
+    EXPECT_EQ(Control<QTabWidget>(w, "pgc1")->currentIndex(), 0);
+    EXPECT_EQ(Control<QComboBox>(w, "cbb7")->currentIndex(), 0);
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(w, "btnScan")->text()), "Refresh");
+    ASSERT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2);
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(0, 0)->text(), "Vendor Name");
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 0)->text(), "Korvant s.r.o.");
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 1)->text(), "Welkor Zidav RS");
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 2)->text(), "16D0/0E57");
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 3)->text(), "WZ-0042");
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 1);
     EXPECT_EQ(w.Devices().SRowNo(), 1);
     EXPECT_TRUE(w.Context().StationReady);
-    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
-    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusGreen());
-    EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
-    EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
-    EXPECT_EQ(w.lbl12->text(), "OK");
-    EXPECT_EQ(w.Settings().edt1->text(), "12");
-    EXPECT_EQ(w.Settings().cbb1->currentIndex(), 7);
-    EXPECT_EQ(w.Settings().cbb2->currentIndex(), 1);
-    EXPECT_EQ(w.Settings().cbb3->currentIndex(), 1);
-    EXPECT_EQ(w.Settings().edt5->text(), "20");
-    EXPECT_EQ(w.Settings().edt6->text(), "8");
-    for (QPushButton* b : {w.Devices().btnInfo, w.Devices().btn3, w.Settings().btn1,
-                           w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusGreen());
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
+    EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "12");
+    EXPECT_EQ(Control<QComboBox>(w, "cbb1")->currentIndex(), 7);
+    EXPECT_EQ(Control<QComboBox>(w, "cbb2")->currentIndex(), 1);
+    EXPECT_EQ(Control<QComboBox>(w, "cbb3")->currentIndex(), 1);
+    EXPECT_EQ(Control<QLineEdit>(w, "edt5")->text(), "20");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt6")->text(), "8");
+    for (QPushButton* b :
+         {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"),
+          Control<QPushButton>(w, "btn1"), Control<QPushButton>(w, "btn2"),
+          Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     // Info, the block of the Communication page, then the serial number.
@@ -79,19 +81,21 @@ TEST_F(Startup, LinkTraceLinesAreShownAsUtf8) {
 
 TEST_F(Startup, NoDeviceAtAll) {
     TWelkorZidavRS& w = Start();
-    EXPECT_EQ(w.pgc1->currentIndex(), 0);
-    EXPECT_EQ(PlainCaption(w.Settings().btnRead->text()), "Read");
-    EXPECT_EQ(w.Devices().SG1->rowCount(), 1);
-    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav not connected!");
-    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
-    for (QPushButton* b : {w.Devices().btnInfo, w.Devices().btn3, w.Settings().btn1,
-                           w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
+    EXPECT_EQ(Control<QTabWidget>(w, "pgc1")->currentIndex(), 0);
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(w, "btnRead")->text()), "Read");
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 1);
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav not connected!");
+    EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
+    for (QPushButton* b :
+         {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"),
+          Control<QPushButton>(w, "btn1"), Control<QPushButton>(w, "btn2"),
+          Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
     EXPECT_FALSE(w.Context().StationReady);
     EXPECT_EQ(w.Devices().SRowNo(), -1);
-    EXPECT_EQ(w.Devices().lbl2->text(), "---");
-    EXPECT_EQ(w.Devices().lbl15->text(), "---");
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "---");
+    EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "---");
     EXPECT_FALSE(w.ValuesPage().NextPoll());
     EXPECT_TRUE(TraceLines().isEmpty()); // nothing was sent
     EXPECT_TRUE(MessageBoxes().empty());
@@ -101,11 +105,11 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
     sim::TSimStation& station = AddStation();
     station.Faults().Active = {sim::TFault::NoReply};
     TWelkorZidavRS& w = Start();
-    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
-    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
-    EXPECT_EQ(w.Devices().lbl15->text(), "Error reading S/N");
-    EXPECT_EQ(w.Settings().edt1->text(), "---");
-    EXPECT_EQ(w.Settings().edt5->text(), "---");
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
+    EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "Error reading S/N");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "---");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt5")->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
     EXPECT_FALSE(w.ValuesPage().NextPoll());
     EXPECT_TRUE(MessageBoxes().empty());
@@ -113,12 +117,12 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
 
 TEST_F(Startup, StatusColoursAreTheColoursDrawn) {
     TWelkorZidavRS& w = Start();
-    EXPECT_GT(DrawnPixels(w.Devices().lbl5, StatusRed()), 20);
+    EXPECT_GT(DrawnPixels(Control<QLabel>(w, "lbl5"), StatusRed()), 20);
     NewBus();
     AddStation();
     Start();
-    EXPECT_GT(DrawnPixels(Window->Devices().lbl5, StatusGreen()), 20);
-    EXPECT_EQ(DrawnPixels(Window->Devices().lbl5, StatusRed()), 0);
+    EXPECT_GT(DrawnPixels(Control<QLabel>(*Window, "lbl5"), StatusGreen()), 20);
+    EXPECT_EQ(DrawnPixels(Control<QLabel>(*Window, "lbl5"), StatusRed()), 0);
 }
 
 TEST_F(Startup, OfTwoStationsTheLaterOneIsSelected) {
@@ -128,8 +132,8 @@ TEST_F(Startup, OfTwoStationsTheLaterOneIsSelected) {
     second.InfoText = "second";
     TWelkorZidavRS& w = Start();
     EXPECT_EQ(w.Devices().SRowNo(), 3);
-    EXPECT_EQ(w.Devices().SG1->currentRow(), 3);
-    EXPECT_EQ(w.Devices().lbl2->text(), "second");
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 3);
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "second");
     EXPECT_TRUE(first.Requests().empty());
     EXPECT_EQ(Instructions(second), (std::vector<int>{0xF3, 0xF7, 0xFA}));
 }
@@ -159,19 +163,22 @@ TEST_F(Startup, StationTestAndRowHiding) {
         TWelkorZidavRS& w = Start();
         const std::string what =
             QString::fromStdWString(c.Vendor + L" / " + c.Product).toStdString();
-        ASSERT_EQ(w.Devices().SG1->rowCount(), 2) << what;
-        EXPECT_EQ(w.Devices().SG1->item(1, 0)->text().toStdWString(), c.Vendor) << what;
-        EXPECT_EQ(w.Devices().SG1->item(1, 1)->text().toStdWString(), c.Product) << what;
-        EXPECT_EQ(w.Devices().SG1->item(1, 2)->text(), c.Ids) << what;
-        EXPECT_EQ(w.Devices().SG1->item(1, 3)->text(), "S-1") << what;
+        ASSERT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2) << what;
+        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 0)->text().toStdWString(), c.Vendor)
+            << what;
+        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 1)->text().toStdWString(), c.Product)
+            << what;
+        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 2)->text(), c.Ids) << what;
+        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 3)->text(), "S-1") << what;
         EXPECT_EQ(w.Context().StationReady, c.Station) << what;
         EXPECT_EQ(w.Devices().SRowNo(), c.Station ? 1 : -1) << what;
-        EXPECT_EQ(w.Devices().SG1->rowHeight(1) > 0, c.Shown) << what;
-        EXPECT_EQ(w.Devices().lbl5->text(),
+        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowHeight(1) > 0, c.Shown) << what;
+        EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(),
                   c.Station ? "Welkor Zidav connected and selected" : "Welkor Zidav not connected!")
             << what;
-        EXPECT_EQ(TextColor(w.Devices().lbl5), c.Station ? StatusGreen() : StatusRed()) << what;
-        EXPECT_EQ(w.Devices().btnInfo->isEnabled(), c.Station) << what;
+        EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), c.Station ? StatusGreen() : StatusRed())
+            << what;
+        EXPECT_EQ(Control<QPushButton>(w, "btnInfo")->isEnabled(), c.Station) << what;
         const auto* device = BusPtr->Devices().front();
         // A plain device never answers, so the station's three commands are all it can see.
         EXPECT_EQ(device->WrittenReports().empty(), !c.Station) << what;
@@ -185,46 +192,50 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     BusPtr->AddDevice(L"Acme", L"Mouse", L"", 0x1111, 0x2222);
     TWelkorZidavRS& w = Start();
     ASSERT_EQ(w.Devices().SRowNo(), 1);
-    EXPECT_EQ(w.Devices().SG1->rowHeight(3), 0);
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowHeight(3), 0);
 
     ClickRow(2);
     EXPECT_EQ(w.Devices().SRowNo(), 2);
-    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
-    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
-    for (QPushButton* b : {w.Devices().btnInfo, w.Devices().btn3, w.Settings().btn1,
-                           w.Settings().btn2, w.Settings().btnRead, w.Settings().btnWrite}) {
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(),
+              "The selected device is not a Welkor Zidav station");
+    EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
+    for (QPushButton* b :
+         {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"),
+          Control<QPushButton>(w, "btn1"), Control<QPushButton>(w, "btn2"),
+          Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")}) {
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
     }
     // The next command goes to the device the user chose, not to the station.
     station.ClearRequests();
-    w.Devices().btnInfo->click();
-    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
+    Control<QPushButton>(w, "btnInfo")->click();
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
     EXPECT_EQ(programmer.WrittenReports().size(), 1u);
     EXPECT_TRUE(station.Requests().empty());
 
     // Any mouse button selects and tests.
     ClickRow(1, Qt::RightButton);
     EXPECT_EQ(w.Devices().SRowNo(), 1);
-    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is from Korvant s.r.o.");
-    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusGreen());
-    w.Devices().btn3->click();
-    EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "The selected device is from Korvant s.r.o.");
+    EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusGreen());
+    Control<QPushButton>(w, "btn3")->click();
+    EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xFA}));
 
     // The title row is no device: a click on it, or the Up key from the first row, keeps the
     // selection; the release tests the row that stays selected.
     ClickRow(2);
     ClickRow(0);
-    EXPECT_EQ(w.Devices().SG1->currentRow(), 2);
-    EXPECT_EQ(w.Devices().SG1->selectionModel()->selectedRows(),
-              QModelIndexList{w.Devices().SG1->model()->index(2, 0)});
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 2);
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->selectionModel()->selectedRows(),
+              QModelIndexList{Control<TStringGrid>(w, "SG1")->model()->index(2, 0)});
     EXPECT_EQ(w.Devices().SRowNo(), 2);
-    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is not a Welkor Zidav station");
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(),
+              "The selected device is not a Welkor Zidav station");
     ClickRow(1);
-    KeyClick(w.Devices().SG1, Qt::Key_Up);
-    EXPECT_EQ(w.Devices().SG1->currentRow(), 1);
+    KeyClick(Control<TStringGrid>(w, "SG1"), Qt::Key_Up);
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 1);
     EXPECT_EQ(w.Devices().SRowNo(), 1);
-    EXPECT_EQ(w.Devices().lbl5->text(), "The selected device is from Korvant s.r.o.");
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "The selected device is from Korvant s.r.o.");
 }
 
 TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
@@ -240,10 +251,10 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
     // The list shrinks; the programmer now stands where the station stood.
     BusPtr->Unplug(other);
     EXPECT_EQ(w.Session().Devices().size(), 3u);
-    EXPECT_EQ(w.Devices().SG1->rowCount(), 5); // the grid keeps the last scan
-    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
-    w.Devices().btnInfo->click();
-    EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 5); // the grid keeps the last scan
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
+    Control<QPushButton>(w, "btnInfo")->click();
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3}));
     EXPECT_TRUE(programmer.WrittenReports().empty());
 
@@ -252,14 +263,14 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
     BusPtr->Unplug(station);
     ASSERT_EQ(w.Session().Devices().size(), 2u);
     EXPECT_EQ(w.Session().Devices()[1]->GetCore(), &pad);
-    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav not connected!");
-    EXPECT_FALSE(w.Devices().btn3->isEnabled());
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav not connected!");
+    EXPECT_FALSE(Control<QPushButton>(w, "btn3")->isEnabled());
     EXPECT_FALSE(w.Devices().BtnSNFunc());
-    EXPECT_EQ(w.Devices().lbl15->text(), "Welkor Zidav not connected!");
+    EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "Welkor Zidav not connected!");
     EXPECT_EQ(w.Settings().BtnReadFunc(), "Welkor Zidav not connected!");
     EXPECT_TRUE(programmer.WrittenReports().empty());
     EXPECT_TRUE(pad.WrittenReports().empty());
-    EXPECT_EQ(w.Devices().SG1->rowCount(), 5);
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 5);
     EXPECT_EQ(w.Devices().SRowNo(), 2);
 }
 
@@ -275,13 +286,13 @@ TEST_F(Startup, ARefreshThatMovesTheChosenDeviceFromItsRowSendsItNothing) {
     ASSERT_TRUE(w.Session().Chosen());
     ASSERT_EQ(w.Session().Chosen()->GetCore(), &second);
     BusPtr->Unplug(first); // the chosen one moves up to row 1 of the next scan
-    w.Devices().btnScan->click();
+    Control<QPushButton>(w, "btnScan")->click();
     EXPECT_EQ(w.Devices().SRowNo(), 2);
-    EXPECT_EQ(w.Devices().SG1->item(1, 3)->text(), "P2");
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 3)->text(), "P2");
     EXPECT_EQ(w.Session().Chosen(), nullptr);
     const std::size_t sent = second.WrittenReports().size();
     EXPECT_FALSE(w.Devices().BtnInfoFunc());
-    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
     EXPECT_EQ(second.WrittenReports().size(), sent);
 
     // Chosen again in its new row, it is asked.
@@ -300,51 +311,51 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
     TWelkorZidavRS& w = Start();
     ASSERT_EQ(w.Devices().SRowNo(), 1);
     BusPtr->Unplug(station);
-    w.Devices().btnScan->click();
-    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav not connected!");
-    EXPECT_EQ(TextColor(w.Devices().lbl5), StatusRed());
-    EXPECT_EQ(w.Devices().SG1->rowCount(), 2);
-    EXPECT_EQ(w.Devices().SG1->item(1, 1)->text(), "Welkor RS programmer");
-    EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
-    EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
+    Control<QPushButton>(w, "btnScan")->click();
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav not connected!");
+    EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2);
+    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 1)->text(), "Welkor RS programmer");
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
     EXPECT_EQ(w.Devices().SRowNo(),
               1); // kept, but it names another device now: nothing is sent to it
     EXPECT_FALSE(w.Context().StationReady);
-    EXPECT_FALSE(w.Settings().btnRead->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(w, "btnRead")->isEnabled());
     EXPECT_EQ(w.Session().Chosen(), nullptr);
     EXPECT_TRUE(BusPtr->Devices()[1]->WrittenReports().empty());
 
     // Plugged back, Refresh finds and reads it again.
     BusPtr->Plug(station);
     station.ClearRequests();
-    w.Devices().btnScan->click();
-    EXPECT_EQ(w.Devices().lbl5->text(), "Welkor Zidav connected and selected");
+    Control<QPushButton>(w, "btnScan")->click();
+    EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
 }
 
 TEST_F(Startup, RefreshReadsTheBlockOfThePageInFront) {
     sim::TSimStation& station = AddStation();
     TWelkorZidavRS& w = Start();
-    w.pgc1->setCurrentIndex(2);
+    Control<QTabWidget>(w, "pgc1")->setCurrentIndex(2);
     QCoreApplication::processEvents();
     station.ClearRequests();
-    w.Devices().btnScan->click();
+    Control<QPushButton>(w, "btnScan")->click();
     ASSERT_EQ(Instructions(station), (std::vector<int>{0xF3, 0x30, 0xFA}));
     EXPECT_EQ(station.DecodedRequests()[1].DATA, "\x02");
-    EXPECT_EQ(w.lbl12->text(), "OK");
-    EXPECT_EQ(w.Settings().edt9->text(), "Barometer");
+    EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt9")->text(), "Barometer");
 }
 
 TEST_F(Startup, RefreshOnTheValuesPageReadsNoBlock) {
     sim::TSimStation& station = AddStation();
     TWelkorZidavRS& w = Start();
-    w.pgc1->setCurrentIndex(4);
+    Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
     QCoreApplication::processEvents();
     station.ClearRequests();
-    w.Devices().btnScan->click();
+    Control<QPushButton>(w, "btnScan")->click();
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
-    EXPECT_EQ(w.lbl12->text(), "");
-    EXPECT_EQ(w.Devices().lbl2->text(), "Welkor Zidav RS, fw 2.14");
+    EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "");
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
 }
 
 TEST_F(Startup, InfoFailureSkipsTheSettingsButNotTheSerialNumber) {
@@ -360,9 +371,9 @@ TEST_F(Startup, InfoFailureSkipsTheSettingsButNotTheSerialNumber) {
         return std::nullopt;
     };
     TWelkorZidavRS& w = Start();
-    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
-    EXPECT_EQ(w.Devices().lbl15->text(), "1234/567");
-    EXPECT_EQ(w.Settings().edt1->text(), "---");
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
+    EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
+    EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "---");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xFA}));
     EXPECT_FALSE(w.ValuesPage().NextPoll());
 }
@@ -386,16 +397,16 @@ TEST_F(Startup, SerialNumberPayloads) {
         station.ReplyOverride = [&c](const wlink::TQueltoFormat97&) {
             return std::optional<sim::TSimStation::TReply>({0, c.Payload});
         };
-        w.Devices().lbl15->setText("---");
+        Control<QLabel>(w, "lbl15")->setText("---");
         EXPECT_TRUE(w.Devices().BtnSNFunc()) << c.Shown;
-        EXPECT_EQ(w.Devices().lbl15->text(), c.Shown);
-        w.Devices().lbl15->setText("---");
-        w.Devices().btn3->click();
-        EXPECT_EQ(w.Devices().lbl15->text(), c.Shown);
+        EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), c.Shown);
+        Control<QLabel>(w, "lbl15")->setText("---");
+        Control<QPushButton>(w, "btn3")->click();
+        EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), c.Shown);
     }
     station.Faults().Active = {sim::TFault::NoReply};
     EXPECT_FALSE(w.Devices().BtnSNFunc());
-    EXPECT_EQ(w.Devices().lbl15->text(), "Error reading S/N");
+    EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "Error reading S/N");
 }
 
 TEST_F(Startup, InfoPayloadsAreShownWholeAsPlainText) {
@@ -417,27 +428,27 @@ TEST_F(Startup, InfoPayloadsAreShownWholeAsPlainText) {
             return std::optional<sim::TSimStation::TReply>({0, c.Payload});
         };
         EXPECT_TRUE(w.Devices().BtnInfoFunc());
-        EXPECT_EQ(w.Devices().lbl2->text(), c.Shown);
-        EXPECT_EQ(w.Devices().lbl2->textFormat(), Qt::PlainText);
+        EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), c.Shown);
+        EXPECT_EQ(Control<QLabel>(w, "lbl2")->textFormat(), Qt::PlainText);
     }
     // An error acknowledge is an answer too: its empty DATA is shown.
     station.ReplyOverride = nullptr;
     station.Faults().Active = {sim::TFault::ErrorAck};
-    w.Devices().lbl2->setText("---");
-    w.Devices().btnInfo->click();
-    EXPECT_EQ(w.Devices().lbl2->text(), "");
+    Control<QLabel>(w, "lbl2")->setText("---");
+    Control<QPushButton>(w, "btnInfo")->click();
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "");
     station.Faults().Active = {sim::TFault::NoReply};
     EXPECT_FALSE(w.Devices().BtnInfoFunc());
-    EXPECT_EQ(w.Devices().lbl2->text(), "Error reading info");
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
 }
 
 TEST_F(Startup, EmptyInfoStillLeadsToTheSettings) {
     sim::TSimStation& station = AddStation();
     station.InfoText = "";
     TWelkorZidavRS& w = Start();
-    EXPECT_EQ(w.Devices().lbl2->text(), "");
+    EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
-    EXPECT_EQ(w.lbl12->text(), "OK");
+    EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
 }
 
 TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
@@ -445,18 +456,18 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
         std::make_unique<TWelkorZidavRS>([]() -> std::unique_ptr<platform::TJvHidDeviceController> {
             throw std::runtime_error("no HID access");
         });
-    Window->ValuesPage().tmr1->stop();
+    Control<QTimer>(*Window, "tmr1")->stop();
     Window->show();
     Window->Init();
     const auto boxes = MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0]->text().startsWith("Init Err e4:")) << boxes[0]->text().toStdString();
     // The English texts were set before the scan failed.
-    EXPECT_EQ(PlainCaption(Window->Devices().btnScan->text()), "Refresh");
+    EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btnScan")->text()), "Refresh");
     EXPECT_FALSE(Window->Context().StationReady);
     // Refresh without a controller finds nothing and does not fail.
-    Window->Devices().btnScan->click();
-    EXPECT_EQ(Window->Devices().lbl5->text(), "Welkor Zidav not connected!");
+    Control<QPushButton>(*Window, "btnScan")->click();
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(), "Welkor Zidav not connected!");
 }
 
 } // namespace
@@ -552,7 +563,7 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
             return;
         }
         user.stop();
-        MainWindow()->pgc1->setCurrentIndex(4);
+        Control<QTabWidget>(*MainWindow(), "pgc1")->setCurrentIndex(4);
         MainWindow()->pnl4MouseUp();
         EXPECT_TRUE(fDebug->isVisible());
         MainWindow()->close();
@@ -631,10 +642,10 @@ TEST_F(Startup, TheTitleSaysWhenTheStationIsSimulatedOrReplayed) {
         Window->show();
         Window->Init();
         EXPECT_EQ(Window->windowTitle(), c.English);
-        Window->cbb7->setCurrentIndex(1);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
         Window->cbb7Change();
         EXPECT_EQ(Window->windowTitle(), c.Czech);
-        Window->cbb7->setCurrentIndex(0);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(0);
         Window->cbb7Change();
         EXPECT_EQ(Window->windowTitle(), c.English);
     }

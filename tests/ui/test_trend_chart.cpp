@@ -28,7 +28,7 @@ protected:
         station.ReplyOverride = testmeasure::MeasuredReplies(Measure);
         Start();
         ASSERT_TRUE(Window->Context().StationReady);
-        Window->pgc1->setCurrentIndex(kValuesPage);
+        Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         const std::string empty =
             testmeasure::Record(0, 0x00, std::string(10, ' '), std::string(10, ' '));
         for (const std::string& value : Values) {
@@ -79,7 +79,7 @@ TEST_F(TrendChart, WithoutAQuantityTheDescriptionStartsWithThePeriod) {
     ASSERT_EQ(Chart().Place(), -1);
     EXPECT_EQ(Chart().Caption(), "no values yet");
     EXPECT_EQ(Chart().accessibleDescription(), "last 10 minutes: no values yet");
-    Window->cbb7->setCurrentIndex(1);
+    Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(Chart().accessibleDescription(),
               QString::fromUtf16(u"posledních 10 minut: zatím bez hodnot"));

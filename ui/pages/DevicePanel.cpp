@@ -113,10 +113,12 @@ void TDevicePanel::Build(QFrame* Pnl3, QFrame* Pnl2, const TImageList& ButtonIma
 }
 
 void TDevicePanel::ConnectHandlers() {
-    FSession.OnDevicesChanged = [this](const std::vector<const platform::TJvHidDevice*>& Before) {
-        HidCtlDeviceChange(Before);
-    };
-    FSession.OnChosenGone = [this] { SelectedDeviceGone(); };
+    connect(&FSession, &station::TStationSession::DevicesChanged, this,
+            [this](const std::vector<const platform::TJvHidDevice*>& Before) {
+                HidCtlDeviceChange(Before);
+            });
+    connect(&FSession, &station::TStationSession::ChosenGone, this,
+            [this] { SelectedDeviceGone(); });
 
     // Refresh, Info and S/N talk to the station: each waits for a running exchange.
     connect(btnScan, &QPushButton::clicked, this,
@@ -182,8 +184,8 @@ void TDevicePanel::btnScanClick() {
     if (!BtnScanFunc()) {
         return;
     }
-    if (BtnInfoFunc() && OnStationAnswered) {
-        OnStationAnswered();
+    if (BtnInfoFunc()) {
+        emit StationAnswered();
     }
     BtnSNFunc();
 }
@@ -234,9 +236,7 @@ void TDevicePanel::SelectedDeviceGone() {
     FContext.StationReady = false;
     lbl2->setEnabled(false);
     lbl15->setEnabled(false);
-    if (OnStationGone) {
-        OnStationGone();
-    }
+    emit StationGone();
 }
 
 bool TDevicePanel::WelHidTestFunc(int I) {
@@ -345,9 +345,7 @@ bool TDevicePanel::BtnScanFunc() {
     btn3->setEnabled(result);
     FContext.StationReady = result;
     FScanned = true;
-    if (OnScanned) {
-        OnScanned(result);
-    }
+    emit Scanned(result);
     if (gone && !result) {
         SelectedDeviceGone();
     }
@@ -397,12 +395,7 @@ bool TDevicePanel::BtnSNFunc() {
 }
 
 bool TDevicePanel::ShowSerial(const station::TTarget& Target) {
-    const auto tellSerial = [this](const QString& Serial) {
-        if (OnSerial) {
-            OnSerial(Serial);
-        }
-    };
-    tellSerial(QString()); // unknown until the station answers
+    emit SerialRead(QString()); // unknown until the station answers
     lbl15->setEnabled(true);
     if (const auto why = FContext.CannotRun(Target)) {
         SetLabelText(lbl15, FContext.Message(*why));
@@ -414,7 +407,7 @@ bool TDevicePanel::ShowSerial(const station::TTarget& Target) {
         return false;
     }
     const std::optional<QString> serial = station::SerialText(reply.Payload);
-    tellSerial(serial.value_or(QString()));
+    emit SerialRead(serial.value_or(QString()));
     SetLabelText(lbl15, serial.value_or(FContext.Message(TMessage::WrongStringLength) +
                                         QStringLiteral(" (%1b)").arg(reply.Payload.size())));
     return true;
@@ -461,6 +454,10 @@ void TDevicePanel::SetLang(int Lang) {
     }
     btnScan->setText(Text(kScanCaption, Lang));
     SG1->setAccessibleName(Text(kDeviceGridName, Lang));
+}
+
+void TDevicePanel::SetTabOrderAfterScan(QWidget* Next) {
+    QWidget::setTabOrder(btnScan, Next);
 }
 
 void TDevicePanel::PaletteChanged() {

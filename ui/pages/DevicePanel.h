@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -19,6 +18,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QWidget;
 class TImageList;
 
 namespace platform {
@@ -35,17 +35,6 @@ public:
     // images from ButtonImages.
     TDevicePanel(station::TStationSession& Session, TPageContext& Context, QFrame* Pnl3,
                  QFrame* Pnl2, const TImageList& ButtonImages);
-
-    // --- What the other pages do when the station comes or goes (wired by the window) ---
-    // A scan ended; Found: it chose a station, whose settings pages are current again.
-    std::function<void(bool Found)> OnScanned;
-    // The station a scan found answered its info: the page in front reads, the poll is armed.
-    std::function<void()> OnStationAnswered;
-    // The chosen station was unplugged: what is shown of it is no longer current.
-    std::function<void()> OnStationGone;
-    // An S/N read ended: the serial number as it gave it; empty when unknown (a recording names
-    // no station that did not answer).
-    std::function<void(const QString& Serial)> OnSerial;
 
     // --- Discovery and selection ---
     void btnScanClick();          // scan; a station found is asked for its info and S/N
@@ -80,6 +69,25 @@ public:
     // The window's colours changed: the status colour is chosen again to stay readable.
     void PaletteChanged();
 
+    // The Tab key reaches Next after Refresh.
+    void SetTabOrderAfterScan(QWidget* Next);
+
+signals:
+    // --- What the other pages do when the station comes or goes (connected by the window) ---
+    // A scan ended; Found: it chose a station, whose settings pages are current again.
+    void Scanned(bool Found);
+    // The station a scan found answered its info: the page in front reads, the poll is armed.
+    void StationAnswered();
+    // The chosen station was unplugged: what is shown of it is no longer current.
+    void StationGone();
+    // An S/N read ended: the serial number as it gave it; empty when unknown (a recording names
+    // no station that did not answer).
+    void SerialRead(const QString& Serial);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
     // --- Controls, named as the window definition names them (also their objectName) ---
     TStringGrid* SG1;     // device grid
     QPushButton* btnScan; // Refresh
@@ -89,10 +97,6 @@ public:
     QPushButton* btn3; // S/N
     QLabel* lbl15;     // serial number
 
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-private:
     void Build(QFrame* Pnl3, QFrame* Pnl2, const TImageList& ButtonImages);
     void ConnectHandlers();
     void SetStatus(TMessage Message, bool Good);

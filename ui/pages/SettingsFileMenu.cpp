@@ -5,6 +5,7 @@
 #include "ui/pages/SettingsFileMenu.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include "station/StationSession.h"
 #include "ui/UiText.h"
 #include "ui/pages/PageContext.h"
+#include "ui/pages/PageControls.h"
 
 namespace ui {
 
@@ -128,11 +130,44 @@ QString BlockNames(const std::vector<int>& Blocks) {
     return names.join(QStringLiteral(", "));
 }
 
+// The menu's own dialogs: the file dialog and message boxes over the window of Anchor, in the
+// language in force.
+class TBoxDialogs final : public TFileMenuDialogs {
+public:
+    TBoxDialogs(const QWidget* Anchor, const TPageContext& Context)
+        : FAnchor(Anchor), FContext(Context) {}
+
+    QString ChooseFile(bool Save) override {
+        return Save ? QFileDialog::getSaveFileName(Window(), Text(kSave, FContext.Lang), QString(),
+                                                   Text(kFilter, FContext.Lang))
+                    : QFileDialog::getOpenFileName(Window(), Text(kLoad, FContext.Lang), QString(),
+                                                   Text(kFilter, FContext.Lang));
+    }
+    bool ConfirmLoad(const QString& Question) override {
+        return QMessageBox::question(Window(), Window()->windowTitle(), Question,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) == QMessageBox::Yes;
+    }
+    void ShowFileResult(bool Ok, const QString& Message) override {
+        if (Ok) {
+            QMessageBox::information(Window(), Window()->windowTitle(), Message);
+        } else {
+            QMessageBox::warning(Window(), Window()->windowTitle(), Message);
+        }
+    }
+
+private:
+    QWidget* Window() const { return FAnchor->window(); }
+
+    const QWidget* FAnchor;
+    const TPageContext& FContext;
+};
+
 } // namespace
 
 TSettingsFileMenu::TSettingsFileMenu(station::TStationSession& Session, TPageContext& Context,
                                      QWidget* Bar)
-    : QObject(Bar), FSession(Session), FContext(Context) {
+    : QObject(Bar), FSession(Session), FContext(Context), FBar(Bar) {
     // At the right end of the identity bar, where no control of the window stands.
     btnSettingsFile = new QToolButton(Bar);
     btnSettingsFile->setObjectName("btnSettingsFile");
@@ -156,34 +191,27 @@ TSettingsFileMenu::TSettingsFileMenu(station::TStationSession& Session, TPageCon
     const bool quick = RememberedQuick();
     actQuickExchanges->setChecked(quick);
     FSession.SetQuick(quick);
-    ChooseFile = [this](bool Save) {
-        return Save ? QFileDialog::getSaveFileName(Window(), Text(kSave, FContext.Lang), QString(),
-                                                   Text(kFilter, FContext.Lang))
-                    : QFileDialog::getOpenFileName(Window(), Text(kLoad, FContext.Lang), QString(),
-                                                   Text(kFilter, FContext.Lang));
-    };
-    ConfirmLoad = [this](const QString& Question) {
-        return QMessageBox::question(Window(), Window()->windowTitle(), Question,
-                                     QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No) == QMessageBox::Yes;
-    };
-    ShowFileResult = [this](bool Ok, const QString& Message) {
-        if (Ok) {
-            QMessageBox::information(Window(), Window()->windowTitle(), Message);
-        } else {
-            QMessageBox::warning(Window(), Window()->windowTitle(), Message);
-        }
-    };
+    FDialogs = std::make_unique<TBoxDialogs>(btnSettingsFile, FContext);
+    Bar->installEventFilter(this);
 }
 
-QWidget* TSettingsFileMenu::Window() const {
-    return btnSettingsFile->window();
+TSettingsFileMenu::~TSettingsFileMenu() = default;
+
+void TSettingsFileMenu::SetDialogs(std::unique_ptr<TFileMenuDialogs> Dialogs) {
+    FDialogs = std::move(Dialogs);
 }
 
-void TSettingsFileMenu::ButtonState() const {
-    if (ShowButtonState) {
-        ShowButtonState();
+bool TSettingsFileMenu::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FBar && Event->type() == QEvent::Resize) {
+        // Anchored as designed, should a window manager give the window another size than the
+        // one it asks for: the menu's button top right.
+        btnSettingsFile->move(530 + FBar->width() - kDesignWidth, 6);
     }
+    return QObject::eventFilter(Watched, Event);
+}
+
+void TSettingsFileMenu::ButtonState() {
+    emit ActivityChanged();
 }
 
 void TSettingsFileMenu::SetLang(int Lang) {
@@ -209,7 +237,7 @@ void TSettingsFileMenu::QuickForThisRun() {
 }
 
 void TSettingsFileMenu::SaveSettingsClick() {
-    const QString file = ChooseFile(true);
+    const QString file = FDialogs->ChooseFile(true);
     if (!file.isEmpty()) {
         const station::TTarget target = FContext.Target();
         FSession.RunWhenFree([this, file, target] { SaveTo(file, target); });
@@ -217,7 +245,7 @@ void TSettingsFileMenu::SaveSettingsClick() {
 }
 
 void TSettingsFileMenu::LoadSettingsClick() {
-    const QString file = ChooseFile(false);
+    const QString file = FDialogs->ChooseFile(false);
     if (file.isEmpty()) {
         return;
     }
@@ -234,7 +262,7 @@ bool TSettingsFileMenu::SaveSettingsTo(const QString& FileName) {
 
 bool TSettingsFileMenu::SaveTo(const QString& FileName, const station::TTarget& Target) {
     const auto done = [this](bool Ok, const QString& Message) {
-        ShowFileResult(Ok, Message);
+        FDialogs->ShowFileResult(Ok, Message);
         return Ok;
     };
     if (FSession.Left(Target)) {
@@ -300,14 +328,16 @@ TSettingsFileMenu::CheckFile(const QString& FileName) {
     const auto text = station::ReadSettingsFileText(FileName, kind, error);
     const auto file = text ? station::ParseSettingsFile(*text, kind, error) : std::nullopt;
     if (!file) {
-        ShowFileResult(false, Text(kNotAFile, FContext.Lang)
-                                  .arg(FileName, NotAFileReason(kind, error, FContext.Lang)));
+        FDialogs->ShowFileResult(false,
+                                 Text(kNotAFile, FContext.Lang)
+                                     .arg(FileName, NotAFileReason(kind, error, FContext.Lang)));
         return nullptr;
     }
     QStringList errors;
     auto checked = station::CheckSettingsFile(*file, errors);
     if (!checked) {
-        ShowFileResult(false, Text(kBadFields, FContext.Lang).arg(FileName, errors.join(u'\n')));
+        FDialogs->ShowFileResult(false,
+                                 Text(kBadFields, FContext.Lang).arg(FileName, errors.join(u'\n')));
         return nullptr;
     }
     return std::make_shared<const TLoadFile>(TLoadFile{FileName, file->Serial, *checked});
@@ -315,7 +345,7 @@ TSettingsFileMenu::CheckFile(const QString& FileName) {
 
 bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& Target) {
     const auto done = [this](bool Ok, const QString& Message) {
-        ShowFileResult(Ok, Message);
+        FDialogs->ShowFileResult(Ok, Message);
         return Ok;
     };
     const QString& FileName = File.Name;
@@ -354,7 +384,8 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
     }
     // Another station's file is loaded only when the user says so for that reason alone.
     if (plan.OtherStation &&
-        !ConfirmLoad(Text(kOtherStation, FContext.Lang).arg(FileName, File.Serial, serial))) {
+        !FDialogs->ConfirmLoad(
+            Text(kOtherStation, FContext.Lang).arg(FileName, File.Serial, serial))) {
         return done(false, Text(kNotLoaded, FContext.Lang));
     }
     QStringList lines;
@@ -363,7 +394,8 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
                      .arg(station::BlockKey(d.Block), d.Field, station::ShowValue(d.Station),
                           station::ShowValue(d.Wanted));
     }
-    if (!ConfirmLoad(Text(kConfirm, FContext.Lang).arg(FileName, serial, lines.join(u'\n')))) {
+    if (!FDialogs->ConfirmLoad(
+            Text(kConfirm, FContext.Lang).arg(FileName, serial, lines.join(u'\n')))) {
         return done(false, Text(kNotLoaded, FContext.Lang));
     }
 
@@ -371,9 +403,7 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
         station::RestoreBlocks(Target.Device, File.Checked, differing);
     writing.End();
     // The page in front shows what the station holds now.
-    if (ShowPageRead) {
-        ShowPageRead();
-    }
+    emit StationWritten();
     ButtonState();
     if (!result.Ok()) {
         QString why = result.Failure.Step == station::TWriteResult::WriteFailed

@@ -9,7 +9,6 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -25,6 +24,19 @@ namespace ui {
 
 struct TPageContext;
 
+// What the File menu asks the user and shows them. The menu's own are the file dialog and message
+// boxes; tests put answers of their own in their place (SetDialogs).
+class TFileMenuDialogs {
+public:
+    virtual ~TFileMenuDialogs() = default;
+    // The file to save to (Save) or to load; empty when none was chosen.
+    virtual QString ChooseFile(bool Save) = 0;
+    // A yes/no question before a load writes.
+    virtual bool ConfirmLoad(const QString& Question) = 0;
+    // The outcome of a save or load.
+    virtual void ShowFileResult(bool Ok, const QString& Message) = 0;
+};
+
 class TSettingsFileMenu : public QObject {
     Q_OBJECT
 
@@ -32,6 +44,7 @@ public:
     // Builds the menu's button in Bar (the identity bar) and takes the remembered Quick
     // exchanges setting into the session.
     TSettingsFileMenu(station::TStationSession& Session, TPageContext& Context, QWidget* Bar);
+    ~TSettingsFileMenu() override;
 
     // Ask for a file, then save or load as below. The device selected then is the one used, also
     // when the station is busy and the command waits its turn; Load reads and checks the file
@@ -56,36 +69,39 @@ public:
 
     void SetLang(int Lang);
 
-    // Asks the user for the file to save to (Save) or to load (file dialog; tests answer it
-    // themselves); empty when none was chosen.
-    std::function<QString(bool Save)> ChooseFile;
-    // Asks the user a yes/no question (message box; tests answer it themselves).
-    std::function<bool(const QString& Question)> ConfirmLoad;
-    // Shows the outcome of a save or load (message box; tests look at it themselves).
-    std::function<void(bool Ok, const QString& Message)> ShowFileResult;
-    // Sets the state of the Read and Write buttons anew (the settings pages).
-    std::function<void()> ShowButtonState;
-    // Reads the settings page in front again and shows the outcome (the settings pages).
-    std::function<void()> ShowPageRead;
+    // What the menu asks and shows from now on, in place of its own dialogs.
+    void SetDialogs(std::unique_ptr<TFileMenuDialogs> Dialogs);
 
+signals:
+    // A save or load began or ended its reads and writes: the Read and Write buttons follow (the
+    // settings pages).
+    void ActivityChanged();
+    // A load wrote to the station: the settings page in front reads what it holds now (the
+    // settings pages).
+    void StationWritten();
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override; // the bar's resizes
+
+private:
     // --- Controls (also their objectName) ---
     QToolButton* btnSettingsFile; // "File": the menu
     QAction* actSaveSettings;     // "Save settings…"
     QAction* actLoadSettings;     // "Load settings…"
     QAction* actQuickExchanges;   // "Quick exchanges", checkable
 
-private:
     struct TLoadFile; // a settings file read and checked, as a load keeps it for its turn
     bool SaveTo(const QString& FileName, const station::TTarget& Target);
     // The file part of a load; null, with the outcome shown, when the file is refused.
     std::shared_ptr<const TLoadFile> CheckFile(const QString& FileName);
     // The station part of a load: difference, confirmation, verified writes.
     bool LoadInto(const TLoadFile& File, const station::TTarget& Target);
-    void ButtonState() const;
-    QWidget* Window() const;
+    void ButtonState();
 
     station::TStationSession& FSession;
     TPageContext& FContext;
+    QWidget* FBar;
+    std::unique_ptr<TFileMenuDialogs> FDialogs;
 };
 
 } // namespace ui

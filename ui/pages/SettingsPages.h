@@ -101,6 +101,10 @@ public:
     // they are; the Sensor B and C pages take the captions of Sensor A in any case.
     void SetLang(int Lang);
 
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override; // the fields' key releases
+
+private:
     // --- Controls, named as the window definition names them (also their objectName) ---
     QWidget* ts1; // Communication
     QLabel* lbl6;
@@ -151,10 +155,6 @@ public:
     QPushButton* btnRead;  // on the bottom panel
     QPushButton* btnWrite; // on the bottom panel
 
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override; // the fields' key releases
-
-private:
     void BuildPages();
     // A Read pressed for Page, in its turn.
     void RunRead(int Page, const station::TTarget& Target);

@@ -172,6 +172,7 @@ void TTrendPanel::RecordPoll(const TValues& Values, std::int64_t TimeMs) {
         const QString error = FaultText(fault, FLang);
         const QString file = FRecorder->FileName();
         FRecorder.reset();
+        emit RecordingChanged(false);
         btnRecord->setText(Text(kRecord, FLang));
         ShowRecordProblem(Text(kRecordFailed, FLang).arg(error), file, error);
         if (fDebug != nullptr) {
@@ -265,6 +266,7 @@ bool TTrendPanel::StartRecording(const QString& FileName) {
         return false;
     }
     FRecorder = std::move(recorder);
+    emit RecordingChanged(true);
     btnRecord->setText(Text(kStopRecord, FLang));
     ShowRecordState();
     return true;
@@ -288,6 +290,7 @@ void TTrendPanel::ShowRecordProblem(const QString& Message, const QString& FileN
 
 void TTrendPanel::StopRecording() {
     FRecorder.reset();
+    emit RecordingChanged(false);
     btnRecord->setText(Text(kRecord, FLang));
     ShowRecordState();
 }

@@ -30,13 +30,6 @@ public:
     explicit TTrendPanel(QFrame* Panel);
     ~TTrendPanel();
 
-    // --- Controls, named as their objectName ---
-    TTrendChart* trendChart;  // the chart
-    QComboBox* trendQuantity; // picks the value place shown
-    QComboBox* trendPeriod;   // 10 minutes, 1 hour, 24 hours
-    QPushButton* btnRecord;   // "Record…" / "Stop recording"
-    QLabel* lblRecord;        // recording state: file name, rows written, or the error
-
     // Takes the poll that just ended, as its values show, into the chart's history and the
     // recording.
     void AfterPoll(const TValues& Values);
@@ -55,7 +48,18 @@ public:
 
     void SetLang(int Lang);
 
+signals:
+    // Recording started (On) or stopped, by the user or because the file failed.
+    void RecordingChanged(bool On);
+
 private:
+    // --- Controls, named as their objectName ---
+    TTrendChart* trendChart;  // the chart
+    QComboBox* trendQuantity; // picks the value place shown
+    QComboBox* trendPeriod;   // 10 minutes, 1 hour, 24 hours
+    QPushButton* btnRecord;   // "Record…" / "Stop recording"
+    QLabel* lblRecord;        // recording state: file name, rows written, or the error
+
     void FillTrendQuantities();
     void ShowRecordState();
     void RecordPoll(const TValues& Values, std::int64_t TimeMs); // the rows of the poll

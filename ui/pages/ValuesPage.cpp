@@ -97,7 +97,7 @@ QString QuantityName(int Typ, int Lang) {
 
 TValuesPage::TValuesPage(station::TStationSession& Session, TPageContext& Context, QTabWidget* Tabs,
                          const TImageList* Icons)
-    : FSession(Session), FContext(Context), FTabs(Tabs), FIcons(Icons) {
+    : QObject(Tabs), FSession(Session), FContext(Context), FTabs(Tabs), FIcons(Icons) {
     // The values grid, a panel below it, the poll progress at the bottom.
     ts5 = new QWidget;
     ts5->setObjectName("ts5");
@@ -129,8 +129,8 @@ TValuesPage::TValuesPage(station::TStationSession& Session, TPageContext& Contex
     DG1->installEventFilter(new TPressWatch(DG1, [this](QPoint At) {
         int col = -1;
         int channel = -1;
-        if (DG1->MouseToCell(At.x(), At.y(), col, channel) && col > 0 && OnValueClick) {
-            OnValueClick(channel, col - 1);
+        if (DG1->MouseToCell(At.x(), At.y(), col, channel) && col > 0) {
+            emit ValueClicked(channel, col - 1);
         }
     }));
     SetLang(0);
@@ -149,20 +149,20 @@ TValuesPage::TValuesPage(station::TStationSession& Session, TPageContext& Contex
     tmr1->start();
 }
 
-TValuesPage::~TValuesPage() {
-    // The controls outlive the page by a little: the window's widgets go after its pages.
-    tmr1->stop();
-    DG1->OnDrawCell = nullptr;
-    DG1->OnMouseMove = nullptr;
-    DG1->OnCellText = nullptr;
-}
-
 void TValuesPage::FormCreate() {
     for (auto& slot : MeVal) {
         for (TValRec& value : slot) {
             value = TValRec{0, 0xFF, QStringLiteral("    - X - "), QString()};
         }
     }
+}
+
+bool TValuesPage::Shown() const {
+    return FTabs->currentWidget() == ts5;
+}
+
+void TValuesPage::AnnounceGrid() {
+    DG1->AnnounceChanges();
 }
 
 void TValuesPage::ShowReset() {
@@ -181,7 +181,7 @@ void TValuesPage::StopPolling() {
 
 void TValuesPage::PageChanged() {
     if (FTabs->currentWidget() != ts5) {
-        if (!(Recording && Recording())) {
+        if (!FRecording) {
             StopPolling();
         }
     } else if (FContext.StationReady) {
@@ -197,9 +197,7 @@ void TValuesPage::BtnMeasureFunc() {
         ~TPollEnd() {
             Page->DG1->update(); // whatever the outcome
             Page->DG1->AnnounceChanges();
-            if (Page->OnPollEnd) {
-                Page->OnPollEnd(Answered, AnyValues);
-            }
+            emit Page->PollEnded(Answered, AnyValues);
         }
     } pollEnd{this};
 
@@ -246,7 +244,7 @@ void TValuesPage::tmr1Timer() {
         return;
     }
     // Off the values page polls stop, unless they are being recorded: a recording records.
-    if (FTabs->currentWidget() != ts5 && !(Recording && Recording())) {
+    if (FTabs->currentWidget() != ts5 && !FRecording) {
         StopPolling(); // until it is armed again
         return;
     }

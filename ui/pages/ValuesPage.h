@@ -62,17 +62,15 @@ public:
     using TTime = wlink::TClock::time_point;
 
     // Builds the page and adds it to Tabs, after the settings pages whose captions label the
-    // grid's rows. Icons: the quantity icons, indexed by Typ (the window keeps them).
+    // grid's rows; Tabs owns it. Icons: the quantity icons, indexed by Typ (the window keeps
+    // them).
     TValuesPage(station::TStationSession& Session, TPageContext& Context, QTabWidget* Tabs,
                 const TImageList* Icons);
-    ~TValuesPage();
 
-    // --- Controls, named as the window definition names them (also their objectName) ---
-    QWidget* ts5;      // "Actual values"
-    TDrawGrid* DG1;    // values grid
-    QFrame* pnl5;      // below the grid: the trend chart and the recording
-    QProgressBar* pb1; // poll progress 0..3
-    QTimer* tmr1;      // 300 ms poll rhythm
+    // This page is the tab in front.
+    bool Shown() const;
+    // Where the trend chart and the recording go, below the grid (pnl5).
+    QFrame* TrendArea() const { return pnl5; }
 
     // --- The poll ---
     void tmr1Timer();      // polls when a poll is due and the station is idle
@@ -106,21 +104,32 @@ public:
 
     void SetLang(int Lang);
 
-    // --- Wired by the window ---
+    // Polls are being recorded: they go on off this page. Off until told.
+    void SetRecording(bool On) { FRecording = On; }
+    // The grid's cells are announced anew to screen readers (in the language in force).
+    void AnnounceGrid();
+
+signals:
     // A poll ended, whatever its outcome. Answered: some channel answered at all; AnyValues: some
-    // channel's values were taken.
-    std::function<void(bool Answered, bool AnyValues)> OnPollEnd;
-    // Polls are being recorded: they go on off this page.
-    std::function<bool()> Recording;
+    // channel's values were taken. Values() holds what it took.
+    void PollEnded(bool Answered, bool AnyValues);
     // The user clicked the value cell of Channel (0..2), Slot (0..2).
-    std::function<void(int Channel, int Slot)> OnValueClick;
+    void ValueClicked(int Channel, int Slot);
 
 private:
+    // --- Controls, named as the window definition names them (also their objectName) ---
+    QWidget* ts5;      // "Actual values"
+    TDrawGrid* DG1;    // values grid
+    QFrame* pnl5;      // below the grid: the trend chart and the recording
+    QProgressBar* pb1; // poll progress 0..3
+    QTimer* tmr1;      // 300 ms poll rhythm
+
     station::TStationSession& FSession;
     TPageContext& FContext;
     QTabWidget* FTabs;
     const TImageList* FIcons;
     int FLang = 0;
+    bool FRecording = false;
     std::optional<TTime> FNextPoll; // the next poll is due after this moment
     TValues MeVal;
     bool DG1AnyChange = false;
