@@ -13,7 +13,7 @@
 
 #include "ctl/CtlTool.h"
 #include "tests/ui/StartupFixture.h"
-#include "ui/Startup.h"
+#include "app/Startup.h"
 
 // Failures show texts, not the bytes of a QString.
 void PrintTo(const QString& Text, std::ostream* Out) {

@@ -21,7 +21,7 @@
 #include "tests/common/FullDisk.h"
 #include "tests/common/NonRegularFiles.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/Startup.h"
+#include "app/Startup.h"
 
 namespace {
 

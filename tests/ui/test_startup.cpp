@@ -6,7 +6,7 @@
 #include <QTableWidget>
 
 #include "StartupFixture.h"
-#include "ui/Startup.h"
+#include "app/Startup.h"
 #include "ui/UiText.h"
 
 #include <QDir>

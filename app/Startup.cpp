@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/Startup.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
