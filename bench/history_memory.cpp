@@ -58,10 +58,10 @@ int main(int argc, char* argv[]) {
     auto bus = std::make_unique<sim::TSimBus>(clock);
     bus->AddStation(L"WZ-0001");
     TfDebug debug;
-    fDebug = &debug;
     {
         TWelkorZidavRS window(
             [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); });
+        window.SetDebugWindow(&debug);
         window.ValuesPage().tmr1->stop(); // ticks come from the loop below, on the program clock
         window.show();
         window.Init();
@@ -91,7 +91,6 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    fDebug = nullptr;
     wlink::SetProgramClock(nullptr);
     return 0;
 }

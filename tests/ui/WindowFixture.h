@@ -39,12 +39,10 @@ protected:
         BusPtr = Bus.get();
         Debug = std::make_unique<TfDebug>();
         Debug->resize(356, 13 * 200); // room for a long trace
-        fDebug = Debug.get();
     }
 
     void TearDown() override {
         Window.reset();
-        fDebug = nullptr;
         Debug.reset();
         Bus.reset();
         wlink::SetProgramClock(nullptr);
@@ -54,6 +52,7 @@ protected:
     TWelkorZidavRS& MakeWindow() {
         Window = std::make_unique<TWelkorZidavRS>(
             [this] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus)); });
+        Window->SetDebugWindow(Debug.get());
         Window->ValuesPage().tmr1->stop(); // tests drive tmr1Timer themselves
         return *Window;
     }
