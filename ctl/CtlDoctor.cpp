@@ -326,22 +326,23 @@ TCheckResult CheckOpen(TSession& S, const platform::TJvHidDevice& Device, int In
 
 // What doctor cannot check on this system.
 std::vector<TCheckResult> NotCheckedHere() {
-    std::vector<TCheckResult> unchecked;
-    for (const QString& what : {
-             QStringLiteral("programs that are not ours: they take no lock, and may use the "
-                            "station together with ours"),
+    const QStringList what = {
+        QStringLiteral("programs that are not ours: they take no lock, and may use the station "
+                       "together with ours"),
 #if defined(_WIN32)
-                 QStringLiteral("programs of ours in another user's session: the lock is the "
-                                "session's own"),
-                 QStringLiteral("which of our programs holds the lock (Windows does not tell)"),
-                 QStringLiteral("the USB driver below the HID class (Device Manager, devmgmt.msc, "
-                                "shows it)"),
+        QStringLiteral("programs of ours in another user's session: the lock is the session's "
+                       "own"),
+        QStringLiteral("which of our programs holds the lock (Windows does not tell)"),
+        QStringLiteral("the USB driver below the HID class (Device Manager, devmgmt.msc, shows "
+                       "it)"),
 #else
-             QStringLiteral("which of our programs holds the lock"),
-             QStringLiteral("the system's permissions on the device, other than by opening it"),
+        QStringLiteral("which of our programs holds the lock"),
+        QStringLiteral("the system's permissions on the device, other than by opening it"),
 #endif
-         }) {
-        unchecked.push_back({what, TCheckState::NotChecked, {}, {}});
+    };
+    std::vector<TCheckResult> unchecked;
+    for (const QString& w : what) {
+        unchecked.push_back({w, TCheckState::NotChecked, {}, {}});
     }
     return unchecked;
 }
