@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "ui/Startup.h"
+#include "app/Startup.h"
 
 int main(int argc, char* argv[]) {
     // --help and --version are answered before anything needs a display.

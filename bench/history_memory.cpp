@@ -58,10 +58,10 @@ int main(int argc, char* argv[]) {
     auto bus = std::make_unique<sim::TSimBus>(clock);
     bus->AddStation(L"WZ-0001");
     TfDebug debug;
-    fDebug = &debug;
     {
         TWelkorZidavRS window(
             [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); });
+        window.SetDebugWindow(&debug);
         window.findChild<QTimer*>("tmr1")
             ->stop(); // ticks come from the loop below, on the program clock
         window.show();
@@ -92,7 +92,6 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    fDebug = nullptr;
     wlink::SetProgramClock(nullptr);
     return 0;
 }

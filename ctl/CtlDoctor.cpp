@@ -5,11 +5,12 @@
 // station's HID interface, the lock our programs take on it, and whether it opens; what cannot be
 // checked there is said.
 
-#include "ctl/CtlSession.h"
+#include "ctl/CtlDoctor.h"
 
 #include <QJsonArray>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/DeviceLock.h"
 #include "station/StationJobs.h"
@@ -41,51 +42,12 @@ using namespace station;
 
 namespace {
 
-struct TCheck {
-    QString Name;
-    bool Ok = true;
-    QString Detail;
-    QStringList Fix; // commands, in order
-};
+TCheckResult Ok(const QString& Name, const QString& Detail) {
+    return {Name, TCheckState::Ok, Detail, {}};
+}
 
-// Prints the checks (or the one JSON object) and gives the exit code. Unchecked: what this system
-// does not let the tool check, said after the checks.
-int Report(const std::vector<TCheck>& Checks, const QStringList& Unchecked, const TOutput& Out) {
-    bool allOk = true;
-    QJsonArray json;
-    for (const TCheck& c : Checks) {
-        allOk = allOk && c.Ok;
-        json.append(QJsonObject{{"check", c.Name},
-                                {"ok", c.Ok},
-                                {"detail", c.Detail},
-                                {"fix", QJsonArray::fromStringList(c.Fix)}});
-        if (!Out.Json()) {
-            Out.Line(
-                QStringLiteral("%1 %2: %3")
-                    .arg(c.Ok ? QStringLiteral("ok  ") : QStringLiteral("FAIL"), c.Name, c.Detail));
-            for (const QString& f : c.Fix) {
-                Out.Line(QStringLiteral("       ") + f);
-            }
-        }
-    }
-    if (Out.Json()) {
-        QJsonObject object{{"ok", allOk}, {"checks", json}};
-        if (!Unchecked.isEmpty()) {
-            object.insert("not_checked", QJsonArray::fromStringList(Unchecked));
-        }
-        Out.Object(object);
-        return allOk ? kExitOk : kExitStation;
-    }
-    if (!Unchecked.isEmpty()) {
-        Out.Line(QStringLiteral("Not checked here:"));
-        for (const QString& u : Unchecked) {
-            Out.Line(QStringLiteral("  - ") + u);
-        }
-    }
-    if (allOk) {
-        Out.Line(QStringLiteral("Everything looks right."));
-    }
-    return allOk ? kExitOk : kExitStation;
+TCheckResult Problem(const QString& Name, const QString& Detail, const QStringList& Fix = {}) {
+    return {Name, TCheckState::Problem, Detail, Fix};
 }
 
 // The indexes of the stations among Devices.
@@ -102,7 +64,7 @@ std::vector<int> Stations(const std::vector<platform::TJvHidDevice*>& Devices) {
 // The failed "station" check when no device is a station: how many devices there are, and those
 // that come near (the maker's other devices; devices that give no strings, which the programs
 // cannot tell from a station).
-TCheck NoStation(const std::vector<platform::TJvHidDevice*>& Devices, const QString& Fix) {
+TCheckResult NoStation(const std::vector<platform::TJvHidDevice*>& Devices, const QString& Fix) {
     QString detail =
         QStringLiteral("no Welkor Zidav station among %1 HID devices").arg(Devices.size());
     QStringList maker;
@@ -123,17 +85,14 @@ TCheck NoStation(const std::vector<platform::TJvHidDevice*>& Devices, const QStr
                                  "recognised")
                       .arg(nameless);
     }
-    return {QStringLiteral("station"), false, detail, {Fix}};
+    return Problem(QStringLiteral("station"), detail, {Fix});
 }
 
 // The "station" check of a station found: where, and its serial number.
-TCheck Found(const platform::TJvHidDevice& Device, const QString& What) {
-    return {QStringLiteral("station"),
-            true,
-            QStringLiteral("%1%2, serial %3")
-                .arg(What, QString::fromStdString(Device.DevicePath()),
-                     QString::fromStdWString(Device.SerialNumber())),
-            {}};
+TCheckResult Found(const platform::TJvHidDevice& Device, const QString& What) {
+    return Ok(QStringLiteral("station"), QStringLiteral("%1%2, serial %3")
+                                             .arg(What, QString::fromStdString(Device.DevicePath()),
+                                                  QString::fromStdWString(Device.SerialNumber())));
 }
 
 #if defined(__linux__)
@@ -183,6 +142,103 @@ QStringList Holders(const std::string& Path) {
     return holders;
 }
 
+// The steps after a rule changed that make udev apply it to a node already there.
+constexpr QLatin1String kReload("sudo udevadm control --reload-rules");
+constexpr QLatin1String kTrigger("sudo udevadm trigger --subsystem-match=hidraw --action=change");
+constexpr QLatin1String kReplug("(or unplug the station and plug it in again)");
+
+// The "udev rule" check: the rule in one of RuleDirs, else where it is (InstalledRule, left in
+// the install prefix) or what it says, and how it gets where udev reads it.
+TCheckResult CheckRule(const std::vector<std::string>& RuleDirs, const QString& InstalledRule) {
+    const QString ruleName = QString::fromLatin1(kRuleFileName);
+    for (const std::string& dir : RuleDirs) {
+        const QString path = QString::fromStdString(dir) + QLatin1Char('/') + ruleName;
+        if (QFileInfo::exists(path)) {
+            return Ok(QStringLiteral("udev rule"), QStringLiteral("installed: %1").arg(path));
+        }
+    }
+    TCheckResult rule = Problem(QStringLiteral("udev rule"), {});
+    if (QFileInfo::exists(InstalledRule)) {
+        rule.Detail = QStringLiteral("%1 is installed, but udev reads rules only from %2")
+                          .arg(InstalledRule, QStringLiteral("/etc/udev/rules.d, "
+                                                             "/run/udev/rules.d and "
+                                                             "/usr/lib/udev/rules.d"));
+        rule.Fix << QStringLiteral("sudo install -m 644 %1 /etc/udev/rules.d/").arg(InstalledRule);
+    } else {
+        rule.Detail = QStringLiteral("no %1 in any udev rules folder").arg(ruleName);
+        rule.Fix << QStringLiteral("echo '%1' | sudo tee /etc/udev/rules.d/%2")
+                        .arg(QString::fromLatin1(kRuleLine), ruleName);
+    }
+    rule.Fix << kReload << kTrigger << kReplug;
+    return rule;
+}
+
+// The "udev daemon" note, only where it does not run.
+std::optional<TCheckResult> CheckUdevDaemon() {
+    if (::access("/run/udev/control", F_OK) == 0) {
+        return std::nullopt;
+    }
+    return Ok(QStringLiteral("udev daemon"),
+              QStringLiteral("not running on this machine (a container?); rules take effect "
+                             "where it runs"));
+}
+
+// The fix of a node the user may not open. With the rule in place (RuleOk) it was not applied to
+// this node yet, or this session is not the active local one that uaccess serves.
+QStringList PermissionFix(const QString& Path, bool RuleOk) {
+    if (!RuleOk) {
+        return {QStringLiteral("install the udev rule (see above)")};
+    }
+    return {kReload,
+            kTrigger,
+            kReplug,
+            QStringLiteral("getfacl %1   # your user should be listed").arg(Path),
+            QStringLiteral("# uaccess serves the user of the active local session only; over "
+                           "ssh use a group rule:"),
+            QStringLiteral("echo '%1' | sudo tee /etc/udev/rules.d/71-welkor-zidav-group.rules")
+                .arg(QString::fromLatin1(kGroupRuleLine)),
+            QStringLiteral("sudo usermod -aG plugdev $USER   # then log in again")};
+}
+
+// The fix of a node another program holds: the programs that hold it, and how to end them.
+void AddHolders(TCheckResult& Node, const std::string& Path) {
+    const QStringList holders = Holders(Path);
+    Node.Detail += holders.isEmpty()
+                       ? QString()
+                       : QStringLiteral("; held by ") + holders.join(QStringLiteral(", "));
+    Node.Fix << QStringLiteral("close the other program that uses the station (the configurator "
+                               "window, another welkor-zidav-ctl)");
+    for (const QString& h : holders) {
+        Node.Fix << QStringLiteral("kill %1").arg(h.section(QLatin1Char(' '), 0, 0));
+    }
+}
+
+// The "device node" check of the station Device, at Index in the device list: its mode and
+// owner, and whether it opens and locks the way the programs open it; RuleOk: the rule check
+// passed.
+TCheckResult CheckNode(TSession& S, const platform::TJvHidDevice& Device, int Index, bool RuleOk) {
+    const QString path = QString::fromStdString(Device.DevicePath());
+    struct stat st {};
+    QString about;
+    if (::stat(Device.DevicePath().c_str(), &st) == 0) {
+        about = QStringLiteral(" (mode %1, owner %2)")
+                    .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
+                    .arg(Owner(st));
+    }
+    if (S.Claim(Index) || Device.LastError().empty()) {
+        return Ok(QStringLiteral("device node"),
+                  QStringLiteral("%1 opens for reading and writing%2").arg(path, about));
+    }
+    const QString reason = QString::fromStdString(Device.LastError());
+    TCheckResult node = Problem(QStringLiteral("device node"), reason + about);
+    if (reason.startsWith(QLatin1String(platform::kPermissionDeniedText))) {
+        node.Fix = PermissionFix(path, RuleOk);
+    } else if (reason.startsWith(QLatin1String(platform::kInUseText))) {
+        AddHolders(node, Device.DevicePath());
+    }
+    return node;
+}
+
 #elif defined(_WIN32)
 
 // The programs of ours running in this session but this one, as "PID (name)": one of them holds
@@ -210,199 +266,65 @@ QStringList OurPrograms() {
 }
 #endif
 
-} // namespace
+#if !defined(__linux__)
 
-#if defined(__linux__)
-
-int CmdDoctor(TSession& S, const TCtlEnv& Env, const TOutput& Out) {
-    std::vector<TCheck> checks;
-    const QString ruleName = QString::fromLatin1(kRuleFileName);
-    const std::vector<std::string> ruleDirs =
-        Env.RuleDirs.empty() ? SystemRuleDirs() : Env.RuleDirs;
-    const QString prefix = QString::fromStdString(
-        Env.InstallPrefix.empty() ? std::string(WELKOR_INSTALL_PREFIX) : Env.InstallPrefix);
-    const QString installedRule = prefix + QStringLiteral("/lib/udev/rules.d/") + ruleName;
-
-    // The rule.
-    TCheck rule{QStringLiteral("udev rule"), false, {}, {}};
-    for (const std::string& dir : ruleDirs) {
-        const QString path = QString::fromStdString(dir) + QLatin1Char('/') + ruleName;
-        if (QFileInfo::exists(path)) {
-            rule.Ok = true;
-            rule.Detail = QStringLiteral("installed: %1").arg(path);
-            break;
-        }
+// The "lock" check of the station Device: the lock our programs take before they open it, taken
+// and let go at once (the open check takes it again).
+TCheckResult CheckLock(const platform::TJvHidDevice& Device) {
+    const QString lockName =
+        QString::fromStdString(platform::TDeviceLock::NameOf(Device.DevicePath()));
+    const platform::TDeviceLock::TResult probe =
+        platform::TDeviceLock::Acquire(Device.DevicePath());
+    if (probe.Lock) {
+        return Ok(QStringLiteral("lock"),
+                  QStringLiteral("free: no other program of ours has the station open (%1)")
+                      .arg(lockName));
     }
-    const QString reload = QStringLiteral("sudo udevadm control --reload-rules");
-    const QString trigger =
-        QStringLiteral("sudo udevadm trigger --subsystem-match=hidraw --action=change");
-    if (!rule.Ok) {
-        if (QFileInfo::exists(installedRule)) {
-            rule.Detail = QStringLiteral("%1 is installed, but udev reads rules only from %2")
-                              .arg(installedRule, QStringLiteral("/etc/udev/rules.d, "
-                                                                 "/run/udev/rules.d and "
-                                                                 "/usr/lib/udev/rules.d"));
-            rule.Fix
-                << QStringLiteral("sudo install -m 644 %1 /etc/udev/rules.d/").arg(installedRule);
-        } else {
-            rule.Detail = QStringLiteral("no %1 in any udev rules folder").arg(ruleName);
-            rule.Fix << QStringLiteral("echo '%1' | sudo tee /etc/udev/rules.d/%2")
-                            .arg(QString::fromLatin1(kRuleLine), ruleName);
-        }
-        rule.Fix << reload << trigger
-                 << QStringLiteral("(or unplug the station and plug it in again)");
+    if (probe.ErrorNumber != EWOULDBLOCK) {
+        return Problem(
+            QStringLiteral("lock"),
+            QStringLiteral("%1 cannot be taken: %2")
+                .arg(lockName, QString::fromLocal8Bit(std::strerror(probe.ErrorNumber))));
     }
-    checks.push_back(rule);
-
-    if (::access("/run/udev/control", F_OK) != 0) {
-        checks.push_back({QStringLiteral("udev daemon"),
-                          true,
-                          QStringLiteral("not running on this machine (a container?); rules "
-                                         "take effect where it runs"),
-                          {}});
+    TCheckResult lock =
+        Problem(QStringLiteral("lock"),
+                QStringLiteral("%1: another program of ours has the station open (the configurator "
+                               "window or a welkor-zidav-ctl); %2 is taken")
+                    .arg(QLatin1String(platform::kInUseText), lockName),
+                {QStringLiteral("close the configurator window and any other welkor-zidav-ctl")});
+#if defined(_WIN32)
+    const QStringList programs = OurPrograms();
+    if (!programs.isEmpty()) {
+        lock.Detail += QStringLiteral("; running: ") + programs.join(", ");
     }
-
-    // The station and its node.
-    const std::vector<platform::TJvHidDevice*> devices = S.Devices();
-    const std::vector<int> stations = Stations(devices);
-    if (stations.empty()) {
-        checks.push_back(NoStation(
-            devices, QStringLiteral("plug the station in, then: lsusb | grep -i korvant")));
+    for (const QString& p : programs) {
+        lock.Fix << QStringLiteral("taskkill /PID %1").arg(p.section(QLatin1Char(' '), 0, 0));
     }
-    for (const int index : stations) {
-        platform::TJvHidDevice& device = *devices[static_cast<std::size_t>(index)];
-        const QString path = QString::fromStdString(device.DevicePath());
-        checks.push_back(Found(device, QString()));
-        TCheck node{QStringLiteral("device node"), true, {}, {}};
-        struct stat st {};
-        QString about;
-        if (::stat(device.DevicePath().c_str(), &st) == 0) {
-            about = QStringLiteral(" (mode %1, owner %2)")
-                        .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
-                        .arg(Owner(st));
-        }
-        if (S.Claim(index) || device.LastError().empty()) {
-            node.Detail = QStringLiteral("%1 opens for reading and writing%2").arg(path, about);
-        } else {
-            const QString reason = QString::fromStdString(device.LastError());
-            node.Ok = false;
-            node.Detail = reason + about;
-            if (reason.startsWith(QLatin1String(platform::kPermissionDeniedText))) {
-                if (rule.Ok) {
-                    // The rule is there: it was not applied to this node yet, or this session
-                    // is not the active local one that uaccess serves.
-                    node.Fix
-                        << reload << trigger
-                        << QStringLiteral("(or unplug the station and plug it in again)")
-                        << QStringLiteral("getfacl %1   # your user should be listed").arg(path)
-                        << QStringLiteral("# uaccess serves the user of the active local "
-                                          "session only; over ssh use a group rule:")
-                        << QStringLiteral("echo '%1' | sudo tee "
-                                          "/etc/udev/rules.d/71-welkor-zidav-group.rules")
-                               .arg(QString::fromLatin1(kGroupRuleLine))
-                        << QStringLiteral("sudo usermod -aG plugdev $USER   # then log in "
-                                          "again");
-                } else {
-                    node.Fix << QStringLiteral("install the udev rule (see above)");
-                }
-            } else if (reason.startsWith(QLatin1String(platform::kInUseText))) {
-                const QStringList holders = Holders(device.DevicePath());
-                node.Detail += holders.isEmpty() ? QString()
-                                                 : QStringLiteral("; held by ") +
-                                                       holders.join(QStringLiteral(", "));
-                node.Fix << QStringLiteral("close the other program that uses the station "
-                                           "(the configurator window, another "
-                                           "welkor-zidav-ctl)");
-                for (const QString& h : holders) {
-                    node.Fix << QStringLiteral("kill %1").arg(h.section(QLatin1Char(' '), 0, 0));
-                }
-            }
-        }
-        checks.push_back(node);
-    }
-
-    return Report(checks, {}, Out);
+#endif
+    return lock;
 }
 
-#else
+// The "open" check of the station Device, at Index in the device list, once its lock was free.
+TCheckResult CheckOpen(TSession& S, const platform::TJvHidDevice& Device, int Index) {
+    if (S.Claim(Index) || Device.LastError().empty()) {
+        return Ok(QStringLiteral("open"),
+                  QStringLiteral("the station opens for reading and writing"));
+    }
+    const QString reason = QString::fromStdString(Device.LastError());
+    if (reason.startsWith(QLatin1String(platform::kInUseText))) {
+        // Not one of ours: they take the lock, which was free.
+        return Problem(QStringLiteral("open"),
+                       reason + QStringLiteral("; a program that is not ours opened it without "
+                                               "sharing it"),
+                       {QStringLiteral("close the program that uses the station")});
+    }
+    return Problem(QStringLiteral("open"), reason,
+                   {QStringLiteral("unplug the station and plug it in again")});
+}
 
-// No device nodes or udev here: the station's HID interface as the platform layer lists it, the
-// lock our programs take before they open it, and the open itself.
-int CmdDoctor(TSession& S, const TCtlEnv&, const TOutput& Out) {
-    std::vector<TCheck> checks;
-    const std::vector<platform::TJvHidDevice*> devices = S.Devices();
-    const std::vector<int> stations = Stations(devices);
-    if (stations.empty()) {
-#if defined(_WIN32)
-        checks.push_back(NoStation(
-            devices, QStringLiteral("plug the station in; Device Manager (devmgmt.msc) then "
-                                    "lists it under Human Interface Devices")));
-#else
-        checks.push_back(NoStation(devices, QStringLiteral("plug the station in")));
-#endif
-    }
-    for (const int index : stations) {
-        platform::TJvHidDevice& device = *devices[static_cast<std::size_t>(index)];
-        checks.push_back(Found(device, QStringLiteral("HID interface ")));
-        const QString lockName =
-            QString::fromStdString(platform::TDeviceLock::NameOf(device.DevicePath()));
-        TCheck lock{QStringLiteral("lock"), true, {}, {}};
-        {
-            // Taken and let go at once: the open below takes it again.
-            const platform::TDeviceLock::TResult probe =
-                platform::TDeviceLock::Acquire(device.DevicePath());
-            if (probe.Lock) {
-                lock.Detail =
-                    QStringLiteral("free: no other program of ours has the station open (%1)")
-                        .arg(lockName);
-            } else if (probe.ErrorNumber == EWOULDBLOCK) {
-                lock.Ok = false;
-                lock.Detail = QStringLiteral("%1: another program of ours has the station open "
-                                             "(the configurator window or a welkor-zidav-ctl); "
-                                             "%2 is taken")
-                                  .arg(QLatin1String(platform::kInUseText), lockName);
-                lock.Fix << QStringLiteral("close the configurator window and any other "
-                                           "welkor-zidav-ctl");
-#if defined(_WIN32)
-                const QStringList programs = OurPrograms();
-                if (!programs.isEmpty()) {
-                    lock.Detail += QStringLiteral("; running: ") + programs.join(", ");
-                }
-                for (const QString& p : programs) {
-                    lock.Fix << QStringLiteral("taskkill /PID %1")
-                                    .arg(p.section(QLatin1Char(' '), 0, 0));
-                }
-#endif
-            } else {
-                lock.Ok = false;
-                lock.Detail =
-                    QStringLiteral("%1 cannot be taken: %2")
-                        .arg(lockName, QString::fromLocal8Bit(std::strerror(probe.ErrorNumber)));
-            }
-        }
-        checks.push_back(lock);
-        if (!lock.Ok) {
-            continue; // the open would only say the same
-        }
-        TCheck open{QStringLiteral("open"), true, {}, {}};
-        if (S.Claim(index) || device.LastError().empty()) {
-            open.Detail = QStringLiteral("the station opens for reading and writing");
-        } else {
-            const QString reason = QString::fromStdString(device.LastError());
-            open.Ok = false;
-            open.Detail = reason;
-            if (reason.startsWith(QLatin1String(platform::kInUseText))) {
-                // Not one of ours: they take the lock, which was free.
-                open.Detail += QStringLiteral("; a program that is not ours opened it without "
-                                              "sharing it");
-                open.Fix << QStringLiteral("close the program that uses the station");
-            } else {
-                open.Fix << QStringLiteral("unplug the station and plug it in again");
-            }
-        }
-        checks.push_back(open);
-    }
-    const QStringList unchecked = {
+// What doctor cannot check on this system.
+std::vector<TCheckResult> NotCheckedHere() {
+    const QStringList what = {
         QStringLiteral("programs that are not ours: they take no lock, and may use the station "
                        "together with ours"),
 #if defined(_WIN32)
@@ -416,7 +338,115 @@ int CmdDoctor(TSession& S, const TCtlEnv&, const TOutput& Out) {
         QStringLiteral("the system's permissions on the device, other than by opening it"),
 #endif
     };
-    return Report(checks, unchecked, Out);
+    std::vector<TCheckResult> unchecked;
+    for (const QString& w : what) {
+        unchecked.push_back({w, TCheckState::NotChecked, {}, {}});
+    }
+    return unchecked;
+}
+#endif
+
+} // namespace
+
+int PrintChecks(const std::vector<TCheckResult>& Checks, const TOutput& Out) {
+    bool allOk = true;
+    QJsonArray json;
+    QStringList unchecked;
+    for (const TCheckResult& c : Checks) {
+        if (c.State == TCheckState::NotChecked) {
+            unchecked << c.Name;
+            continue;
+        }
+        const bool ok = c.State == TCheckState::Ok;
+        allOk = allOk && ok;
+        json.append(QJsonObject{{"check", c.Name},
+                                {"ok", ok},
+                                {"detail", c.Detail},
+                                {"fix", QJsonArray::fromStringList(c.Fix)}});
+        if (!Out.Json()) {
+            Out.Line(
+                QStringLiteral("%1 %2: %3")
+                    .arg(ok ? QStringLiteral("ok  ") : QStringLiteral("FAIL"), c.Name, c.Detail));
+            for (const QString& f : c.Fix) {
+                Out.Line(QStringLiteral("       ") + f);
+            }
+        }
+    }
+    const int code = allOk ? kExitOk : kExitStation;
+    if (Out.Json()) {
+        QJsonObject object{{"ok", allOk}, {"checks", json}};
+        if (!unchecked.isEmpty()) {
+            object.insert("not_checked", QJsonArray::fromStringList(unchecked));
+        }
+        Out.Object(object);
+        return code;
+    }
+    if (!unchecked.isEmpty()) {
+        Out.Line(QStringLiteral("Not checked here:"));
+        for (const QString& u : unchecked) {
+            Out.Line(QStringLiteral("  - ") + u);
+        }
+    }
+    if (allOk) {
+        Out.Line(QStringLiteral("Everything looks right."));
+    }
+    return code;
+}
+
+#if defined(__linux__)
+
+int CmdDoctor(TSession& S, const TCtlEnv& Env, const TOutput& Out) {
+    const QString prefix = QString::fromStdString(
+        Env.InstallPrefix.empty() ? std::string(WELKOR_INSTALL_PREFIX) : Env.InstallPrefix);
+    std::vector<TCheckResult> checks;
+    checks.push_back(CheckRule(Env.RuleDirs.empty() ? SystemRuleDirs() : Env.RuleDirs,
+                               prefix + QStringLiteral("/lib/udev/rules.d/") +
+                                   QString::fromLatin1(kRuleFileName)));
+    const bool ruleOk = checks.back().State == TCheckState::Ok;
+    if (const std::optional<TCheckResult> daemon = CheckUdevDaemon()) {
+        checks.push_back(*daemon);
+    }
+    const std::vector<platform::TJvHidDevice*> devices = S.Devices();
+    const std::vector<int> stations = Stations(devices);
+    if (stations.empty()) {
+        checks.push_back(NoStation(
+            devices, QStringLiteral("plug the station in, then: lsusb | grep -i korvant")));
+    }
+    for (const int index : stations) {
+        checks.push_back(Found(*devices[static_cast<std::size_t>(index)], QString()));
+        checks.push_back(CheckNode(S, *devices[static_cast<std::size_t>(index)], index, ruleOk));
+    }
+    return PrintChecks(checks, Out);
+}
+
+#else
+
+// No device nodes or udev here: the station's HID interface as the platform layer lists it, the
+// lock our programs take before they open it, and the open itself.
+int CmdDoctor(TSession& S, const TCtlEnv&, const TOutput& Out) {
+    std::vector<TCheckResult> checks;
+    const std::vector<platform::TJvHidDevice*> devices = S.Devices();
+    const std::vector<int> stations = Stations(devices);
+    if (stations.empty()) {
+#if defined(_WIN32)
+        checks.push_back(NoStation(
+            devices, QStringLiteral("plug the station in; Device Manager (devmgmt.msc) then "
+                                    "lists it under Human Interface Devices")));
+#else
+        checks.push_back(NoStation(devices, QStringLiteral("plug the station in")));
+#endif
+    }
+    for (const int index : stations) {
+        const platform::TJvHidDevice& device = *devices[static_cast<std::size_t>(index)];
+        checks.push_back(Found(device, QStringLiteral("HID interface ")));
+        checks.push_back(CheckLock(device));
+        if (checks.back().State == TCheckState::Ok) {
+            checks.push_back(CheckOpen(S, device, index)); // else the open would only say the same
+        }
+    }
+    const std::vector<TCheckResult> unchecked = NotCheckedHere();
+    checks.insert(checks.end(), unchecked.begin(), unchecked.end());
+    return PrintChecks(checks, Out);
 }
 #endif
 

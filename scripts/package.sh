@@ -14,8 +14,8 @@ if [ "${1:-}" = "--check" ]; then
 fi
 bash "$root/scripts/deps.sh" --packaging
 build="${WELKOR_BUILD_DIR:-$root/build-release}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DWELKOR_WERROR=ON "$@" >/dev/null
+# The flag set is CMakePresets.json's "package"; the folder and the arguments go on top of it.
+cmake -S "$root" --preset package -B "$build" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 rm -f "$build"/welkor-zidav-rs_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -37,11 +37,9 @@ configure_and_build() {
   local qt
   qt=$(qt_for_windows)
   [ -n "$qt" ] || return 1
-  cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DWELKOR_WERROR=ON -DWELKOR_TESTS=ON \
-    -DWELKOR_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
+  # The flag set is CMakePresets.json's "windows", which finds Qt for Windows through
+  # WELKOR_QT_WINDOWS_DIR; the folder goes on top of it.
+  WELKOR_QT_WINDOWS_DIR="$qt" cmake -S "$root" --preset windows -B "$build" >/dev/null
   cmake --build "$build" -j"$(nproc)" ${1:+--target "$@"}
 }
 

@@ -23,8 +23,6 @@
 #include <chrono>
 #include <vector>
 
-TfDebug* fDebug = nullptr;
-
 namespace {
 
 // One text in both languages: [0] English, [1] Czech.
@@ -223,7 +221,7 @@ void TfDebug::showEvent(QShowEvent* Event) {
 
 void TfDebug::closeEvent(QCloseEvent* Event) {
     FormClose();
-    // Hidden, not destroyed: fDebug stays valid and keeps collecting lines.
+    // Hidden, not destroyed: the window keeps collecting lines.
     hide();
     Event->ignore();
 }

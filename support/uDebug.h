@@ -3,7 +3,8 @@
 // The debug window: the trace of the whole session (hex frames of every exchange, decoded measured
 // values), up to MaxLi lines and kMaxTextBytes of text, each with the time it came. It copies the
 // current line or the whole trace to the clipboard and saves the trace to a file that a replay can
-// stand the station up from. One instance, fDebug, lives from start-up to the end. GUI thread only.
+// stand the station up from. The program start makes one, hidden, and hands it to the main window,
+// which it outlives. GUI thread only.
 
 #include <QString>
 #include <QWidget>
@@ -69,6 +70,3 @@ private:
     bool FFollow = true;  // the list shows its end and follows new lines
     QTimer* FScrollTimer; // scrolls to the end at the next turn of the event loop
 };
-
-// The program's one debug window (set by the program start, and by tests).
-extern TfDebug* fDebug;

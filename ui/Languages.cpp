@@ -40,8 +40,8 @@ void TWelkorZidavRS::SetLang() {
         pgc1->setTabText(4, Text(kValuesTabTitle, lang));
         FValues->SetLang(lang);
         SetAccessibleTexts(lang);
-        if (fDebug != nullptr) {
-            fDebug->SetLanguage(lang); // its menu and its save dialog
+        if (FDebug != nullptr) {
+            FDebug->SetLanguage(lang); // its menu and its save dialog
         }
         FFileMenu->SetLang(lang);
         FTrend->SetLang(lang); // the chart and the recording under the values grid

@@ -34,9 +34,9 @@ public:
     // change of each such cell and one change of the table's data over the rows they span. The
     // first call only takes note of the texts.
     void AnnounceChanges();
-    // Where the announcements go: to assistive technology (Qt passes them on only while one
-    // listens). Tests put their own receiver here.
-    static inline void (*Announce)(QAccessibleEvent* Event) = &QAccessible::updateAccessibility;
+    // Where this grid's announcements go: to assistive technology (Qt passes them on only while
+    // one listens). Tests put their own receiver here.
+    std::function<void(QAccessibleEvent* Event)> Announce = &QAccessible::updateAccessibility;
 
     // The grid's own tooltip: shown only while ShowHint is set and Hint is not empty.
     bool ShowHint = false;

@@ -149,15 +149,20 @@ void TWelkorZidavRS::BuildPages() {
     FTrend = std::make_unique<ui::TTrendPanel>(FValues->TrendArea());
 }
 
+void TWelkorZidavRS::SetDebugWindow(TfDebug* Debug) {
+    FDebug = Debug;
+    FTrend->SetDebugWindow(Debug);
+}
+
 void TWelkorZidavRS::pnl4MouseUp() {
-    if (fDebug == nullptr) {
+    if (FDebug == nullptr) {
         return;
     }
-    fDebug->show();
+    FDebug->show();
     // Beside this window on the right, top edges level; placed anew on every release.
     const QRect outer = frameGeometry();
-    fDebug->move(outer.left() + outer.width(), outer.top());
-    fDebug->raise();
+    FDebug->move(outer.left() + outer.width(), outer.top());
+    FDebug->raise();
 }
 
 bool TWelkorZidavRS::eventFilter(QObject* Watched, QEvent* Event) {
@@ -201,8 +206,8 @@ void TWelkorZidavRS::ShowTraceFileState() {
     const QString error = QString::fromLocal8Bit(FTraceFile->Error().c_str());
     std::fprintf(stderr, "welkor-zidav-rs: --trace-file: %s; the trace ends there\n",
                  qUtf8Printable(error));
-    if (fDebug != nullptr) {
-        fDebug->Add(QStringLiteral("Trace file: ") + error);
+    if (FDebug != nullptr) {
+        FDebug->Add(QStringLiteral("Trace file: ") + error);
     }
     auto* box =
         new QMessageBox(QMessageBox::Warning, windowTitle(),
@@ -254,8 +259,8 @@ void TWelkorZidavRS::ConnectHandlers() {
     // The link traces into the session trace, which the debug window shows and the trace file
     // keeps, and runs our pending events while it waits.
     FSession.SetTraceSink([this](const std::string& Line) {
-        if (fDebug != nullptr) {
-            fDebug->Add(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
+        if (FDebug != nullptr) {
+            FDebug->Add(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
         }
         if (FTraceFile != nullptr) {
             FTraceFile->Add(Line);
@@ -270,9 +275,9 @@ void TWelkorZidavRS::ConnectHandlers() {
                 const auto isStation = [](const wlink::TTraceIdentity& Id) {
                     return station::IsStationStrings(Id.Vendor, Id.Product);
                 };
-                if (fDebug != nullptr &&
-                    (isStation(Identity) || !fDebug->Identity || !isStation(*fDebug->Identity))) {
-                    fDebug->Identity = Identity;
+                if (FDebug != nullptr &&
+                    (isStation(Identity) || !FDebug->Identity || !isStation(*FDebug->Identity))) {
+                    FDebug->Identity = Identity;
                 }
                 if (FTraceFile != nullptr) {
                     FTraceFile->SetIdentity(Identity);

@@ -41,6 +41,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TfDebug;
 
 // Where the window's stations come from: the real devices, the built-in simulated station, or a
 // station replayed from a saved trace. The title says so unless they are the real devices.
@@ -90,6 +91,11 @@ public:
 
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     void SetTraceFile(wlink::TTraceWriter* File) { FTraceFile = File; }
+    // The debug window: it shows the session trace and the window's own notes, follows the
+    // language, and pnl4 opens it. Owned by the program start, which keeps it beyond this
+    // window; none when null. Handed before Init.
+    void SetDebugWindow(TfDebug* Debug);
+    TfDebug* DebugWindow() const { return FDebug; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -127,6 +133,7 @@ private:
     void ShowTraceFileState();
     wlink::TTraceWriter* FTraceFile = nullptr;
     bool FTraceFileFailed = false;
+    TfDebug* FDebug = nullptr;
     bool FShown = false;
 
     station::TStationSession FSession;

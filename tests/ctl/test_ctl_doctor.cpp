@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
+#include "ctl/CtlDoctor.h"
 #include "ctl/CtlRule.h"
 #include "platform/DeviceLock.h"
 #include "platform/HidapiController.h"
@@ -65,6 +66,75 @@ TEST_F(DoctorTest, NoStationNamesTheDevicesThatComeNear) {
         << run.Out;
     EXPECT_FALSE(Has(run.Out, "Everything looks right."));
     EXPECT_FALSE(Run({"--json", "doctor"}).Json()["ok"].toBool());
+}
+
+// The printer of the checks, as text and as JSON: a failed check's fix under it, what was not
+// checked after the checks wherever it stands among them and never as a failure, a device's
+// control characters escaped on the terminal.
+TEST(DoctorPrinter, ShowsEachStateInItsPlace) {
+    using ctl::TCheckState;
+    struct Case {
+        const char* What;
+        std::vector<ctl::TCheckResult> Checks;
+        int Code;
+        const char* Text;
+        const char* Json;
+    };
+    const Case cases[] = {
+        {"a failed check with its fix",
+         {{"udev rule", TCheckState::Ok, "installed: /etc/r", {}},
+          {"device node", TCheckState::Problem, "permission denied (/dev/h)", {"one", "two"}}},
+         1,
+         "ok   udev rule: installed: /etc/r\n"
+         "FAIL device node: permission denied (/dev/h)\n"
+         "       one\n"
+         "       two\n",
+         R"j({"checks":[{"check":"udev rule","detail":"installed: /etc/r","fix":[],"ok":true},)j"
+         R"j({"check":"device node","detail":"permission denied (/dev/h)","fix":["one","two"],)j"
+         R"j("ok":false}],"ok":false})j"},
+        {"not checked: after the checks, failing nothing",
+         {{"the driver", TCheckState::NotChecked, {}, {}},
+          {"lock", TCheckState::Ok, "free", {}},
+          {"other programs", TCheckState::NotChecked, {}, {}}},
+         0,
+         "ok   lock: free\n"
+         "Not checked here:\n"
+         "  - the driver\n"
+         "  - other programs\n"
+         "Everything looks right.\n",
+         R"j({"checks":[{"check":"lock","detail":"free","fix":[],"ok":true}],)j"
+         R"j("not_checked":["the driver","other programs"],"ok":true})j"},
+        {"a failure among what was not checked",
+         {{"open", TCheckState::Problem, "refused", {}},
+          {"the driver", TCheckState::NotChecked, {}, {}}},
+         1,
+         "FAIL open: refused\n"
+         "Not checked here:\n"
+         "  - the driver\n",
+         R"j({"checks":[{"check":"open","detail":"refused","fix":[],"ok":false}],)j"
+         R"j("not_checked":["the driver"],"ok":false})j"},
+        {"a station's control characters",
+         {{"station", TCheckState::Ok, "sim:/hidraw1, serial WZ\x1b[2J", {}}},
+         0,
+         "ok   station: sim:/hidraw1, serial WZ\\x1b[2J\n"
+         "Everything looks right.\n",
+         R"j({"checks":[{"check":"station","detail":"sim:/hidraw1, serial WZ\u001b[2J","fix":[],)j"
+         R"j("ok":true}],"ok":true})j"},
+    };
+    for (const Case& c : cases) {
+        for (const bool json : {false, true}) {
+            std::ostringstream out;
+            std::ostringstream err;
+            ctl::TCtlEnv env;
+            env.Out = &out;
+            env.Err = &err;
+            const ctl::TOutput output(env, json);
+            EXPECT_EQ(ctl::PrintChecks(c.Checks, output), c.Code) << c.What;
+            EXPECT_EQ(out.str(), std::string(json ? c.Json : c.Text) + (json ? "\n" : ""))
+                << c.What;
+            EXPECT_EQ(err.str(), "") << c.What;
+        }
+    }
 }
 
 TEST_F(DoctorTest, CommandsOnANodeTheUserMayNotOpenNameTheReasonAndDoctor) {

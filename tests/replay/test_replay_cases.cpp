@@ -11,9 +11,9 @@
 #include <QJsonObject>
 #include <sstream>
 
+#include "app/Startup.h"
 #include "ctl/CtlTool.h"
 #include "tests/ui/StartupFixture.h"
-#include "ui/Startup.h"
 
 // Failures show texts, not the bytes of a QString.
 void PrintTo(const QString& Text, std::ostream* Out) {
@@ -77,6 +77,7 @@ protected:
             SCOPED_TRACE(QJsonDocument(step).toJson(QJsonDocument::Compact).toStdString());
             if (step.contains("start")) {
                 Window = std::make_unique<TWelkorZidavRS>(std::move(Factory));
+                Window->SetDebugWindow(Debug.get());
                 Control<QTimer>(*Window, "tmr1")->stop(); // polls come from "poll" steps
                 Window->show();
                 Window->Init();
@@ -132,7 +133,6 @@ TEST_F(ReplayCases, TheWindowShowsWhatEachCaseExpects) {
         CloseMessageBoxes();
         Window.reset();
         Debug = std::make_unique<TfDebug>();
-        fDebug = Debug.get();
         const QJsonObject recordSpec = c.Spec.value("record").toObject();
         if (record && !recordSpec.isEmpty()) {
             std::string error;

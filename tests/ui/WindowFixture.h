@@ -40,12 +40,10 @@ protected:
         BusPtr = Bus.get();
         Debug = std::make_unique<TfDebug>();
         Debug->resize(356, 13 * 200); // room for a long trace
-        fDebug = Debug.get();
     }
 
     void TearDown() override {
         Window.reset();
-        fDebug = nullptr;
         Debug.reset();
         Bus.reset();
         wlink::SetProgramClock(nullptr);
@@ -55,6 +53,7 @@ protected:
     TWelkorZidavRS& MakeWindow() {
         Window = std::make_unique<TWelkorZidavRS>(
             [this] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus)); });
+        Window->SetDebugWindow(Debug.get());
         Control<QTimer>(*Window, "tmr1")->stop(); // tests drive tmr1Timer themselves
         return *Window;
     }

@@ -19,6 +19,7 @@ protected:
                 std::make_unique<platform::THidapiController>(
                     std::make_unique<testsupport::TScriptedHidSystem>(OpenErrno)));
         });
+        Window->SetDebugWindow(Debug.get());
         Control<QTimer>(*Window, "tmr1")->stop();
         Window->Init();
         return Find<QTableWidget>("SG1");

@@ -67,7 +67,6 @@ protected:
     }
 
     void TearDown() override {
-        TDrawGrid::Announce = &QAccessible::updateAccessibility;
         gEvents.clear();
         QApplication::setPalette(QApplication::style()->standardPalette());
         QCoreApplication::processEvents();
@@ -161,7 +160,7 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
     Window->show();
     Window->activateWindow();
     QApplication::setActiveWindow(Window.get());
-    TDrawGrid::Announce = &KeepEvent;
+    Control<TDrawGrid>(*Window, "DG1")->Announce = &KeepEvent;
     Control<TDrawGrid>(*Window, "DG1")->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(Control<TDrawGrid>(*Window, "DG1")->hasFocus());
     QAccessibleInterface* grid =
@@ -213,7 +212,7 @@ TEST_F(Accessibility, ValuesGridCellsFollowTheLanguage) {
 }
 
 TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
-    TDrawGrid::Announce = KeepEvent;
+    Find<TDrawGrid>("DG1")->Announce = &KeepEvent;
     ShowValuesAndPoll();
     QAccessibleTableInterface* table = ValuesTable();
     std::set<QAccessibleInterface*> named;
@@ -277,7 +276,7 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
         {Control<TClickPanel>(*Window, "pnl4"), u"Debug window", u"Ladicí okno"},
         {Control<TStringGrid>(*Window, "SG1"), u"Device list", u"Seznam zařízení"},
         {Control<TDrawGrid>(*Window, "DG1"), u"Measured values", u"Naměřené hodnoty"},
-        {fDebug->lst1, u"Trace lines", u"Řádky záznamu"},
+        {Debug->lst1, u"Trace lines", u"Řádky záznamu"},
     };
     for (int lang : {0, 1, 0}) {
         Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(lang);
@@ -306,17 +305,18 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
 // A window of its own to assistive technology, as the main window is, named by its title; its
 // list of lines is a list.
 TEST_F(Accessibility, TheDebugWindowIsAWindowWithItsList) {
-    for (QWidget* window : {static_cast<QWidget*>(Window.get()), static_cast<QWidget*>(fDebug)}) {
+    for (QWidget* window :
+         {static_cast<QWidget*>(Window.get()), static_cast<QWidget*>(Debug.get())}) {
         SCOPED_TRACE(window->objectName().toStdString());
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window);
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->role(), QAccessible::Window);
         EXPECT_EQ(iface->text(QAccessible::Name), window->windowTitle());
     }
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(fDebug->lst1);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Debug->lst1);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::List);
-    EXPECT_EQ(list->parent(), QAccessible::queryAccessibleInterface(fDebug));
+    EXPECT_EQ(list->parent(), QAccessible::queryAccessibleInterface(Debug.get()));
 }
 
 // ---- The debug-window opener ----
@@ -364,16 +364,16 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        fDebug->hide();
+        Debug->hide();
         Window->move(40 + 10 * static_cast<int>(&c - cases), 30);
         c.Press();
-        EXPECT_TRUE(fDebug->isVisible());
+        EXPECT_TRUE(Debug->isVisible());
         const QRect outer = Window->frameGeometry();
-        EXPECT_EQ(fDebug->pos(), QPoint(outer.left() + outer.width(), outer.top()));
+        EXPECT_EQ(Debug->pos(), QPoint(outer.left() + outer.width(), outer.top()));
     }
-    fDebug->hide();
+    Debug->hide();
     QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_A);
-    EXPECT_FALSE(fDebug->isVisible());
+    EXPECT_FALSE(Debug->isVisible());
 }
 
 // ---- The device grid ----

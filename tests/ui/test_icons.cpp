@@ -8,7 +8,7 @@
 #include <string>
 
 #include "StartupFixture.h"
-#include "ui/Startup.h"
+#include "app/Startup.h"
 #include "ui/TImageList.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <vector>
 
+#include "app/Startup.h"
 #include "link/RegularFile.h"
 #include "link/uQuelto97.h"
 #include "link/uWelkorCommands.h"
@@ -22,7 +23,6 @@
 #include "tests/common/NonRegularFiles.h"
 #include "tests/ui/AnsweredDialogs.h"
 #include "tests/ui/WindowFixture.h"
-#include "ui/Startup.h"
 
 namespace {
 

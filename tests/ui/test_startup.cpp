@@ -6,7 +6,7 @@
 #include <QTableWidget>
 
 #include "StartupFixture.h"
-#include "ui/Startup.h"
+#include "app/Startup.h"
 #include "ui/UiText.h"
 
 #include <QDir>
@@ -451,11 +451,35 @@ TEST_F(Startup, EmptyInfoStillLeadsToTheSettings) {
     EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
 }
 
+// Two main windows at once, each handed its own debug window: each session's trace goes to its own
+// window only.
+TEST_F(Startup, EachWindowTracesIntoTheDebugWindowItWasHanded) {
+    AddStation(L"WZ-0001");
+    Start();
+    const int mine = Debug->lst1->count();
+    ASSERT_GT(mine, 0);
+
+    auto otherBus = std::make_unique<sim::TSimBus>(Clock);
+    otherBus->AddStation(L"WZ-0002");
+    TfDebug otherDebug;
+    TWelkorZidavRS other([&otherBus] {
+        return std::unique_ptr<platform::TJvHidDeviceController>(std::move(otherBus));
+    });
+    other.SetDebugWindow(&otherDebug);
+    Control<QTimer>(other, "tmr1")->stop();
+    other.Init();
+    ASSERT_TRUE(other.Context().StationReady);
+    EXPECT_GT(otherDebug.lst1->count(), 0);
+    EXPECT_EQ(Debug->lst1->count(), mine);
+    EXPECT_EQ(other.DebugWindow(), &otherDebug);
+}
+
 TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
     Window =
         std::make_unique<TWelkorZidavRS>([]() -> std::unique_ptr<platform::TJvHidDeviceController> {
             throw std::runtime_error("no HID access");
         });
+    Window->SetDebugWindow(Debug.get());
     Control<QTimer>(*Window, "tmr1")->stop();
     Window->show();
     Window->Init();
@@ -541,7 +565,9 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     wlink::SetProgramClock(nullptr);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(MainWindow(), nullptr);
-    EXPECT_EQ(fDebug, nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(dynamic_cast<TfDebug*>(widget), nullptr) << "the debug window stayed";
+    }
 }
 
 // The debug window stands open beside the main window when the user closes the main window: the
@@ -565,7 +591,7 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
         user.stop();
         Control<QTabWidget>(*MainWindow(), "pgc1")->setCurrentIndex(4);
         MainWindow()->pnl4MouseUp();
-        EXPECT_TRUE(fDebug->isVisible());
+        EXPECT_TRUE(MainWindow()->DebugWindow()->isVisible());
         MainWindow()->close();
         stray.start(500);
     });
@@ -603,7 +629,7 @@ TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
         user.stop();
         checked = true;
         EXPECT_EQ(MainWindow()->windowIcon().pixmap(32, 32).toImage(), image);
-        EXPECT_EQ(fDebug->windowIcon().pixmap(32, 32).toImage(), image);
+        EXPECT_EQ(MainWindow()->DebugWindow()->windowIcon().pixmap(32, 32).toImage(), image);
         MainWindow()->close();
     });
     user.start(0);

@@ -175,8 +175,8 @@ void TTrendPanel::RecordPoll(const TValues& Values, std::int64_t TimeMs) {
         emit RecordingChanged(false);
         btnRecord->setText(Text(kRecord, FLang));
         ShowRecordProblem(Text(kRecordFailed, FLang).arg(error), file, error);
-        if (fDebug != nullptr) {
-            fDebug->Add(QStringLiteral("Record: ") + file + QStringLiteral(": ") + error);
+        if (FDebug != nullptr) {
+            FDebug->Add(QStringLiteral("Record: ") + file + QStringLiteral(": ") + error);
         }
         return;
     }

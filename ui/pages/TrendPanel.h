@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class TCsvRecorder;
 class TTrendChart;
+class TfDebug;
 
 namespace ui {
 
@@ -45,6 +46,8 @@ public:
     // The station's serial number as the last S/N read gave it; empty when unknown. Recorded
     // rows name it.
     void SetStationSerial(const QString& Serial) { FStationSerial = Serial; }
+    // Where a recording's failure is noted besides the state label; none when null.
+    void SetDebugWindow(TfDebug* Debug) { FDebug = Debug; }
 
     void SetLang(int Lang);
 
@@ -73,6 +76,7 @@ private:
     QString FStationSerial;
     std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place
     std::unique_ptr<TCsvRecorder> FRecorder;                 // while recording
+    TfDebug* FDebug = nullptr;
 };
 
 } // namespace ui

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/Startup.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -344,7 +344,7 @@ int RunWindows(QApplication& App,
         mainWindow->FileMenu().QuickForThisRun();
     }
     auto debugWindow = std::make_unique<TfDebug>();
-    fDebug = debugWindow.get();
+    mainWindow->SetDebugWindow(debugWindow.get());
 
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -361,8 +361,7 @@ int RunWindows(QApplication& App,
     // could not end it, and it would run on without a window.
     const int code = mainWindow->isVisible() ? App.exec() : 0;
 
-    mainWindow.reset();
-    fDebug = nullptr;
+    mainWindow.reset(); // before the debug window, which it writes to until it goes
     return code;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// Program start: command line, the HID controller of choice, the windows, the event loop.
+// Program start of the window program: command line, the HID controller of choice (real devices,
+// the simulated station or a replayed trace), the windows, the event loop. The window (ui/) only
+// talks to the controller it is given.
 
 #include <QString>
 #include <QStringList>
