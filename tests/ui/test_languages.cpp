@@ -269,7 +269,7 @@ TEST_F(Languages, NoLanguageChosenOnlyCopiesTheSensorATexts) {
     EXPECT_EQ(Window->Settings().lbl18->text(), "X-type");
     EXPECT_EQ(Window->Settings().lbl22->text(), "X-type");
     EXPECT_EQ(Window->Settings().cbb5->itemText(2), "X-item");
-    EXPECT_EQ(Window->Context().Lang, 0); // the language in force stays
+    EXPECT_EQ(Window->Translations().Current(), 0); // the language in force stays
 }
 
 } // namespace

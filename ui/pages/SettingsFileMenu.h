@@ -54,7 +54,8 @@ public:
     // The remembered setting (off when none is).
     static bool RememberedQuick();
 
-    void SetLang(int Lang);
+    // The menu's texts in the language in force.
+    void Retranslate();
 
     // Asks the user for the file to save to (Save) or to load (file dialog; tests answer it
     // themselves); empty when none was chosen.

@@ -53,7 +53,8 @@ public:
     // rows name it.
     void SetStationSerial(const QString& Serial) { FStationSerial = Serial; }
 
-    void SetLang(int Lang);
+    // The panel's texts in the language in force; a recording's error stays as it was written.
+    void Retranslate();
 
 private:
     void FillTrendQuantities();
@@ -64,7 +65,6 @@ private:
     void ShowRecordProblem(const QString& Message, const QString& FileName, const QString& Why);
 
     QFrame* pnl5;
-    int FLang = 0;
     TTrendHistory FHistory;
     QString FStationSerial;
     std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place
