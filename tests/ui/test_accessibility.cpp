@@ -440,7 +440,9 @@ std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& 
 }
 
 TEST_F(Accessibility, EveryButtonAndTabHasAMnemonicThatNoOtherCaptionInSightShares) {
-    for (int lang : {0, 1}) {
+    const int languages = Find<QComboBox>("cbb7")->count(); // every language of the list
+    ASSERT_EQ(languages, 3);
+    for (int lang = 0; lang < languages; ++lang) {
         Window->cbb7->setCurrentIndex(lang);
         Window->cbb7Change();
         for (int page = 0; page < Window->pgc1->count(); ++page) {
