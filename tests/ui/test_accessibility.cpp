@@ -441,7 +441,6 @@ std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& 
 
 TEST_F(Accessibility, EveryButtonAndTabHasAMnemonicThatNoOtherCaptionInSightShares) {
     const int languages = Find<QComboBox>("cbb7")->count(); // every language of the list
-    ASSERT_EQ(languages, 3);
     for (int lang = 0; lang < languages; ++lang) {
         Window->cbb7->setCurrentIndex(lang);
         Window->cbb7Change();

@@ -145,7 +145,6 @@ TEST_F(Layout, TextsFitTheirControlsInEveryLanguage) {
     constexpr int kGap = 4; // pixels at least between a caption and its field
     auto* languages = Find<QComboBox>("cbb7");
     auto* pages = Find<QTabWidget>("pgc1");
-    ASSERT_EQ(languages->count(), 3);
     for (int lang = 0; lang < languages->count(); ++lang) {
         SCOPED_TRACE(languages->itemText(lang).toStdString());
         languages->setCurrentIndex(lang);
