@@ -61,6 +61,28 @@ install(FILES ${WELKOR_RUNTIME_DLLS} ${qt_dlls} DESTINATION ${CMAKE_INSTALL_BIND
 install(FILES "${platform_plugin}" DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
 install(FILES "${style_plugin}" DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
 
+# Qt's own texts (message box buttons, file dialogs) in the window's languages: Qt's translations
+# qtbase_<code>.qm, platform-independent files, from the building machine's Qt
+# (qt6-translations-l10n on Debian). They go beside the programs into "translations", where the
+# window looks for them first (ui/Translations.h), as files of their own: they come under Qt's
+# translations' licence, not ours. The programs and test runners run from the build tree under
+# wine find them there too.
+set(WELKOR_QT_TRANSLATIONS_DIR "${QT_HOST_PATH}/share/qt6/translations" CACHE PATH
+    "Qt's translations (qtbase_<code>.qm) for the Windows programs")
+set(qt_translations "")
+foreach(code IN LISTS WELKOR_LANGUAGES)
+  set(qm "${WELKOR_QT_TRANSLATIONS_DIR}/qtbase_${code}.qm")
+  if(NOT EXISTS "${qm}")
+    message(FATAL_ERROR "Qt's translation ${qm} is not found (Debian package "
+                        "qt6-translations-l10n; or set WELKOR_QT_TRANSLATIONS_DIR)")
+  endif()
+  list(APPEND qt_translations "${qm}")
+endforeach()
+install(FILES ${qt_translations} DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
+foreach(dir app tests/ui tests/support)
+  file(COPY ${qt_translations} DESTINATION ${PROJECT_BINARY_DIR}/${dir}/translations)
+endforeach()
+
 # The licences: ours, Qt's LGPL-3 with the source it was built from and how to build it again,
 # and the compiler runtime's.
 set(licences_dir "${CMAKE_INSTALL_DOCDIR}")
@@ -80,6 +102,15 @@ else()
   # Another Qt than scripts/build-qt-windows.sh's: its licence notes are its packager's to give.
   message(WARNING "Qt in ${WELKOR_QT_PREFIX} was not built by scripts/build-qt-windows.sh: "
                   "the installation carries no notes on Qt's licence")
+endif()
+# Qt's translations: their copyright file (the licence, GPL-3 with the Qt Company's exception,
+# goes with Qt's licences above).
+set(qt_translations_copyright "/usr/share/doc/qt6-translations-l10n/copyright")
+if(EXISTS "${qt_translations_copyright}")
+  install(FILES "${qt_translations_copyright}" DESTINATION ${licences_dir}/Qt
+          RENAME qttranslations-copyright)
+else()
+  message(WARNING "No licence file ${qt_translations_copyright} for Qt's translations")
 endif()
 # mingw-w64's runtime (winpthreads) and GCC's runtime library exception, from Debian's copyright
 # files of the packages the compiler came in.

@@ -11,13 +11,15 @@
 #                 (scripts/test-windows.sh): mingw-w64, wine64, GoogleTest's sources, the system's
 #                 Qt (its host tools build Qt for Windows, from the source package dpkg-source
 #                 unpacks), NSIS for the installer, a font for the offscreen tests, and a virtual
-#                 display with a screenshot tool for the window's run, and librsvg's rsvg-convert,
-#                 which draws the window's icons at build time
+#                 display with a screenshot tool for the window's run, librsvg's rsvg-convert,
+#                 which draws the window's icons at build time, and Qt's lupdate and lrelease
+#                 with Qt's own translations (the window's languages)
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   librsvg2-bin
   libhidapi-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -38,7 +40,7 @@ if [ "${1:-}" = "--kernel" ]; then
 elif [ "${1:-}" = "--windows" ]; then
   packages=(cmake ninja-build g++-mingw-w64-x86-64-posix wine64 googletest
     qt6-base-dev dpkg-dev xz-utils nsis fonts-dejavu-core xvfb xauth imagemagick xdotool
-    librsvg2-bin fonts-wine)
+    librsvg2-bin fonts-wine qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 elif [ "${1:-}" = "--packaging" ]; then
   packages+=(
     clang

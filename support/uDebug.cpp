@@ -19,33 +19,13 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTimer>
-#include <array>
 #include <chrono>
 #include <vector>
 
 namespace {
 
-// One text in both languages: [0] English, [1] Czech.
-struct TTexts {
-    const char16_t* Copy;
-    const char16_t* CopyAll;
-    const char16_t* SaveTrace;
-    const char16_t* SaveTitle;
-    const char16_t* SaveFilter;
-    const char16_t* SaveFailed; // %1: the reason
-    const char16_t* ListName;   // the list of lines, for assistive technology
-};
-constexpr std::array<TTexts, 2> kTexts = {{
-    {u"Copy", u"Copy all", u"Save trace\u2026", u"Save trace", u"Traces (*.trace);;All files (*)",
-     u"The trace could not be saved: %1", u"Trace lines"},
-    {u"Kop\u00edrovat", u"Kop\u00edrovat v\u0161e", u"Ulo\u017eit z\u00e1znam\u2026",
-     u"Ulo\u017eit z\u00e1znam", u"Z\u00e1znamy (*.trace);;V\u0161echny soubory (*)",
-     u"Z\u00e1znam se nepoda\u0159ilo ulo\u017eit: %1", u"\u0158\u00e1dky z\u00e1znamu"},
-}};
-
-QString Text(const char16_t* S) {
-    return QString::fromUtf16(S);
-}
+//: Title of the file dialog of Save trace…, and of its error message
+constexpr const char* kSaveTitle = QT_TRANSLATE_NOOP("TfDebug", "Save trace");
 
 // To assistive technology the debug window is a window of its own, as the main window is; a
 // plain widget would read as a filler without a role.
@@ -97,7 +77,7 @@ TfDebug::TfDebug(QWidget* Parent) : QWidget(Parent, Qt::Window) {
     CopyAll1->setObjectName("CopyAll1");
     SaveTrace1 = pm1->addAction(QString());
     SaveTrace1->setObjectName("SaveTrace1");
-    SetLanguage(0);
+    Retranslate();
     connect(Copy1, &QAction::triggered, this, [this] { Copy1Click(); });
     connect(CopyAll1, &QAction::triggered, this, [this] { CopyAll1Click(); });
     connect(SaveTrace1, &QAction::triggered, this, [this] { SaveTrace1Click(); });
@@ -166,32 +146,44 @@ bool TfDebug::SaveTrace(const QString& FileName, QString& Error) const {
 }
 
 void TfDebug::SaveTrace1Click() {
-    const TTexts& texts = kTexts[static_cast<std::size_t>(FLang)];
     const QString suggested =
         QStringLiteral("welkor-zidav-") +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
         QStringLiteral(".trace");
-    const QString name = QFileDialog::getSaveFileName(this, Text(texts.SaveTitle), suggested,
-                                                      Text(texts.SaveFilter));
+    const QString name = QFileDialog::getSaveFileName(
+        this, tr(kSaveTitle), suggested,
+        //: File types of Save trace…'s file dialog: the patterns in parentheses stay as they are
+        tr("Traces (*.trace);;All files (*)"));
     if (name.isEmpty()) {
         return; // cancelled
     }
     QString error;
     if (!SaveTrace(name, error)) {
-        QMessageBox box(QMessageBox::Warning, Text(texts.SaveTitle),
-                        Text(texts.SaveFailed).arg(error), QMessageBox::Ok, this);
+        //: %1: the file's name and the system's reason
+        const QString text = tr("The trace could not be saved: %1").arg(error);
+        QMessageBox box(QMessageBox::Warning, tr(kSaveTitle), text, QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
 }
 
-void TfDebug::SetLanguage(int Lang) {
-    FLang = Lang == 1 ? 1 : 0;
-    const TTexts& texts = kTexts[static_cast<std::size_t>(FLang)];
-    Copy1->setText(Text(texts.Copy));
-    CopyAll1->setText(Text(texts.CopyAll));
-    SaveTrace1->setText(Text(texts.SaveTrace));
-    lst1->setAccessibleName(Text(texts.ListName));
+void TfDebug::Retranslate() {
+    //: Context menu of the trace lines: copies the current line
+    Copy1->setText(tr("Copy"));
+    //: Context menu of the trace lines: copies the whole trace
+    CopyAll1->setText(tr("Copy all"));
+    //: Context menu of the trace lines: saves the trace (the record of the exchanges with the
+    //: station) to a file
+    SaveTrace1->setText(tr("Save trace…"));
+    //: The list of the trace's lines, for screen readers
+    lst1->setAccessibleName(tr("Trace lines"));
+}
+
+void TfDebug::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::LanguageChange) {
+        Retranslate();
+    }
 }
 
 void TfDebug::FormCreate() {

@@ -34,8 +34,9 @@ public:
     void FormCreate();      // the cap: MaxLi = kMaxLines
     void FormResize();      // keeps the newest line in view
     void FormClose();       // hides the window; the trace stays
-    // Texts of the menu and the save dialog: 0 English, 1 Czech.
-    void SetLanguage(int Lang);
+    // Texts of the menu, the list's name and the save dialog, in the language in force (the
+    // application's translators; at every QEvent::LanguageChange).
+    void Retranslate();
 
     // The trace file's text: header (program, the device last talked to) and every line with its
     // time stamp.
@@ -64,9 +65,9 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
-    int FLang = 0;
     bool FFollow = true;  // the list shows its end and follows new lines
     QTimer* FScrollTimer; // scrolls to the end at the next turn of the event loop
 };

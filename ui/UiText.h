@@ -8,15 +8,6 @@
 #include <QLabel>
 #include <QPalette>
 #include <QString>
-#include <array>
-#include <cstddef>
-
-// One text in both languages: [0] English (language item 0), [1] Czech (item 1).
-using TPair = std::array<const char16_t*, 2>;
-
-inline QString Text(const TPair& Pair, int Lang) {
-    return QString::fromUtf16(Pair[static_cast<std::size_t>(Lang)]);
-}
 
 // Labels are placed by hand, not by a layout: a new text needs a new size to be seen whole. A
 // caption that would run up to the field it names is set a little narrower (where the window's

@@ -41,12 +41,6 @@ using ui::MakeCombo;
 using ui::MakeLabel;
 using ui::Named;
 
-constexpr TPair kTraceFileFailed = {
-    u"The trace file could not be written: %1. It ends there; the debug window holds the whole "
-    u"trace.",
-    u"Soubor záznamu komunikace nelze zapisovat: %1. Končí tímto místem; celý záznam je v "
-    u"okně ladění."};
-
 } // namespace
 
 TWelkorZidavRS::TWelkorZidavRS(TControllerFactory ControllerFactory, QWidget* Parent)
@@ -90,7 +84,11 @@ void TWelkorZidavRS::BuildWindow() {
     pnl2 = Named(new QFrame(central), "pnl2");
     pnl2->setFixedHeight(kPnl2Height);
     FDevices = std::make_unique<ui::TDevicePanel>(FSession, FContext, pnl3, pnl2, *il1);
-    cbb7 = MakeCombo(pnl3, "cbb7", nullptr, {544, 131, 41, 22}, {"EN", "CZ"});
+    QStringList languages;
+    for (int i = 0; i < FTranslations.Count(); ++i) {
+        languages << FTranslations.Caption(i);
+    }
+    cbb7 = MakeCombo(pnl3, "cbb7", nullptr, {544, 131, 41, 22}, languages);
     // The language list has no caption on screen. This hidden one names it: on Linux screen
     // readers take a pick list's name from the label it is labelled by, not from the list.
     FLanguageCaption = Named(new QLabel(pnl3), "cbb7Caption");
@@ -102,7 +100,7 @@ void TWelkorZidavRS::BuildWindow() {
     column->addWidget(pnl3);
 
     FFileMenu = new ui::TSettingsFileMenu(FSession, FContext, pnl2);
-    FFileMenu->SetLang(0);
+    FFileMenu->Retranslate();
     column->addWidget(pnl2);
 
     // The pages take the height the window is made taller by: the values page gives it to the
@@ -136,7 +134,7 @@ void TWelkorZidavRS::BuildWindow() {
     setMinimumHeight(kClientHeight);
     resize(kClientWidth, kClientHeight);
 
-    SetAccessibleTexts(0);
+    SetAccessibleTexts();
 }
 
 void TWelkorZidavRS::BuildPages() {
@@ -186,6 +184,10 @@ void TWelkorZidavRS::changeEvent(QEvent* Event) {
     if (Event->type() == QEvent::PaletteChange && FDevices) {
         FDevices->PaletteChanged();
     }
+    // Another language was installed on the application (SetLang).
+    if (Event->type() == QEvent::LanguageChange && FTrend) {
+        Retranslate();
+    }
 }
 
 void TWelkorZidavRS::showEvent(QShowEvent* Event) {
@@ -209,9 +211,11 @@ void TWelkorZidavRS::ShowTraceFileState() {
     if (FDebug != nullptr) {
         FDebug->Add(QStringLiteral("Trace file: ") + error);
     }
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, windowTitle(),
-                        Text(kTraceFileFailed, FContext.Lang).arg(error), QMessageBox::Ok, this);
+    //: %1: the system's reason. The trace: the record of the exchanges with the station
+    const QString text = tr("The trace file could not be written: %1. It ends there; the debug "
+                            "window holds the whole trace.")
+                             .arg(error);
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName("msgTraceFile");
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,7 +3,7 @@
 // The main window of the configurator. Its methods are spread over files by subject:
 //   uMainWelkorZidavRS.cpp  window structure, debug-window opener, the pages' wiring, tab change
 //   StartupSequence.cpp     FormShow, Init, what the pages do when the station comes or goes
-//   Languages.cpp           English and Czech texts, the title
+//   Languages.cpp           switching the language, the frame's texts, the title
 // The pages in ui/pages/ own their controls and their state: the device panel (DevicePanel: the
 // device grid, the device status and the identity bar), the settings pages (SettingsPages:
 // ts1..ts4 with Read and Write), the File menu (SettingsFileMenu), the values page (ValuesPage:
@@ -28,6 +28,7 @@
 #include "station/StationSession.h"
 #include "ui/TClickPanel.h"
 #include "ui/TImageList.h"
+#include "ui/Translations.h"
 #include "ui/pages/DevicePanel.h"
 #include "ui/pages/PageContext.h"
 #include "ui/pages/SettingsFileMenu.h"
@@ -68,7 +69,7 @@ public:
     // The conversation with the station: device list, chosen device, one exchange at a time,
     // the session trace.
     station::TStationSession& Session() { return FSession; }
-    // What the pages share: status line, language, activity, whether a station is ready.
+    // What the pages share: status line, activity, whether a station is ready.
     ui::TPageContext& Context() { return FContext; }
 
     // --- The device grid, the device status and the identity bar ---
@@ -86,8 +87,12 @@ public:
     void pgc1Change();
 
     // --- Languages ---
+    // Makes the language chosen in cbb7 the one in force and writes the window's texts in it;
+    // with none chosen, only the Sensor B and C pages take the texts of Sensor A.
     void SetLang();
     void cbb7Change();
+    // The window's languages and the one in force.
+    const ui::TTranslations& Translations() const { return FTranslations; }
 
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     void SetTraceFile(wlink::TTraceWriter* File) { FTraceFile = File; }
@@ -105,7 +110,7 @@ protected:
 private:
     // --- Controls, named as the window definition names them (also their objectName) ---
     QFrame* pnl3;      // upper panel: the device panel's grid, Refresh and status; language
-    QComboBox* cbb7;   // language: EN, CZ
+    QComboBox* cbb7;   // language: EN, CZ, DE (ui/Translations.h)
     QFrame* pnl2;      // identity bar: the device panel's info and S/N; the File menu
     QTabWidget* pgc1;  // settings and live values
     QFrame* pnl1;      // bottom panel
@@ -117,9 +122,11 @@ private:
     void BuildWindow();
     void BuildPages();
     void ConnectHandlers();
-    // Names and tooltips for assistive technology of controls without a caption of their own,
-    // in English (0) or Czech (1).
-    void SetAccessibleTexts(int Lang);
+    // The texts of the window and its pages in the language in force (at every
+    // QEvent::LanguageChange); status texts keep the language they were written in.
+    void Retranslate();
+    // Names and tooltips for assistive technology of controls without a caption of their own.
+    void SetAccessibleTexts();
     // The title: the caption with the version, and where the stations come from, in the
     // language in force.
     void ShowTitle();
@@ -128,6 +135,7 @@ private:
     QString FBaseTitle; // the caption with the version, as FormShow made it
 
     TControllerFactory FControllerFactory;
+    ui::TTranslations FTranslations;    // its translators leave the application with the window
     QLabel* FLanguageCaption = nullptr; // hidden caption that names cbb7
     // The first write to the trace file that failed is said at once; later ones are not.
     void ShowTraceFileState();

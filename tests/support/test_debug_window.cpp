@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFile>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "support/TraceList.h"
 #include "support/uDebug.h"
 #include "tests/common/NonRegularFiles.h"
+#include "ui/Translations.h"
 
 namespace {
 
@@ -180,21 +182,25 @@ TEST(DebugWindow, CopyAllAndSaveGiveTheTraceFileWithTimeStamps) {
     }
 }
 
-TEST(DebugWindow, MenuInBothLanguages) {
+// The menu follows the language installed on the application, as the window's language list
+// installs it: the window retranslates at QEvent::LanguageChange.
+TEST(DebugWindow, MenuFollowsTheLanguageInForce) {
     TfDebug window;
+    ui::TTranslations languages;
     const struct {
         int Lang;
         QStringList Texts;
     } cases[] = {
         {1,
-         {u"Kop\u00edrovat"_qs, u"Kop\u00edrovat v\u0161e"_qs,
-          u"Ulo\u017eit z\u00e1znam\u2026"_qs}},
-        {0, {"Copy", "Copy all", u"Save trace\u2026"_qs}},
+         {u"Kop\u00edrovat"_qs, u"Kop\u00edrovat v\u0161e"_qs, u"Ulo\u017eit z\u00e1znam\u2026"_qs,
+          u"\u0158\u00e1dky z\u00e1znamu"_qs}},
+        {0, {"Copy", "Copy all", u"Save trace\u2026"_qs, "Trace lines"}},
     };
     for (const auto& c : cases) {
-        window.SetLanguage(c.Lang);
-        EXPECT_EQ(
-            QStringList({window.Copy1->text(), window.CopyAll1->text(), window.SaveTrace1->text()}),
-            c.Texts);
+        ASSERT_TRUE(languages.Use(c.Lang));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        EXPECT_EQ(QStringList({window.Copy1->text(), window.CopyAll1->text(),
+                               window.SaveTrace1->text(), window.lst1->accessibleName()}),
+                  c.Texts);
     }
 }

@@ -456,8 +456,9 @@ std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& 
 }
 
 TEST_F(Accessibility, EveryButtonAndTabHasAMnemonicThatNoOtherCaptionInSightShares) {
-    for (int lang : {0, 1}) {
-        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(lang);
+    const int languages = Find<QComboBox>("cbb7")->count(); // every language of the list
+    for (int lang = 0; lang < languages; ++lang) {
+        Find<QComboBox>("cbb7")->setCurrentIndex(lang);
         Window->cbb7Change();
         for (int page = 0; page < Control<QTabWidget>(*Window, "pgc1")->count(); ++page) {
             std::map<QKeySequence, QString> taken;

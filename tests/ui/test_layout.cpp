@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window's layout: where the controls stand at the default size, where the height goes when
 // the window is made taller, the controls anchored to the right when a window manager makes it
-// wider, and texts that fit the controls they are in, in both languages.
+// wider, and texts that fit the controls they are in, in every language.
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -9,12 +9,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include "StartupFixture.h"
 #include "ui/TrendChart.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -123,19 +127,40 @@ TEST_F(Layout, AWiderWindowKeepsTheRightAnchoredControlsAtTheRight) {
     EXPECT_EQ(Control<QPushButton>(*Window, "btnScan")->pos(), QPoint(4, 128));
 }
 
-// Every item of the settings pages' lists is seen whole in its closed list, and every caption
-// ends before the field it names, in English and in Czech.
-TEST_F(Layout, TextsFitTheirControlsInBothLanguages) {
+// The room a push button gives its caption: its contents less its icon and the gap after it.
+int CaptionRoom(const QPushButton* Button) {
+    QStyleOptionButton option;
+    option.initFrom(Button);
+    option.rect = Button->rect();
+    option.text = Button->text();
+    option.icon = Button->icon();
+    option.iconSize = Button->iconSize();
+    const QRect contents =
+        Button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, Button);
+    constexpr int kIconGap = 4; // between a button's icon and its caption, as the styles draw it
+    return contents.width() - (Button->icon().isNull() ? 0 : Button->iconSize().width() + kIconGap);
+}
+
+// In every language of the language list: every item of the settings pages' lists is seen whole
+// in its closed list, every caption ends before the field it names, and every button's caption
+// is seen whole on it.
+TEST_F(Layout, TextsFitTheirControlsInEveryLanguage) {
     constexpr int kGap = 4; // pixels at least between a caption and its field
-    for (const int lang : {0, 1}) {
-        SCOPED_TRACE(lang == 0 ? "English" : "Czech");
-        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(lang);
+    auto* languages = Find<QComboBox>("cbb7");
+    auto* pages = Find<QTabWidget>("pgc1");
+    for (int lang = 0; lang < languages->count(); ++lang) {
+        SCOPED_TRACE(languages->itemText(lang).toStdString());
+        languages->setCurrentIndex(lang);
         Window->cbb7Change();
-        for (int page = 0; page < kValuesPage; ++page) {
-            Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(page);
+        ASSERT_EQ(Window->Translations().Current(), lang);
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
             QCoreApplication::processEvents();
-            QWidget* shown = Control<QTabWidget>(*Window, "pgc1")->widget(page);
+            QWidget* shown = pages->widget(page);
             for (QComboBox* combo : shown->findChildren<QComboBox*>()) {
+                if (page == kValuesPage) {
+                    continue; // the chart's lists: what they show follows the polls
+                }
                 QStyleOptionComboBox option;
                 option.initFrom(combo);
                 option.rect = combo->rect();
@@ -159,6 +184,11 @@ TEST_F(Layout, TextsFitTheirControlsInBothLanguages) {
                 EXPECT_LE(textEnd + kGap, field->x())
                     << label->objectName().toStdString() << ": " << label->text().toStdString();
             }
+        }
+        for (QPushButton* button : Window->findChildren<QPushButton*>()) {
+            const QString caption = PlainCaption(button->text());
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(caption), CaptionRoom(button))
+                << button->objectName().toStdString() << ": " << caption.toStdString();
         }
     }
 }

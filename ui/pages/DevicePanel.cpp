@@ -31,22 +31,25 @@ namespace {
 const QColor kGreen(0, 128, 0);
 const QColor kRed(255, 0, 0);
 
-constexpr std::array<TPair, 4> kGridTitles = {{
-    {u"Vendor Name", u"Výrobce"},
-    {u"Product Name", u"Zařízení"},
-    {u"VID / PID", u"VID / PID"},
-    {u"USB device id", u"Id USB zařízení"},
+// The titles of the device grid's columns (140 pixels wide).
+constexpr std::array<const char*, 4> kGridTitles = {{
+    //: Column title: the maker's name a USB device gives
+    QT_TRANSLATE_NOOP("ui::TDevicePanel", "Vendor Name"),
+    //: Column title: the product name a USB device gives
+    QT_TRANSLATE_NOOP("ui::TDevicePanel", "Product Name"),
+    //: Column title: USB vendor and product ids
+    QT_TRANSLATE_NOOP("ui::TDevicePanel", "VID / PID"),
+    //: Column title: the device's id in the system (its path)
+    QT_TRANSLATE_NOOP("ui::TDevicePanel", "USB device id"),
 }};
-constexpr TPair kScanCaption = {u"Re&fresh", u"&Obnovit"};
-// The grid has no caption on screen: its name for screen readers.
-constexpr TPair kDeviceGridName = {u"Device list", u"Seznam zařízení"};
 
 QString FromWide(const std::wstring& S) {
     return QString::fromStdWString(S);
 }
 
 // Tooltip of a device row whose node this program could not claim for a reason the user can fix:
-// the reason and the fix; empty otherwise.
+// the reason and the fix; empty otherwise. In English in every language, as the system's reason
+// before it and the commands in it.
 QString AccessHint(const platform::TJvHidDevice& Device) {
     const QString reason = QString::fromStdString(Device.LastError());
     if (reason.startsWith(QLatin1String(platform::kPermissionDeniedText))) {
@@ -87,18 +90,17 @@ void TDevicePanel::Build(QFrame* Pnl3, QFrame* Pnl2, const TImageList& ButtonIma
     SG1->verticalHeader()->setDefaultSectionSize(20);
     SG1->verticalHeader()->setMinimumSectionSize(0);
     for (int c = 0; c < static_cast<int>(kGridTitles.size()); ++c) {
-        auto* cell = new QTableWidgetItem(Text(kGridTitles[static_cast<std::size_t>(c)], 0));
+        auto* cell = new QTableWidgetItem; // its title: Retranslate
         cell->setFlags(Qt::ItemIsEnabled);
         cell->setBackground(Pnl3->palette().button());
         SG1->setItem(0, c, cell);
     }
-    btnScan = MakeButton(Pnl3, "btnScan", Text(kScanCaption, 0), {4, 128, 75, 28});
+    btnScan = MakeButton(Pnl3, "btnScan", QString(), {4, 128, 75, 28});
     btnScan->setIcon(ButtonImages.Icon(2));
     lbl5 = MakeLabel(Pnl3, "lbl5", "---", 90, 135);
     QFont bold = Pnl3->font();
     bold.setBold(true);
     lbl5->setFont(bold);
-    SG1->setAccessibleName(Text(kDeviceGridName, 0));
 
     // The identity bar in pnl2.
     btnInfo = MakeButton(Pnl2, "btnInfo", "&Info", {4, 6, 75, 28});
@@ -110,6 +112,7 @@ void TDevicePanel::Build(QFrame* Pnl3, QFrame* Pnl2, const TImageList& ButtonIma
 
     Pnl3->installEventFilter(this);
     Pnl2->installEventFilter(this);
+    Retranslate();
 }
 
 void TDevicePanel::ConnectHandlers() {
@@ -446,14 +449,17 @@ void TDevicePanel::ShowPollOutcome(bool Answered, bool AnyValues) {
     SetLangStat();
 }
 
-void TDevicePanel::SetLang(int Lang) {
+void TDevicePanel::Retranslate() {
     for (int c = 0; c < static_cast<int>(kGridTitles.size()); ++c) {
         if (QTableWidgetItem* cell = SG1->item(0, c)) {
-            cell->setText(Text(kGridTitles[static_cast<std::size_t>(c)], Lang));
+            cell->setText(tr(kGridTitles[static_cast<std::size_t>(c)]));
         }
     }
-    btnScan->setText(Text(kScanCaption, Lang));
-    SG1->setAccessibleName(Text(kDeviceGridName, Lang));
+    //: Button: lists the devices again and looks for the station; the letter after & is its
+    //: Alt key (75 pixels wide, with an icon)
+    btnScan->setText(tr("Re&fresh"));
+    //: The device grid has no caption on screen: its name for screen readers
+    SG1->setAccessibleName(tr("Device list"));
 }
 
 void TDevicePanel::SetTabOrderAfterScan(QWidget* Next) {

@@ -65,7 +65,8 @@ public:
     // The message lbl5 shows; none before the first scan.
     std::optional<TMessage> Status() const { return FStatus; }
     void SetLangStat(); // lbl5 in the language in force
-    void SetLang(int Lang);
+    // The panel's captions in the language in force; the device status keeps its text.
+    void Retranslate();
     // The window's colours changed: the status colour is chosen again to stay readable.
     void PaletteChanged();
 

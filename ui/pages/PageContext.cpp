@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/pages/PageContext.h"
 
+#include <QCoreApplication>
 #include <array>
 #include <cstddef>
 #include <exception>
@@ -10,39 +11,56 @@ namespace ui {
 
 namespace {
 
+// The context of the messages in the translations.
+constexpr const char* kContext = "ui::TPageContext";
+
 // In the order of TMessage: the station's messages, then the window's own device states: a
 // device of the maker that is no station, and a station whose polls all fail; then what became of
 // a job, or of a command held back for its turn, whose station was unplugged.
-constexpr std::array<TPair, 19> kMessages = {{
-    {u"Error reading from device", u"Chyba při čtení ze zařízení"},
-    {u"Wrong setting length", u"Chybná délka nastavení"},
-    {u"Error reading array", u"Chyba při čtení pole"},
-    {u"Error writing to device", u"Chyba při zápisu do zařízení"},
-    {u"waiting for confirmation", u"čeká na potvrzení"},
-    {u"Error reading info", u"Chyba při čtení info"},
-    {u"Wrong string length", u"Chybná délka řetězce"},
-    {u"Error reading S/N", u"Chyba při čtení S/N"},
-    {u"The selected device is from Korvant s.r.o.", u"Vybrané zařízení je od firmy Korvant s.r.o."},
-    {u"The selected device is not from Korvant s.r.o.",
-     u"Vybrané zařízení není od firmy Korvant s.r.o."},
-    {u"Welkor Zidav connected and selected", u"Welkor Zidav nalezeo a vybráno"},
-    {u"Welkor Zidav not connected!", u"Welkor Zidav nebylo nalezeno!"},
-    {u"Read values", u"Čtení hodnot"},
-    {u"Write values", u"Zápis hodnot"},
-    {u"The selected device is not a Welkor Zidav station",
-     u"Vybrané zařízení není stanice Welkor Zidav"},
-    {u"Welkor Zidav does not answer", u"Welkor Zidav neodpovídá"},
-    {u"Welkor Zidav sends no values", u"Welkor Zidav neposílá hodnoty"},
-    {u"Interrupted: the station was unplugged", u"Přerušeno: stanice byla odpojena"},
-    {u"Not done: the station was unplugged", u"Neprovedeno: stanice byla odpojena"},
+constexpr std::array<const char*, 19> kMessages = {{
+    //: Status line: a read of a settings block got no reply
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Error reading from device"),
+    //: Status line: the reply to a read of a settings block has another length than the block;
+    //: " (5b)" with the length follows
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Wrong setting length"),
+    //: Status line: a settings block holds values out of range; short codes of the fields follow
+    //: after a space ("1,6,")
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Error reading array"),
+    //: Status line: a write of a settings block failed
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Error writing to device"),
+    //: Status line, lower case: after "OK , " while the station runs a detection or calibration
+    QT_TRANSLATE_NOOP("ui::TPageContext", "waiting for confirmation"),
+    //: The station's info text could not be read ("info": the station's identity text)
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Error reading info"),
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Wrong string length"),
+    //: S/N: serial number
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Error reading S/N"),
+    //: Device status; the maker's name stays as it is
+    QT_TRANSLATE_NOOP("ui::TPageContext", "The selected device is from Korvant s.r.o."),
+    QT_TRANSLATE_NOOP("ui::TPageContext", "The selected device is not from Korvant s.r.o."),
+    //: Device status: Welkor Zidav is the station's product name
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Welkor Zidav connected and selected"),
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Welkor Zidav not connected!"),
+    //: Status line while a settings block is read
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Read values"),
+    //: Status line while a settings block is written
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Write values"),
+    QT_TRANSLATE_NOOP("ui::TPageContext", "The selected device is not a Welkor Zidav station"),
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Welkor Zidav does not answer"),
+    //: Device status: the station answers, but none of its channels gives values
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Welkor Zidav sends no values"),
+    //: Status line: a detection or calibration stopped because its station went
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Interrupted: the station was unplugged"),
+    //: Status line: a command waiting for its turn was dropped because its station went
+    QT_TRANSLATE_NOOP("ui::TPageContext", "Not done: the station was unplugged"),
 }};
 
 static_assert(kMessages.size() == static_cast<std::size_t>(TMessage::NotDoneUnplugged) + 1);
 
 } // namespace
 
-QString MessageText(TMessage Message, int Lang) {
-    return Text(kMessages[static_cast<std::size_t>(Message)], Lang);
+QString MessageText(TMessage Message) {
+    return QCoreApplication::translate(kContext, kMessages[static_cast<std::size_t>(Message)]);
 }
 
 std::optional<TMessage> TPageContext::CannotRun(const station::TTarget& Target) const {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // What every page of the window is given besides the station session: the status line under the
-// pages, the language in force and the window's messages, and what the window is doing on the
-// user's behalf. The window owns one and hands it to each page it builds. GUI thread only.
+// pages, the window's messages, and what the window is doing on the user's behalf. The window owns
+// one and hands it to each page it builds. GUI thread only.
 
 #include <QString>
 #include <functional>
@@ -16,7 +16,7 @@ class QLabel;
 
 namespace ui {
 
-// The window's messages, in both languages (MessageText).
+// The window's messages (MessageText), in the language in force.
 enum class TMessage {
     ReadError,           // "Error reading from device"
     WrongSettingLength,  // "Wrong setting length"
@@ -38,7 +38,7 @@ enum class TMessage {
     JobInterrupted,      // "Interrupted: the station was unplugged"
     NotDoneUnplugged,    // "Not done: the station was unplugged"
 };
-QString MessageText(TMessage Message, int Lang);
+QString MessageText(TMessage Message);
 
 // What the window is doing with the station on the user's behalf, beyond single commands: at
 // most one of these at a time.
@@ -53,7 +53,6 @@ enum class TActivity {
 struct TPageContext {
     station::TStationSession& Session;
     QLabel* StatusLine = nullptr; // lbl12: the outcome of the last read or write
-    int Lang = 0;                 // 0 English, 1 Czech
     TActivity Activity = TActivity::Idle;
     // The last scan found and chose a station, and it has not gone since.
     bool StationReady = false;
@@ -67,7 +66,7 @@ struct TPageContext {
     // station's commands do).
     std::optional<TMessage> CannotRun(const station::TTarget& Target) const;
 
-    QString Message(TMessage M) const { return MessageText(M, Lang); }
+    QString Message(TMessage M) const { return MessageText(M); }
     void SetStatus(const QString& Text) const { SetLabelText(StatusLine, Text); }
     void SetStatus(TMessage M) const { SetStatus(Message(M)); }
     // Runs an event handler: nothing may leave one. An exception's text goes into the session

@@ -24,101 +24,115 @@ namespace ui {
 
 namespace {
 
-constexpr TPair kQuick = {u"Quick exchanges", u"Rychlá komunikace"};
 // Where the remembered settings are kept: the maker's and the program's name.
 constexpr const char* kOrganisation = "Korvant";
 constexpr const char* kApplication = "welkor-zidav-rs";
 constexpr const char* kQuickKey = "QuickExchanges";
 
-constexpr TPair kMenu = {u"File", u"Soubor"};
-constexpr TPair kSave = {u"Save settings…", u"Uložit nastavení…"};
-constexpr TPair kLoad = {u"Load settings…", u"Načíst nastavení…"};
-constexpr TPair kFilter = {u"Settings files (*.json);;All files (*)",
-                           u"Soubory nastavení (*.json);;Všechny soubory (*)"};
-constexpr TPair kNoStation = {u"No station is selected.", u"Není vybrána žádná stanice."};
-constexpr TPair kBusy = {u"A read or write of the settings is running; try again when it is done.",
-                         u"Probíhá čtení nebo zápis nastavení; zkuste to znovu, až skončí."};
-constexpr TPair kReadFailed = {u"The station's settings could not be read (%1); nothing was saved.",
-                               u"Nastavení stanice se nepodařilo načíst (%1); nic nebylo uloženo."};
-constexpr TPair kSaved = {u"Settings of station %1 saved to %2.",
-                          u"Nastavení stanice %1 uloženo do %2."};
-constexpr TPair kSavedProblems = {
-    u"Settings of station %1 saved to %2. Fields out of range on the station: %3. Loading "
-    u"the file will refuse them until they are corrected in it.",
-    u"Nastavení stanice %1 uloženo do %2. Položky mimo rozsah ve stanici: %3. Načtení souboru "
-    u"je odmítne, dokud v něm nebudou opraveny."};
-constexpr TPair kSaveFailed = {u"%1 could not be written: %2. Nothing was saved; a file of that "
-                               u"name stays as it was.",
-                               u"%1 nelze zapsat: %2. Nic nebylo uloženo; soubor tohoto jména "
-                               u"zůstal, jaký byl."};
-constexpr TPair kLoadReadFailed = {
-    u"The station's settings could not be read (%1); nothing was written.",
-    u"Nastavení stanice se nepodařilo načíst (%1); nic nebylo zapsáno."};
-constexpr TPair kNotAFile = {u"%1 is not a settings file this program reads: %2. Nothing was sent.",
-                             u"%1 není soubor nastavení, který program umí číst: %2. Nic nebylo "
-                             u"odesláno."};
-// Why a file is no settings file (the %2 of kNotAFile).
-constexpr TPair kNotJson = {u"it is no JSON text (%1)", u"není to text JSON (%1)"};
-constexpr TPair kNoSettings = {u"it is JSON, but holds no settings of a station",
-                               u"je to JSON, ale neobsahuje nastavení stanice"};
-constexpr TPair kOtherVersion = {u"it has format version %1, this program reads version %2",
-                                 u"má verzi formátu %1, program čte verzi %2"};
-constexpr TPair kTooLarge = {u"it is larger than 1 MiB", u"je větší než 1 MiB"};
-constexpr TPair kNotRegular = {u"it is no regular file (a named pipe, a device or a folder)",
-                               u"není to běžný soubor (je to pojmenovaná roura, zařízení nebo "
-                               u"složka)"};
-constexpr TPair kBadFields = {u"%1 holds fields that are not valid, so nothing was sent:\n%2",
-                              u"%1 obsahuje neplatné položky, proto nic nebylo odesláno:\n%2"};
-constexpr TPair kOtherStation = {
-    u"%1 holds the settings of station %2, but the selected station is %3. Load the settings "
-    u"of the other station onto this one?",
-    u"%1 obsahuje nastavení stanice %2, ale vybraná stanice je %3. Nahrát nastavení jiné "
-    u"stanice do této?"};
-constexpr TPair kNoDifference = {u"The station already holds the settings of %1; nothing was "
-                                 u"written.",
-                                 u"Stanice už má nastavení ze souboru %1; nic nebylo zapsáno."};
-constexpr TPair kConfirm = {u"Write these settings of %1 to station %2?\n\n%3",
-                            u"Zapsat tato nastavení ze souboru %1 do stanice %2?\n\n%3"};
-constexpr TPair kNotLoaded = {u"Nothing was written.", u"Nic nebylo zapsáno."};
-constexpr TPair kChanged = {u"Changed, read back and verified: %1.",
-                            u"Změněno, zpětně přečteno a ověřeno: %1."};
-constexpr TPair kWriteFailed = {u"Writing block %1 failed (%2). %3",
-                                u"Zápis bloku %1 selhal (%2). %3"};
-constexpr TPair kChangedBefore = {u"Changed before the failure: %1.", u"Před chybou změněno: %1."};
-constexpr TPair kNothingChanged = {u"No block was changed.", u"Žádný blok nebyl změněn."};
-constexpr TPair kUnverified = {u"Written, not verified: %1; the station may hold it.",
-                               u"Zapsáno, neověřeno: %1; stanice ho možná převzala."};
-constexpr TPair kReplyNone = {u"no reply", u"bez odpovědi"};
-constexpr TPair kReplyLength = {u"reply of a wrong length", u"odpověď chybné délky"};
-constexpr TPair kReplyRefused = {u"refused by the station", u"stanice odmítla"};
-constexpr TPair kReadBackDiffers = {u"read back different: %1", u"zpět přečteno jinak: %1"};
+//: Menu item; also the title of its file dialog
+constexpr const char* kSave = QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Save settings…");
+//: Menu item; also the title of its file dialog
+constexpr const char* kLoad = QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Load settings…");
+//: File types of the file dialogs: the patterns in parentheses stay as they are
+constexpr const char* kFilter =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Settings files (*.json);;All files (*)");
+constexpr const char* kNoStation =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "No station is selected.");
+constexpr const char* kBusy =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu",
+                      "A read or write of the settings is running; try again when it is done.");
+//: %1: the file's name, %2: why (the system's reason, or a reason below)
+constexpr const char* kSaveFailed =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "%1 could not be written: %2. Nothing was "
+                                               "saved; a file of that name stays as it was.");
+//: %1: what failed ("serial: no reply", or a block's name and why)
+constexpr const char* kLoadReadFailed = QT_TRANSLATE_NOOP(
+    "ui::TSettingsFileMenu", "The station's settings could not be read (%1); nothing was written.");
+//: The outcome when the user answered No
+constexpr const char* kNotLoaded =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Nothing was written.");
+//: Why a file is no settings file: it is a named pipe, a device or a folder
+constexpr const char* kNotRegular = QT_TRANSLATE_NOOP(
+    "ui::TSettingsFileMenu", "it is no regular file (a named pipe, a device or a folder)");
 
-QString Why(const station::TReply& Reply, int Lang) {
+//: %1: what could not be read (a block's name and why)
+constexpr const char* kReadFailed = QT_TRANSLATE_NOOP(
+    "ui::TSettingsFileMenu", "The station's settings could not be read (%1); nothing was saved.");
+//: %1: the station's serial number, %2: the file's name
+constexpr const char* kSaved =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Settings of station %1 saved to %2.");
+//: %1: the station's serial number, %2: the file's name, %3: the fields out of range
+constexpr const char* kSavedProblems =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu",
+                      "Settings of station %1 saved to %2. Fields out of range on the station: %3. "
+                      "Loading the file will refuse them until they are corrected in it.");
+//: %1: the file's name, %2: why (a reason below, or the system's)
+constexpr const char* kNotAFile = QT_TRANSLATE_NOOP(
+    "ui::TSettingsFileMenu", "%1 is not a settings file this program reads: %2. Nothing was sent.");
+//: %1: the file's name; the fields follow, one a line
+constexpr const char* kBadFields = QT_TRANSLATE_NOOP(
+    "ui::TSettingsFileMenu", "%1 holds fields that are not valid, so nothing was sent:\n%2");
+//: Question; %1: the file's name, %2 and %3: serial numbers of stations
+constexpr const char* kOtherStation = QT_TRANSLATE_NOOP(
+    "ui::TSettingsFileMenu", "%1 holds the settings of station %2, but the selected station is %3. "
+                             "Load the settings of the other station onto this one?");
+//: %1: the file's name
+constexpr const char* kNoDifference = QT_TRANSLATE_NOOP(
+    "ui::TSettingsFileMenu", "The station already holds the settings of %1; nothing was written.");
+//: Question; %1: the file's name, %2: the station's serial number; the changes follow, one a line
+constexpr const char* kConfirm =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Write these settings of %1 to station %2?\n\n%3");
+//: %1: the keys of the settings blocks changed, as the file names them ("comm, a")
+constexpr const char* kChanged =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Changed, read back and verified: %1.");
+//: %1: a settings block's name, %2: why; what was changed before follows
+constexpr const char* kWriteFailed =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Writing block %1 failed (%2). %3");
+//: %1: the names of the settings blocks changed
+constexpr const char* kChangedBefore =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Changed before the failure: %1.");
+constexpr const char* kNothingChanged =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "No block was changed.");
+//: %1: a settings block's name, written but not read back
+constexpr const char* kUnverified = QT_TRANSLATE_NOOP(
+    "ui::TSettingsFileMenu", "Written, not verified: %1; the station may hold it.");
+//: Why a write failed; %1: the names of the fields that differ
+constexpr const char* kReadBackDiffers =
+    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "read back different: %1");
+
+// Why a write failed, after the block's name.
+QString Why(const station::TReply& Reply) {
     switch (Reply.Failure) {
     case station::TFailure::WrongLength:
-        return Text(kReplyLength, Lang);
+        //: Why a read or write of a settings block failed, in parentheses after its name
+        return TSettingsFileMenu::tr("reply of a wrong length");
     case station::TFailure::Refused:
-        return Text(kReplyRefused, Lang);
+        return TSettingsFileMenu::tr("refused by the station");
     default:
-        return Text(kReplyNone, Lang);
+        return TSettingsFileMenu::tr("no reply");
     }
 }
 
-// The reason a file is no settings file this program reads, for kNotAFile.
-QString NotAFileReason(station::TFileError Kind, const QString& Detail, int Lang) {
+// The reason a file is no settings file this program reads, for the %2 of "… is not a settings
+// file this program reads: %2".
+QString NotAFileReason(station::TFileError Kind, const QString& Detail) {
     switch (Kind) {
     case station::TFileError::NotJson:
-        return Text(kNotJson, Lang).arg(Detail);
+        //: Why a file is no settings file; %1: where the JSON parser stopped and why
+        return TSettingsFileMenu::tr("it is no JSON text (%1)").arg(Detail);
     case station::TFileError::OtherVersion:
-        return Text(kOtherVersion, Lang).arg(Detail).arg(station::kSettingsFileVersion);
+        //: Why a file is no settings file; %1 and %2: numbers
+        return TSettingsFileMenu::tr("it has format version %1, this program reads version %2")
+            .arg(Detail)
+            .arg(station::kSettingsFileVersion);
     case station::TFileError::TooLarge:
-        return Text(kTooLarge, Lang);
+        return TSettingsFileMenu::tr("it is larger than 1 MiB");
     case station::TFileError::NotRegular:
-        return Text(kNotRegular, Lang);
+        return TSettingsFileMenu::tr(kNotRegular);
     case station::TFileError::Unreadable:
         return Detail;
     default:
-        return Text(kNoSettings, Lang);
+        return TSettingsFileMenu::tr("it is JSON, but holds no settings of a station");
     }
 }
 
@@ -131,17 +145,16 @@ QString BlockNames(const std::vector<int>& Blocks) {
 }
 
 // The menu's own dialogs: the file dialog and message boxes over the window of Anchor, in the
-// language in force.
+// language installed on the application.
 class TBoxDialogs final : public TFileMenuDialogs {
 public:
-    TBoxDialogs(const QWidget* Anchor, const TPageContext& Context)
-        : FAnchor(Anchor), FContext(Context) {}
+    explicit TBoxDialogs(const QWidget* Anchor) : FAnchor(Anchor) {}
 
     QString ChooseFile(bool Save) override {
-        return Save ? QFileDialog::getSaveFileName(Window(), Text(kSave, FContext.Lang), QString(),
-                                                   Text(kFilter, FContext.Lang))
-                    : QFileDialog::getOpenFileName(Window(), Text(kLoad, FContext.Lang), QString(),
-                                                   Text(kFilter, FContext.Lang));
+        return Save ? QFileDialog::getSaveFileName(Window(), TSettingsFileMenu::tr(kSave),
+                                                   QString(), TSettingsFileMenu::tr(kFilter))
+                    : QFileDialog::getOpenFileName(Window(), TSettingsFileMenu::tr(kLoad),
+                                                   QString(), TSettingsFileMenu::tr(kFilter));
     }
     bool ConfirmLoad(const QString& Question) override {
         return QMessageBox::question(Window(), Window()->windowTitle(), Question,
@@ -160,7 +173,6 @@ private:
     QWidget* Window() const { return FAnchor->window(); }
 
     const QWidget* FAnchor;
-    const TPageContext& FContext;
 };
 
 } // namespace
@@ -191,7 +203,7 @@ TSettingsFileMenu::TSettingsFileMenu(station::TStationSession& Session, TPageCon
     const bool quick = RememberedQuick();
     actQuickExchanges->setChecked(quick);
     FSession.SetQuick(quick);
-    FDialogs = std::make_unique<TBoxDialogs>(btnSettingsFile, FContext);
+    FDialogs = std::make_unique<TBoxDialogs>(btnSettingsFile);
     Bar->installEventFilter(this);
 }
 
@@ -214,11 +226,13 @@ void TSettingsFileMenu::ButtonState() {
     emit ActivityChanged();
 }
 
-void TSettingsFileMenu::SetLang(int Lang) {
-    btnSettingsFile->setText(Text(kMenu, Lang));
-    actSaveSettings->setText(Text(kSave, Lang));
-    actLoadSettings->setText(Text(kLoad, Lang));
-    actQuickExchanges->setText(Text(kQuick, Lang));
+void TSettingsFileMenu::Retranslate() {
+    //: The button of the settings-file menu (60 pixels wide)
+    btnSettingsFile->setText(tr("File"));
+    actSaveSettings->setText(tr(kSave));
+    actLoadSettings->setText(tr(kLoad));
+    //: Menu item, checkable: the station is asked with shorter waits
+    actQuickExchanges->setText(tr("Quick exchanges"));
 }
 
 bool TSettingsFileMenu::RememberedQuick() {
@@ -269,16 +283,14 @@ bool TSettingsFileMenu::SaveTo(const QString& FileName, const station::TTarget& 
         return done(false, FContext.Message(TMessage::NotDoneUnplugged));
     }
     if (!FContext.StationReady) {
-        return done(false, Text(kNoStation, FContext.Lang));
+        return done(false, tr(kNoStation));
     }
     if (FContext.Activity != TActivity::Idle) {
-        return done(false, Text(kBusy, FContext.Lang));
+        return done(false, tr(kBusy));
     }
     // A named pipe, a device or a folder would become a regular file: refused before the reads.
     if (!station::IsSettingsFileTarget(FileName)) {
-        return done(
-            false,
-            Text(kSaveFailed, FContext.Lang).arg(FileName, Text(kNotRegular, FContext.Lang)));
+        return done(false, tr(kSaveFailed).arg(FileName, tr(kNotRegular)));
     }
     TActivityRun reading(FContext, TActivity::Reading); // Read and Write wait for the four blocks
     ButtonState();
@@ -290,22 +302,22 @@ bool TSettingsFileMenu::SaveTo(const QString& FileName, const station::TTarget& 
     reading.End();
     ButtonState();
     if (!read) {
-        return done(false, Text(kReadFailed, FContext.Lang)
-                               .arg(failure.What + QStringLiteral(": ") +
-                                    Why(failure.Reply, FContext.Lang)));
+        return done(false,
+                    tr(kReadFailed).arg(failure.What + QStringLiteral(": ") + Why(failure.Reply)));
     }
     read->Created = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     const QByteArray text = station::SettingsFileText(*read);
     // Written whole or not at all: an older file of that name stays as it was on failure.
     QString why;
     if (!station::WriteSettingsFile(FileName, text, why)) {
-        return done(false, Text(kSaveFailed, FContext.Lang).arg(FileName, why));
+        return done(false, tr(kSaveFailed).arg(FileName, why));
     }
     if (!problems.isEmpty()) {
-        return done(true, Text(kSavedProblems, FContext.Lang)
-                              .arg(read->Serial, FileName, problems.join(QStringLiteral("; "))));
+        return done(
+            true,
+            tr(kSavedProblems).arg(read->Serial, FileName, problems.join(QStringLiteral("; "))));
     }
-    return done(true, Text(kSaved, FContext.Lang).arg(read->Serial, FileName));
+    return done(true, tr(kSaved).arg(read->Serial, FileName));
 }
 
 struct TSettingsFileMenu::TLoadFile {
@@ -328,16 +340,13 @@ TSettingsFileMenu::CheckFile(const QString& FileName) {
     const auto text = station::ReadSettingsFileText(FileName, kind, error);
     const auto file = text ? station::ParseSettingsFile(*text, kind, error) : std::nullopt;
     if (!file) {
-        FDialogs->ShowFileResult(false,
-                                 Text(kNotAFile, FContext.Lang)
-                                     .arg(FileName, NotAFileReason(kind, error, FContext.Lang)));
+        FDialogs->ShowFileResult(false, tr(kNotAFile).arg(FileName, NotAFileReason(kind, error)));
         return nullptr;
     }
     QStringList errors;
     auto checked = station::CheckSettingsFile(*file, errors);
     if (!checked) {
-        FDialogs->ShowFileResult(false,
-                                 Text(kBadFields, FContext.Lang).arg(FileName, errors.join(u'\n')));
+        FDialogs->ShowFileResult(false, tr(kBadFields).arg(FileName, errors.join(u'\n')));
         return nullptr;
     }
     return std::make_shared<const TLoadFile>(TLoadFile{FileName, file->Serial, *checked});
@@ -353,10 +362,10 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
         return done(false, FContext.Message(TMessage::NotDoneUnplugged));
     }
     if (!FContext.StationReady) {
-        return done(false, Text(kNoStation, FContext.Lang));
+        return done(false, tr(kNoStation));
     }
     if (FContext.Activity != TActivity::Idle) {
-        return done(false, Text(kBusy, FContext.Lang));
+        return done(false, tr(kBusy));
     }
     TActivityRun writing(FContext, TActivity::Writing); // Read and Write wait for the load
     ButtonState();
@@ -366,13 +375,12 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
     switch (plan.Step) {
     case station::TRestorePlan::SerialFailed:
         return done(false,
-                    Text(kLoadReadFailed, FContext.Lang)
-                        .arg(QStringLiteral("serial: ") + Why(plan.SerialReply, FContext.Lang)));
+                    tr(kLoadReadFailed).arg(QStringLiteral("serial: ") + Why(plan.SerialReply)));
     case station::TRestorePlan::BlocksFailed:
     case station::TRestorePlan::Stopped:
-        return done(false, Text(kLoadReadFailed, FContext.Lang)
-                               .arg(plan.Failure.What + QStringLiteral(": ") +
-                                    Why(plan.Failure.Reply, FContext.Lang)));
+        return done(false,
+                    tr(kLoadReadFailed)
+                        .arg(plan.Failure.What + QStringLiteral(": ") + Why(plan.Failure.Reply)));
     case station::TRestorePlan::Ready:
         break;
     }
@@ -380,13 +388,12 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
     const std::vector<station::TFieldDiff>& diffs = plan.Diffs;
     const std::vector<int>& differing = plan.Differing;
     if (differing.empty()) {
-        return done(true, Text(kNoDifference, FContext.Lang).arg(FileName));
+        return done(true, tr(kNoDifference).arg(FileName));
     }
     // Another station's file is loaded only when the user says so for that reason alone.
     if (plan.OtherStation &&
-        !FDialogs->ConfirmLoad(
-            Text(kOtherStation, FContext.Lang).arg(FileName, File.Serial, serial))) {
-        return done(false, Text(kNotLoaded, FContext.Lang));
+        !FDialogs->ConfirmLoad(tr(kOtherStation).arg(FileName, File.Serial, serial))) {
+        return done(false, tr(kNotLoaded));
     }
     QStringList lines;
     for (const station::TFieldDiff& d : diffs) {
@@ -394,9 +401,8 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
                      .arg(station::BlockKey(d.Block), d.Field, station::ShowValue(d.Station),
                           station::ShowValue(d.Wanted));
     }
-    if (!FDialogs->ConfirmLoad(
-            Text(kConfirm, FContext.Lang).arg(FileName, serial, lines.join(u'\n')))) {
-        return done(false, Text(kNotLoaded, FContext.Lang));
+    if (!FDialogs->ConfirmLoad(tr(kConfirm).arg(FileName, serial, lines.join(u'\n')))) {
+        return done(false, tr(kNotLoaded));
     }
 
     const station::TRestoreResult result =
@@ -407,31 +413,31 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
     ButtonState();
     if (!result.Ok()) {
         QString why = result.Failure.Step == station::TWriteResult::WriteFailed
-                          ? Why(result.Failure.Write, FContext.Lang)
-                          : Why(result.Failure.ReadBack, FContext.Lang);
+                          ? Why(result.Failure.Write)
+                          : Why(result.Failure.ReadBack);
         if (result.Failure.Step == station::TWriteResult::ReadBackDiffers) {
             QStringList fields;
             for (const station::TFieldDiff& d : result.Failure.Diffs) {
                 fields << d.Field;
             }
-            why = Text(kReadBackDiffers, FContext.Lang).arg(fields.join(QStringLiteral(", ")));
+            why = tr(kReadBackDiffers).arg(fields.join(QStringLiteral(", ")));
         }
         // Every block that went out is named: the one that failed may have been taken.
         QStringList outcome;
         if (!result.Changed.empty()) {
-            outcome << Text(kChangedBefore, FContext.Lang).arg(BlockNames(result.Changed));
+            outcome << tr(kChangedBefore).arg(BlockNames(result.Changed));
         }
         if (!result.Unverified.empty()) {
-            outcome << Text(kUnverified, FContext.Lang).arg(BlockNames(result.Unverified));
+            outcome << tr(kUnverified).arg(BlockNames(result.Unverified));
         }
         if (result.NothingChanged()) {
-            outcome << Text(kNothingChanged, FContext.Lang);
+            outcome << tr(kNothingChanged);
         }
-        return done(false, Text(kWriteFailed, FContext.Lang)
+        return done(false, tr(kWriteFailed)
                                .arg(station::BlockKey(result.FailedBlock), why,
                                     outcome.join(QLatin1Char(' '))));
     }
-    return done(true, Text(kChanged, FContext.Lang).arg(BlockNames(result.Changed)));
+    return done(true, tr(kChanged).arg(BlockNames(result.Changed)));
 }
 
 } // namespace ui

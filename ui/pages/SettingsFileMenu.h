@@ -67,7 +67,8 @@ public:
     // The remembered setting (off when none is).
     static bool RememberedQuick();
 
-    void SetLang(int Lang);
+    // The menu's texts in the language in force.
+    void Retranslate();
 
     // What the menu asks and shows from now on, in place of its own dialogs.
     void SetDialogs(std::unique_ptr<TFileMenuDialogs> Dialogs);

@@ -59,62 +59,79 @@ void SelectItem(QComboBox* Combo, int Item) {
 }
 
 // Captions of buttons and tabs carry a mnemonic ('&' before its letter, Alt+letter). No two
-// captions that can be seen together share one, in either language.
-constexpr std::array<TPair, 4> kTabTitles = {{
-    {u"Co&mmunication", u"&Komunikace"},
-    {u"Sensor &A", u"Čidlo &A"},
-    {u"Sensor &B", u"Čidlo &B"},
-    {u"Sensor &C", u"Čidlo &C"},
+// captions that can be seen together share one, in any language.
+constexpr std::array<const char*, 4> kTabTitles = {{
+    //: Tab of the station's communication settings (address, baud rate, protocol)
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Co&mmunication"),
+    //: Tab of the sensor on channel A
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor &A"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor &B"),
+    //: Tab of the wind sensor on channel C
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor &C"),
 }};
 
-constexpr std::array<TPair, 7> kSensorTypes = {{
-    {u"Not connected", u"Nezapojeno"},
-    {u"Temperature / Humidity (TH15)", u"Teplotně - vlhkostní (TH15)"},
-    {u"Temperature (DS)", u"Teplotní (DS)"},
-    {u"Temperature / Humidity (TH3x)", u"Teplotně - vlhkostní (TH3x)"},
-    {u"Temperature (TMP)", u"Teplotní (TMP)"},
-    {u"CO2 concentration (T6713)", u"Koncentrace CO2 (T6713)"},
-    {u"Atmospheric pressure", u"Atmosférický tlak"},
+// The items of the sensor-type lists of channels A and B, by item; the names in parentheses are
+// the sensors' own.
+constexpr std::array<const char*, 7> kSensorTypes = {{
+    //: Sensor type: no sensor on the channel
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Not connected"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature / Humidity (TH15)"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature (DS)"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature / Humidity (TH3x)"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature (TMP)"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "CO2 concentration (T6713)"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Atmospheric pressure"),
 }};
 
-constexpr std::array<TPair, 2> kWindSensorTypes = {{
-    {u"Not connected", u"Nezapojeno"},
-    {u"Davis", u"Davis"},
+// The items of the wind-sensor list of channel C: none, or the maker's name of the sensor.
+constexpr std::array<const char*, 2> kWindSensorTypes = {{
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Not connected"),
+    //: The maker of the wind sensor: a name
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Davis"),
 }};
 
-constexpr TPair kRead = {u"&Read", u"&Načíst"};
-constexpr TPair kWrite = {u"&Write", u"&Zapsat"};
-constexpr TPair kDetection = {u"Auto&detection", u"Auto&detekce"};
-constexpr TPair kSetNorth = {u"Set current direction as &North", u"Aktuální smě&r je sever"};
-constexpr TPair kAddress = {u"Address", u"Adresa"};
-constexpr TPair kBaudrate = {u"Baudrate", u"Přenosová rychlost"};
-constexpr TPair kWord = {u"Communication word", u"Komunikační slovo"};
-constexpr TPair kProtocol = {u"Protocol", u"Protokol"};
-constexpr TPair kTimeout = {u"Quelto timeout", u"Timeout Queltou"};
-constexpr TPair kTermination = {u"Modbus RTU termination", u"Zakončení Modbus RTU"};
-constexpr TPair kTerminationRange = {u"4 - 100 byte", u"4 - 100 bytů"};
-constexpr TPair kSensorType = {u"Sensor type", u"Typ senzoru"};
-constexpr TPair kSensorName = {u"Sensor name", u"Název senzoru"};
-constexpr TPair kNameLength = {u"Max. 16 characters", u"Max. 16 znaků"};
-constexpr TPair kNorth = {u"North calibration", u"Kalibrace severu"};
-// Two spaces on each side of the hyphen; the Czech text has decimal commas.
-constexpr TPair kNorthRange = {u"0.0°  -  360.0°", u"0,0°  -  360,0°"};
+// Captions of the fields, also the fields' names in the status line.
+//: Caption of the station's bus address (1 - 250)
+constexpr const char* kAddress = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Address");
+//: Caption of the baud rate of the station's serial bus
+constexpr const char* kBaudrate = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Baudrate");
+//: Caption of the serial character format: data bits, parity, stop bits
+constexpr const char* kWord = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Communication word");
+//: Caption of the bus protocol: Quelto or Modbus RTU
+constexpr const char* kProtocol = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Protocol");
+//: Caption of the reply timeout of the Quelto protocol (Quelto: a name)
+constexpr const char* kTimeout = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Quelto timeout");
+//: Caption of the silence, in byte times, that ends a Modbus RTU frame
+constexpr const char* kTermination =
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Modbus RTU termination");
+//: Caption of the sensor's type (a list)
+constexpr const char* kSensorType = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor type");
+//: Caption of the sensor's name, which the user gives it
+constexpr const char* kSensorName = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor name");
+//: Caption of the wind direction sensor's offset to north, in degrees
+constexpr const char* kNorth = QT_TRANSLATE_NOOP("ui::TSettingsPages", "North calibration");
 
 // A write the station refused, with the acknowledge's meaning after the colon.
-constexpr TPair kRefused = {u"Refused by the station: %1", u"Stanice odmítla: %1"};
+//: Status line; %1: what the station's answer means ("invalid data", "code 7")
+constexpr const char* kRefused =
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Refused by the station: %1");
 // Acknowledge codes 1..5 (error codes of a reply); others show as "code N".
-constexpr std::array<TPair, 5> kAckNames = {{
-    {u"error", u"chyba"},
-    {u"invalid instruction", u"neplatná instrukce"},
-    {u"invalid data", u"neplatná data"},
-    {u"access denied", u"přístup odepřen"},
-    {u"device failure", u"porucha zařízení"},
+constexpr std::array<const char*, 5> kAckNames = {{
+    //: What the station's answer to a write means, after "Refused by the station: "
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "error"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "invalid instruction"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "invalid data"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "access denied"),
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "device failure"),
 }};
-constexpr TPair kAckCode = {u"code %1", u"kód %1"};
+//: An answer code of the station without a name, after "Refused by the station: "
+constexpr const char* kAckCode = QT_TRANSLATE_NOOP("ui::TSettingsPages", "code %1");
 // A write acknowledged OK whose read-back differs, with the fields that differ after the colon.
-constexpr TPair kReadBackDiffers = {u"Read back different: %1", u"Zpět přečteno jinak: %1"};
+//: Status line; %1: the captions of the fields that differ, separated by commas
+constexpr const char* kReadBackDiffers =
+    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Read back different: %1");
 // Field names of the settings blocks (keys of the block's fields), as the pages caption them.
-constexpr std::array<std::pair<const char*, TPair>, 11> kFieldNames = {{
+constexpr std::array<std::pair<const char*, const char*>, 11> kFieldNames = {{
     {"address", kAddress},
     {"baudrate", kBaudrate},
     {"word", kWord},
@@ -123,9 +140,11 @@ constexpr std::array<std::pair<const char*, TPair>, 11> kFieldNames = {{
     {"termination", kTermination},
     {"type", kSensorType},
     {"north", kNorth},
-    {"speed", {u"Measurement speed", u"Rychlost měření"}},
+    //: A field of a sensor's settings, named in the status line
+    {"speed", QT_TRANSLATE_NOOP("ui::TSettingsPages", "Measurement speed")},
     {"name", kSensorName},
-    {"raw", {u"other bytes", u"ostatní bajty"}},
+    //: The bytes of a settings block that no field shows, named in the status line
+    {"raw", QT_TRANSLATE_NOOP("ui::TSettingsPages", "other bytes")},
 }};
 
 // Replaces the items of a pick-only combo box without changing its selected index.
@@ -143,10 +162,10 @@ void ReplaceItems(QComboBox* Combo, const QStringList& Items) {
     Combo->setCurrentIndex(selected < Combo->count() ? selected : -1);
 }
 
-template <std::size_t N> QStringList Texts(const std::array<TPair, N>& Table, int Lang) {
+template <std::size_t N> QStringList Translated(const std::array<const char*, N>& Table) {
     QStringList list;
-    for (const TPair& pair : Table) {
-        list << Text(pair, Lang);
+    for (const char* text : Table) {
+        list << TSettingsPages::tr(text);
     }
     return list;
 }
@@ -531,26 +550,24 @@ void TSettingsPages::RunWrite(int Page, const std::string& Payload,
 }
 
 QString TSettingsPages::RefusedText(std::uint8_t Ack) const {
-    const int lang = FContext.Lang;
     const QString meaning = Ack >= 1 && Ack <= kAckNames.size()
-                                ? Text(kAckNames[static_cast<std::size_t>(Ack - 1)], lang)
-                                : Text(kAckCode, lang).arg(Ack);
-    return Text(kRefused, lang).arg(meaning);
+                                ? tr(kAckNames[static_cast<std::size_t>(Ack - 1)])
+                                : tr(kAckCode).arg(Ack);
+    return tr(kRefused).arg(meaning);
 }
 
 QString TSettingsPages::ReadBackDiffersText(const std::vector<station::TFieldDiff>& Diffs) const {
-    const int lang = FContext.Lang;
     QStringList fields;
     for (const station::TFieldDiff& d : Diffs) {
         QString name = d.Field;
-        for (const auto& [key, pair] : kFieldNames) {
+        for (const auto& [key, caption] : kFieldNames) {
             if (d.Field == QLatin1String(key)) {
-                name = Text(pair, lang);
+                name = tr(caption);
             }
         }
         fields << name;
     }
-    return Text(kReadBackDiffers, lang).arg(fields.join(QStringLiteral(", ")));
+    return tr(kReadBackDiffers).arg(fields.join(QStringLiteral(", ")));
 }
 
 // --- Detection and calibration ---
@@ -661,34 +678,43 @@ void TSettingsPages::btn4Click() {
 
 // --- Languages ---
 
-void TSettingsPages::SetLang(int Lang) {
-    if (Lang == 0 || Lang == 1) {
-        for (int t = 0; t < static_cast<int>(kTabTitles.size()); ++t) {
-            FTabs->setTabText(t, Text(kTabTitles[static_cast<std::size_t>(t)], Lang));
-        }
-        const auto label = [Lang](QLabel* Label, const TPair& Pair) {
-            SetLabelText(Label, Text(Pair, Lang));
-        };
-        label(lbl6, kAddress);
-        label(lbl7, kBaudrate);
-        label(lbl8, kWord);
-        label(lbl9, kProtocol);
-        label(lbl10, kTimeout);
-        label(lbl11, kTermination);
-        label(lbl14, kSensorType);
-        ReplaceItems(cbb4, Texts(kSensorTypes, Lang));
-        ReplaceItems(cbb6, Texts(kWindSensorTypes, Lang));
-        label(lbl16, kSensorName);
-        label(lbl21, kTerminationRange);
-        btn1->setText(Text(kDetection, Lang));
-        label(lbl26, kNameLength);
-        label(lbl1, kNorth);
-        label(lbl3, kNorthRange);
-        btn4->setText(Text(kSetNorth, Lang));
-        btnRead->setText(Text(kRead, Lang));
-        btnWrite->setText(Text(kWrite, Lang));
+void TSettingsPages::Retranslate() {
+    for (int t = 0; t < static_cast<int>(kTabTitles.size()); ++t) {
+        FTabs->setTabText(t, tr(kTabTitles[static_cast<std::size_t>(t)]));
     }
-    // The Sensor B and Sensor C pages repeat the Sensor A texts, whatever the language.
+    SetLabelText(lbl6, tr(kAddress));
+    SetLabelText(lbl7, tr(kBaudrate));
+    SetLabelText(lbl8, tr(kWord));
+    SetLabelText(lbl9, tr(kProtocol));
+    SetLabelText(lbl10, tr(kTimeout));
+    SetLabelText(lbl11, tr(kTermination));
+    SetLabelText(lbl14, tr(kSensorType));
+    ReplaceItems(cbb4, Translated(kSensorTypes));
+    ReplaceItems(cbb6, Translated(kWindSensorTypes));
+    SetLabelText(lbl16, tr(kSensorName));
+    //: Range of the Modbus RTU termination, beside its field
+    SetLabelText(lbl21, tr("4 - 100 byte"));
+    //: Button: the station finds out which sensor is connected to the channel
+    btn1->setText(tr("Auto&detection"));
+    //: Beside the sensor name: its greatest length
+    SetLabelText(lbl26, tr("Max. 16 characters"));
+    SetLabelText(lbl1, tr(kNorth));
+    //: Range of the north calibration, beside its field: two spaces on each side of the hyphen,
+    //: the decimal separator of the language
+    SetLabelText(lbl3, tr("0.0°  -  360.0°"));
+    //: Button: the wind vane's direction now becomes north (button 161 pixels wide)
+    btn4->setText(tr("Set current direction as &North"));
+    //: Button: reads the settings of the page in front from the station (75 pixels wide, with an
+    //: icon)
+    btnRead->setText(tr("&Read"));
+    //: Button: writes the settings of the page in front to the station (75 pixels wide, with an
+    //: icon)
+    btnWrite->setText(tr("&Write"));
+    CopySensorATexts();
+}
+
+void TSettingsPages::CopySensorATexts() {
+    // The Sensor B and Sensor C pages repeat the Sensor A texts.
     SetLabelText(lbl18, lbl14->text());
     QStringList items;
     for (int i = 0; i < cbb4->count(); ++i) {

@@ -97,9 +97,11 @@ public:
     void btn2Click();
     void btn4Click();
 
-    // The texts of the pages in English (0) or Czech (1). Any other Lang leaves the texts as
-    // they are; the Sensor B and C pages take the captions of Sensor A in any case.
-    void SetLang(int Lang);
+    // The texts of the pages in the language in force; the Sensor B and C pages take the
+    // captions of Sensor A.
+    void Retranslate();
+    // Only the Sensor B and C pages take the captions of Sensor A, as they stand.
+    void CopySensorATexts();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override; // the fields' key releases

@@ -25,49 +25,56 @@ namespace ui {
 
 namespace {
 
-constexpr TPair kChartName = {u"Trend chart", u"Graf průběhu"};
-constexpr TPair kQuantityName = {u"Quantity shown in the chart", u"Veličina v grafu"};
-constexpr TPair kPeriodName = {u"Period of the chart", u"Období grafu"};
-constexpr TPair kMin = {u"min", u"min"};
-constexpr TPair kMax = {u"max", u"max"};
-constexpr TPair kLast = {u"last", u"posl."};
-constexpr TPair kNoValues = {u"no values yet", u"zatím bez hodnot"};
-constexpr std::array<TPair, 3> kPeriods = {
-    {{u"10 min", u"10 min"}, {u"1 h", u"1 h"}, {u"24 h", u"24 h"}}};
-constexpr std::array<TPair, 3> kPeriodsLong = {{{u"last 10 minutes", u"posledních 10 minut"},
-                                                {u"last hour", u"poslední hodina"},
-                                                {u"last 24 hours", u"posledních 24 hodin"}}};
-constexpr TPair kRecord = {u"Rec&ord…", u"Zazna&menat…"};
-constexpr TPair kStopRecord = {u"Sto&p recording", u"Zas&tavit záznam"};
-constexpr TPair kNotRecording = {u"Not recording", u"Bez záznamu"};
-constexpr TPair kRecording = {u"%1: %2 rows", u"%1: %2 řádků"};
-constexpr TPair kRecordFailed = {u"Recording stopped: %1", u"Záznam zastaven: %1"};
-constexpr TPair kRecordNotStarted = {u"Recording not started: %1", u"Záznam nezahájen: %1"};
-// Why, besides the system's reasons.
-constexpr TPair kNotRegular = {u"not a regular file", u"není běžný soubor"};
-constexpr TPair kNotOurs = {u"the file holds other data, not a recording of values",
-                            u"soubor obsahuje jiná data, ne záznam hodnot"};
-constexpr TPair kCutLine = {u"the file's last line is cut off",
-                            u"poslední řádek souboru je useknutý"};
-constexpr TPair kDeleted = {u"the file or its folder was deleted",
-                            u"soubor nebo jeho složka byla smazána"};
-constexpr TPair kRecordDialog = {u"Record the values to a CSV file",
-                                 u"Záznam hodnot do souboru CSV"};
-constexpr TPair kCsvFiles = {u"CSV files (*.csv);;All files (*)",
-                             u"Soubory CSV (*.csv);;Všechny soubory (*)"};
-constexpr std::array<TPair, 3> kChannelNames = {
-    {{u"Sensor A", u"Čidlo A"}, {u"Sensor B", u"Čidlo B"}, {u"Sensor C", u"Čidlo C"}}};
+// The chart's short words: beside the smallest and greatest value of the period and the last
+// one.
+//: Chart: the smallest value of the period shown, before the number
+constexpr const char* kMin = QT_TRANSLATE_NOOP("ui::TTrendPanel", "min");
+//: Chart: the greatest value of the period shown, before the number
+constexpr const char* kMax = QT_TRANSLATE_NOOP("ui::TTrendPanel", "max");
+//: Chart: the latest value, before the number (short: the chart's top line is narrow)
+constexpr const char* kLast = QT_TRANSLATE_NOOP("ui::TTrendPanel", "last");
+// The periods as the period list offers them (132 pixels wide), and as the chart names them.
+constexpr std::array<const char*, 3> kPeriods = {{
+    //: Period list item: the last 10 minutes
+    QT_TRANSLATE_NOOP("ui::TTrendPanel", "10 min"),
+    //: Period list item: the last hour
+    QT_TRANSLATE_NOOP("ui::TTrendPanel", "1 h"),
+    //: Period list item: the last 24 hours
+    QT_TRANSLATE_NOOP("ui::TTrendPanel", "24 h"),
+}};
+constexpr std::array<const char*, 3> kPeriodsLong = {{
+    //: The period the chart shows, in its top line
+    QT_TRANSLATE_NOOP("ui::TTrendPanel", "last 10 minutes"),
+    QT_TRANSLATE_NOOP("ui::TTrendPanel", "last hour"),
+    QT_TRANSLATE_NOOP("ui::TTrendPanel", "last 24 hours"),
+}};
+//: Button: starts recording every poll to a CSV file (132 pixels wide); the letter after & is its
+//: Alt key
+constexpr const char* kRecord = QT_TRANSLATE_NOOP("ui::TTrendPanel", "Rec&ord…");
+//: Button (132 pixels wide); the letter after & is its Alt key
+constexpr const char* kStopRecord = QT_TRANSLATE_NOOP("ui::TTrendPanel", "Sto&p recording");
+// The channels, as the chart's title names them before the quantity.
+constexpr std::array<const char*, 3> kChannelNames = {{
+    //: The sensor of channel A, before the quantity in the chart's title ("Sensor A: Temperature")
+    QT_TRANSLATE_NOOP("ui::TTrendPanel", "Sensor A"),
+    QT_TRANSLATE_NOOP("ui::TTrendPanel", "Sensor B"),
+    QT_TRANSLATE_NOOP("ui::TTrendPanel", "Sensor C"),
+}};
 
-QString FaultText(const TRecordFault& Fault, int Lang) {
+// Why a recording could not go on, besides the system's reasons.
+QString FaultText(const TRecordFault& Fault) {
     switch (Fault.Kind) {
     case TRecordError::NotRegular:
-        return Text(kNotRegular, Lang);
+        //: Why a recording could not start or go on: the file chosen is a folder, a pipe or a
+        //: device
+        return TTrendPanel::tr("not a regular file");
     case TRecordError::NotOurs:
-        return Text(kNotOurs, Lang);
+        //: Why a recording could not start: rows are appended to the file, which holds other data
+        return TTrendPanel::tr("the file holds other data, not a recording of values");
     case TRecordError::CutLine:
-        return Text(kCutLine, Lang);
+        return TTrendPanel::tr("the file's last line is cut off");
     case TRecordError::Deleted:
-        return Text(kDeleted, Lang);
+        return TTrendPanel::tr("the file or its folder was deleted");
     default:
         return Fault.Detail;
     }
@@ -118,7 +125,7 @@ TTrendPanel::TTrendPanel(QFrame* Panel) : pnl5(Panel) {
     QObject::connect(trendPeriod, &QComboBox::currentIndexChanged, trendPeriod,
                      [this](int Index) { trendChart->SetPeriod(Index); });
     QObject::connect(btnRecord, &QPushButton::clicked, btnRecord, [this] { RecordClick(); });
-    SetLang(0);
+    Retranslate();
 }
 
 TTrendPanel::~TTrendPanel() = default;
@@ -169,12 +176,13 @@ void TTrendPanel::RecordPoll(const TValues& Values, std::int64_t TimeMs) {
         }
     }
     if (fault.Kind != TRecordError::None) {
-        const QString error = FaultText(fault, FLang);
+        const QString error = FaultText(fault);
         const QString file = FRecorder->FileName();
         FRecorder.reset();
         emit RecordingChanged(false);
-        btnRecord->setText(Text(kRecord, FLang));
-        ShowRecordProblem(Text(kRecordFailed, FLang).arg(error), file, error);
+        btnRecord->setText(tr(kRecord));
+        //: In the recording's state label (132 pixels wide, red) and a message; %1: why
+        ShowRecordProblem(tr("Recording stopped: %1").arg(error), file, error);
         if (FDebug != nullptr) {
             FDebug->Add(QStringLiteral("Record: ") + file + QStringLiteral(": ") + error);
         }
@@ -206,9 +214,8 @@ void TTrendPanel::FillTrendQuantities() {
         for (const int p : places) {
             const std::uint8_t typ = FHistory.LastTyp(p);
             // "A: Temperature": the combo box is narrow; the chart's title says "Sensor A".
-            trendQuantity->addItem(QString(QChar(u'A' + p / kSlots)) + QStringLiteral(": ") +
-                                       QuantityName(typ, FLang),
-                                   p);
+            trendQuantity->addItem(
+                QString(QChar(u'A' + p / kSlots)) + QStringLiteral(": ") + QuantityName(typ), p);
             trendQuantity->setItemData(trendQuantity->count() - 1, typ, Qt::UserRole + 1);
         }
     }
@@ -231,8 +238,8 @@ void TTrendPanel::ShowTrendOf(int Channel, int Slot) {
     if (typ == 0) {
         return; // nothing was ever measured there
     }
-    const QString title = Text(kChannelNames[static_cast<std::size_t>(Channel)], FLang) +
-                          QStringLiteral(": ") + QuantityName(typ, FLang);
+    const QString title = tr(kChannelNames[static_cast<std::size_t>(Channel)]) +
+                          QStringLiteral(": ") + QuantityName(typ);
     const QString& unit = FTrendUnits[static_cast<std::size_t>(place)];
     if (trendChart->Place() != place || trendChart->Typ() != typ) {
         trendChart->SetSeries(place, typ, title, unit);
@@ -250,7 +257,10 @@ void TTrendPanel::RecordClick() {
         return;
     }
     const QString file = QFileDialog::getSaveFileName(
-        pnl5->window(), Text(kRecordDialog, FLang), QString(), Text(kCsvFiles, FLang), nullptr,
+        //: Title of the file dialog of Record…
+        pnl5->window(), tr("Record the values to a CSV file"), QString(),
+        //: File types of the file dialog of Record…: the patterns in parentheses stay as they are
+        tr("CSV files (*.csv);;All files (*)"), nullptr,
         QFileDialog::DontConfirmOverwrite); // rows are appended to a file that exists
     if (!file.isEmpty()) {
         StartRecording(file);
@@ -261,13 +271,14 @@ bool TTrendPanel::StartRecording(const QString& FileName) {
     TRecordFault fault;
     auto recorder = std::make_unique<TCsvRecorder>();
     if (!recorder->Open(FileName, fault)) {
-        const QString error = FaultText(fault, FLang);
-        ShowRecordProblem(Text(kRecordNotStarted, FLang).arg(error), FileName, error);
+        const QString error = FaultText(fault);
+        //: In the recording's state label (132 pixels wide, red) and a message; %1: why
+        ShowRecordProblem(tr("Recording not started: %1").arg(error), FileName, error);
         return false;
     }
     FRecorder = std::move(recorder);
     emit RecordingChanged(true);
-    btnRecord->setText(Text(kStopRecord, FLang));
+    btnRecord->setText(tr(kStopRecord));
     ShowRecordState();
     return true;
 }
@@ -291,7 +302,7 @@ void TTrendPanel::ShowRecordProblem(const QString& Message, const QString& FileN
 void TTrendPanel::StopRecording() {
     FRecorder.reset();
     emit RecordingChanged(false);
-    btnRecord->setText(Text(kRecord, FLang));
+    btnRecord->setText(tr(kRecord));
     ShowRecordState();
 }
 
@@ -299,32 +310,38 @@ void TTrendPanel::ShowRecordState() {
     SetPaletteColor(lblRecord, QPalette::WindowText,
                     pnl5->window()->palette().color(QPalette::WindowText));
     if (!FRecorder) {
-        lblRecord->setText(Text(kNotRecording, FLang));
+        //: The recording's state label (132 pixels wide)
+        lblRecord->setText(tr("Not recording"));
         lblRecord->setToolTip(QString());
         return;
     }
     const QString name = QFileInfo(FRecorder->FileName()).fileName();
-    const QString full = Text(kRecording, FLang).arg(name).arg(FRecorder->Rows());
+    //: The recording's state label; %1: the file's name, %2: the rows written so far
+    const QString full = tr("%1: %2 rows").arg(name).arg(FRecorder->Rows());
     lblRecord->setText(
         lblRecord->fontMetrics().elidedText(full, Qt::ElideMiddle, lblRecord->width()));
     lblRecord->setToolTip(FRecorder->FileName() + QStringLiteral("\n") + full);
 }
 
-void TTrendPanel::SetLang(int Lang) {
-    FLang = Lang;
-    trendChart->SetTexts(
-        {Text(kChartName, Lang),
-         Text(kMin, Lang),
-         Text(kMax, Lang),
-         Text(kLast, Lang),
-         Text(kNoValues, Lang),
-         {Text(kPeriodsLong[0], Lang), Text(kPeriodsLong[1], Lang), Text(kPeriodsLong[2], Lang)}});
+void TTrendPanel::Retranslate() {
+    trendChart->SetTexts({
+        //: The chart's name for screen readers
+        tr("Trend chart"),
+        tr(kMin),
+        tr(kMax),
+        tr(kLast),
+        //: In the chart while the period shown holds no value
+        tr("no values yet"),
+        {tr(kPeriodsLong[0]), tr(kPeriodsLong[1]), tr(kPeriodsLong[2])},
+    });
     for (int i = 0; i < trendPeriod->count(); ++i) {
-        trendPeriod->setItemText(i, Text(kPeriods[static_cast<std::size_t>(i)], Lang));
+        trendPeriod->setItemText(i, tr(kPeriods[static_cast<std::size_t>(i)]));
     }
-    trendQuantity->setAccessibleName(Text(kQuantityName, Lang));
-    trendPeriod->setAccessibleName(Text(kPeriodName, Lang));
-    btnRecord->setText(Text(FRecorder ? kStopRecord : kRecord, Lang));
+    //: The list of the chart's quantities has no caption on screen: its name for screen readers
+    trendQuantity->setAccessibleName(tr("Quantity shown in the chart"));
+    //: The list of the chart's periods has no caption on screen: its name for screen readers
+    trendPeriod->setAccessibleName(tr("Period of the chart"));
+    btnRecord->setText(tr(FRecorder ? kStopRecord : kRecord));
     // Items and the chart's title name the quantity in the new language.
     trendQuantity->clear();
     const int place = trendChart->Place();

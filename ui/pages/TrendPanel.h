@@ -49,7 +49,8 @@ public:
     // Where a recording's failure is noted besides the state label; none when null.
     void SetDebugWindow(TfDebug* Debug) { FDebug = Debug; }
 
-    void SetLang(int Lang);
+    // The panel's texts in the language in force; a recording's error stays as it was written.
+    void Retranslate();
 
 signals:
     // Recording started (On) or stopped, by the user or because the file failed.
@@ -71,7 +72,6 @@ private:
     void ShowRecordProblem(const QString& Message, const QString& FileName, const QString& Why);
 
     QFrame* pnl5;
-    int FLang = 0;
     TTrendHistory FHistory;
     QString FStationSerial;
     std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place

@@ -40,20 +40,18 @@ constexpr int kLabelX = 10;
 constexpr int kLabelY = 8;
 constexpr int kIconZone = 30;
 
-// Quantity names, indexed by the value type 1..7.
-constexpr std::array<TPair, 7> kQuantityNames = {{
-    {u"Temperature", u"Teplota"},
-    {u"Humidity", u"Vlhkost"},
-    {u"Dew point", u"Rosný bod"},
-    {u"CO2 concentration", u"Koncentrace CO2"},
-    {u"Atmospheric pressure", u"Atmosférický tlak"},
-    {u"Wind direction", u"Směr větru"},
-    {u"Wind speed", u"Rychlost větru"},
+// Quantity names, indexed by the value type 1..7: the tooltips of the values grid, the names its
+// cells read with, and the trend chart's quantities.
+constexpr std::array<const char*, 7> kQuantityNames = {{
+    QT_TRANSLATE_NOOP("ui::TValuesPage", "Temperature"),
+    //: Relative humidity of the air
+    QT_TRANSLATE_NOOP("ui::TValuesPage", "Humidity"),
+    QT_TRANSLATE_NOOP("ui::TValuesPage", "Dew point"),
+    QT_TRANSLATE_NOOP("ui::TValuesPage", "CO2 concentration"),
+    QT_TRANSLATE_NOOP("ui::TValuesPage", "Atmospheric pressure"),
+    QT_TRANSLATE_NOOP("ui::TValuesPage", "Wind direction"),
+    QT_TRANSLATE_NOOP("ui::TValuesPage", "Wind speed"),
 }};
-
-// Names of the controls without a caption, for screen readers.
-constexpr TPair kValuesGridName = {u"Measured values", u"Naměřené hodnoty"};
-constexpr TPair kProgressName = {u"Measurement progress", u"Průběh měření"};
 
 // Draws Text with its top-left corner at (X, Y), the way the grid places its texts.
 void TextOut(QPainter& Canvas, int X, int Y, const QString& Text) {
@@ -88,11 +86,11 @@ private:
 
 } // namespace
 
-QString QuantityName(int Typ, int Lang) {
+QString QuantityName(int Typ) {
     if (Typ < 1 || Typ > static_cast<int>(kQuantityNames.size())) {
         return {};
     }
-    return Text(kQuantityNames[static_cast<std::size_t>(Typ - 1)], Lang);
+    return TValuesPage::tr(kQuantityNames[static_cast<std::size_t>(Typ - 1)]);
 }
 
 TValuesPage::TValuesPage(station::TStationSession& Session, TPageContext& Context, QTabWidget* Tabs,
@@ -133,7 +131,7 @@ TValuesPage::TValuesPage(station::TStationSession& Session, TPageContext& Contex
             emit ValueClicked(channel, col - 1);
         }
     }));
-    SetLang(0);
+    Retranslate();
 
     // Nothing may leave an event handler; the trace keeps the reason.
     QObject::connect(tmr1, &QTimer::timeout, tmr1,
@@ -342,10 +340,13 @@ void TValuesPage::DG1MouseMove(int X, int Y) {
     }
 }
 
-void TValuesPage::SetLang(int Lang) {
-    FLang = Lang;
-    DG1->setAccessibleName(Text(kValuesGridName, Lang));
-    pb1->setAccessibleName(Text(kProgressName, Lang));
+void TValuesPage::Retranslate() {
+    // Names of the controls without a caption, for screen readers.
+    //: The grid of the live values has no caption on screen: its name for screen readers
+    DG1->setAccessibleName(tr("Measured values"));
+    //: The bar under the live values (how far the poll of the three channels is): its name for
+    //: screen readers
+    pb1->setAccessibleName(tr("Measurement progress"));
 }
 
 } // namespace ui

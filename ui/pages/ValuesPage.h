@@ -52,8 +52,8 @@ inline const TValRec& ValueAt(const TValues& Values, int Slot, int Channel) {
     return Values[static_cast<std::size_t>(Slot)][static_cast<std::size_t>(Channel)];
 }
 
-// The name of quantity Typ (1..7) in language Lang (0 English, 1 Czech); empty for another Typ.
-QString QuantityName(int Typ, int Lang);
+// The name of quantity Typ (1..7) in the language in force; empty for another Typ.
+QString QuantityName(int Typ);
 
 class TValuesPage : public QObject {
     Q_OBJECT
@@ -89,7 +89,7 @@ public:
     // The reset values shown: the station went.
     void ShowReset();
     const TValues& Values() const { return MeVal; }
-    QString QuantityName(int Typ) const { return ui::QuantityName(Typ, FLang); }
+    QString QuantityName(int Typ) const { return ui::QuantityName(Typ); }
 
     // --- The grid ---
     void DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
@@ -102,7 +102,8 @@ public:
     const QString& HintText2() const { return DG1HintText2; }
     bool HintAnyChange() const { return DG1AnyChange; }
 
-    void SetLang(int Lang);
+    // The page's texts in the language in force (its tab's caption is the window's).
+    void Retranslate();
 
     // Polls are being recorded: they go on off this page. Off until told.
     void SetRecording(bool On) { FRecording = On; }
@@ -128,7 +129,6 @@ private:
     TPageContext& FContext;
     QTabWidget* FTabs;
     const TImageList* FIcons;
-    int FLang = 0;
     bool FRecording = false;
     std::optional<TTime> FNextPoll; // the next poll is due after this moment
     TValues MeVal;

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The window's languages. The texts in the source are English; every other language is one Qt
+// Linguist file, translations/welkor-zidav-rs_<code>.ts, built into the program as the resource
+// :/i18n/welkor-zidav-rs_<code>.qm. The build's language list (ui/CMakeLists.txt) gives the
+// languages and their order in the language list; a language's caption there ("EN", "CZ", ...)
+// is its own translation of "EN". Qt's own texts (the buttons of message boxes, file dialogs)
+// come from Qt's translation of that language, qtbase_<code>.qm, looked for in QtTextFolders.
+// GUI thread only.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QTranslator;
+
+namespace ui {
+
+class TTranslations {
+public:
+    TTranslations();  // English in force; nothing installed
+    ~TTranslations(); // its translators leave the application
+    TTranslations(const TTranslations&) = delete;
+    TTranslations& operator=(const TTranslations&) = delete;
+
+    int Count() const { return static_cast<int>(FCodes.size()); }
+    // The language's code ("en", "cs", "de", ...) and its caption in the language list.
+    QString Code(int Index) const { return FCodes.value(Index); }
+    QString Caption(int Index) const { return FCaptions.value(Index); }
+    // The language in force (0: English).
+    int Current() const { return FCurrent; }
+    // Makes language Index the one in force: its translators take the place of the last ones on
+    // the application, which posts QEvent::LanguageChange to every window. False, with nothing
+    // changed, when Index is no language or is in force already.
+    bool Use(int Index);
+    // Qt's own texts of the language in force were found (English: always).
+    bool QtTextsFound() const { return FCurrent == 0 || FQt != nullptr; }
+
+private:
+    QStringList FCodes;
+    QStringList FCaptions;
+    int FCurrent = 0;
+    std::unique_ptr<QTranslator> FOwn; // the program's texts
+    std::unique_ptr<QTranslator> FQt;  // Qt's
+};
+
+// Where Qt's translations (qtbase_<code>.qm) are looked for, in this order: the folder
+// "translations" beside the program (as the Windows installation has it), then Qt's own
+// translations folder (Linux: /usr/share/qt6/translations, from qt6-translations-l10n).
+QStringList QtTextFolders();
+
+} // namespace ui
