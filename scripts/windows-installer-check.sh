@@ -51,7 +51,8 @@ say "installed silently in $((SECONDS - start)) s"
 for f in bin/welkor-zidav-rs.exe bin/welkor-zidav-ctl.exe bin/Qt6Core.dll bin/Qt6Gui.dll \
   bin/Qt6Widgets.dll bin/platforms/qwindows.dll bin/styles/qwindowsvistastyle.dll \
   bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll \
-  licenses/LICENSE.txt licenses/Qt/LGPL-3.0-only.txt licenses/Qt/Qt-NOTICE.txt \
+  bin/translations/qtbase_cs.qm bin/translations/qtbase_de.qm \
+  licenses/Qt/qttranslations-copyright licenses/LICENSE.txt licenses/Qt/LGPL-3.0-only.txt licenses/Qt/Qt-NOTICE.txt \
   licenses/mingw-w64-runtime/gcc-mingw-w64-base.txt Uninstall.exe; do
   [ -f "$installed/$f" ] || fail "not installed: $f"
 done
