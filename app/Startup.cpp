@@ -208,13 +208,13 @@ QString ProgramHelpText() {
 }
 
 QString ProgramVersionText() {
-    TVersion version;
-    const QString number = GetVersion(version) ? QStringLiteral("%1.%2.%3.%4")
-                                                     .arg(version.MajorVersion)
-                                                     .arg(version.MinorVersion)
-                                                     .arg(version.ReleaseVersion)
-                                                     .arg(version.BuildVersion)
-                                               : QStringLiteral("(unknown version)");
+    support::TVersion version;
+    const QString number = support::GetVersion(version) ? QStringLiteral("%1.%2.%3.%4")
+                                                              .arg(version.MajorVersion)
+                                                              .arg(version.MinorVersion)
+                                                              .arg(version.ReleaseVersion)
+                                                              .arg(version.BuildVersion)
+                                                        : QStringLiteral("(unknown version)");
     return QStringLiteral("welkor-zidav-rs %1\n").arg(number);
 }
 
@@ -343,7 +343,7 @@ int RunWindows(QApplication& App,
     if (Quick) {
         mainWindow->FileMenu().QuickForThisRun();
     }
-    auto debugWindow = std::make_unique<TfDebug>();
+    auto debugWindow = std::make_unique<support::TfDebug>();
     mainWindow->SetDebugWindow(debugWindow.get());
 
     // Centred on the screen.

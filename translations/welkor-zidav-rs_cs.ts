@@ -34,14 +34,14 @@
         <translation>%1 – přehrávání záznamu %2</translation>
     </message>
     <message>
-        <location filename="../ui/uMainWelkorZidavRS.cpp" line="+212"/>
+        <location filename="../ui/uMainWelkorZidavRS.cpp" line="+215"/>
         <source>The trace file could not be written: %1. It ends there; the debug window holds the whole trace.</source>
         <extracomment>%1: the system&apos;s reason. The trace: the record of the exchanges with the station</extracomment>
         <translation>Soubor záznamu komunikace nelze zapisovat: %1. Končí tímto místem; celý záznam je v okně ladění.</translation>
     </message>
 </context>
 <context>
-    <name>TfDebug</name>
+    <name>support::TfDebug</name>
     <message>
         <location filename="../support/uDebug.cpp" line="+30"/>
         <source>Save trace</source>
@@ -112,7 +112,7 @@
         <translation>Id USB zařízení</translation>
     </message>
     <message>
-        <location line="+432"/>
+        <location line="+417"/>
         <source>Re&amp;fresh</source>
         <extracomment>Button: lists the devices again and looks for the station; the letter after &amp; is its Alt key (75 pixels wide, with an icon)</extracomment>
         <translation>&amp;Obnovit</translation>
@@ -239,7 +239,7 @@
 <context>
     <name>ui::TSettingsFileMenu</name>
     <message>
-        <location filename="../ui/pages/SettingsFileMenu.cpp" line="+31"/>
+        <location filename="../ui/pages/SettingsFileMenu.cpp" line="+33"/>
         <source>Save settings…</source>
         <extracomment>Menu item; also the title of its file dialog</extracomment>
         <translation>Uložit nastavení…</translation>
@@ -418,7 +418,7 @@
         <translation>je to JSON, ale neobsahuje nastavení stanice</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+96"/>
         <source>File</source>
         <extracomment>The button of the settings-file menu (60 pixels wide)</extracomment>
         <translation>Soubor</translation>
@@ -609,7 +609,7 @@
         <translation>ostatní bajty</translation>
     </message>
     <message>
-        <location line="+561"/>
+        <location line="+549"/>
         <source>4 - 100 byte</source>
         <extracomment>Range of the Modbus RTU termination, beside its field</extracomment>
         <translation>4 - 100 bytů</translation>
@@ -765,7 +765,7 @@
         <translation>soubor nebo jeho složka byla smazána</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+108"/>
         <source>Recording stopped: %1</source>
         <extracomment>In the recording&apos;s state label (132 pixels wide, red) and a message; %1: why</extracomment>
         <translation>Záznam zastaven: %1</translation>
@@ -789,7 +789,7 @@
         <translation>Záznam nezahájen: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+38"/>
         <source>Not recording</source>
         <extracomment>The recording&apos;s state label (132 pixels wide)</extracomment>
         <translation>Bez záznamu</translation>
@@ -828,7 +828,7 @@
 <context>
     <name>ui::TValuesPage</name>
     <message>
-        <location filename="../ui/pages/ValuesPage.cpp" line="+45"/>
+        <location filename="../ui/pages/ValuesPage.cpp" line="+46"/>
         <source>Temperature</source>
         <translation>Teplota</translation>
     </message>
@@ -864,7 +864,7 @@
         <translation>Rychlost větru</translation>
     </message>
     <message>
-        <location line="+294"/>
+        <location line="+293"/>
         <source>Measured values</source>
         <extracomment>The grid of the live values has no caption on screen: its name for screen readers</extracomment>
         <translation>Naměřené hodnoty</translation>

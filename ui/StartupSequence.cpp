@@ -35,7 +35,7 @@ constexpr std::chrono::milliseconds kFirstPollDelay{1000};
 void TWelkorZidavRS::FormShow() {
     QString err;
     try {
-        UpdateCaption(*this, "%s v.%d.%d.%d.%d");
+        support::UpdateCaption(*this, "%s v.%d.%d.%d.%d");
         FBaseTitle = windowTitle();
         ShowTitle();
     } catch (const std::exception& e) {

@@ -65,7 +65,7 @@ void TWelkorZidavRS::BuildWindow() {
     // System menu and close button only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(WindowFont());
+    setFont(support::WindowFont());
     setBackgroundRole(QPalette::Button);
 
     il1 = new TImageList(24, ButtonImages());
@@ -147,7 +147,7 @@ void TWelkorZidavRS::BuildPages() {
     FTrend = std::make_unique<ui::TTrendPanel>(FValues->TrendArea());
 }
 
-void TWelkorZidavRS::SetDebugWindow(TfDebug* Debug) {
+void TWelkorZidavRS::SetDebugWindow(support::TfDebug* Debug) {
     FDebug = Debug;
     FTrend->SetDebugWindow(Debug);
 }

@@ -42,7 +42,10 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+
+namespace support {
 class TfDebug;
+} // namespace support
 
 // Where the window's stations come from: the real devices, the built-in simulated station, or a
 // station replayed from a saved trace. The title says so unless they are the real devices.
@@ -99,8 +102,8 @@ public:
     // The debug window: it shows the session trace and the window's own notes, follows the
     // language, and pnl4 opens it. Owned by the program start, which keeps it beyond this
     // window; none when null. Handed before Init.
-    void SetDebugWindow(TfDebug* Debug);
-    TfDebug* DebugWindow() const { return FDebug; }
+    void SetDebugWindow(support::TfDebug* Debug);
+    support::TfDebug* DebugWindow() const { return FDebug; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -141,7 +144,7 @@ private:
     void ShowTraceFileState();
     wlink::TTraceWriter* FTraceFile = nullptr;
     bool FTraceFileFailed = false;
-    TfDebug* FDebug = nullptr;
+    support::TfDebug* FDebug = nullptr;
     bool FShown = false;
 
     station::TStationSession FSession;

@@ -132,7 +132,7 @@ TEST_F(ReplayCases, TheWindowShowsWhatEachCaseExpects) {
         SCOPED_TRACE(c.Name.toStdString());
         CloseMessageBoxes();
         Window.reset();
-        Debug = std::make_unique<TfDebug>();
+        Debug = std::make_unique<support::TfDebug>();
         const QJsonObject recordSpec = c.Spec.value("record").toObject();
         if (record && !recordSpec.isEmpty()) {
             std::string error;

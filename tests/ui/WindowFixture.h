@@ -38,7 +38,7 @@ protected:
         wlink::SetProgramClock(&Clock);
         Bus = std::make_unique<sim::TSimBus>(Clock);
         BusPtr = Bus.get();
-        Debug = std::make_unique<TfDebug>();
+        Debug = std::make_unique<support::TfDebug>();
         Debug->resize(356, 13 * 200); // room for a long trace
     }
 
@@ -78,6 +78,6 @@ protected:
     wlink::TManualClock Clock;
     std::unique_ptr<sim::TSimBus> Bus; // moved into the window when Init runs
     sim::TSimBus* BusPtr = nullptr;    // the same bus, before and after it moved
-    std::unique_ptr<TfDebug> Debug;
+    std::unique_ptr<support::TfDebug> Debug;
     std::unique_ptr<TWelkorZidavRS> Window;
 };

@@ -287,7 +287,8 @@ TEST_F(Languages, SwitchingEnDeCzEnShowsEveryPageTheDebugWindowAndQtsTextsInThat
         for (const auto& [name, text] : kDebugTexts) {
             EXPECT_EQ(Debug->findChild<QAction*>(name)->text(), In(text, lang)) << name;
         }
-        EXPECT_EQ(Debug->findChild<TTraceList*>("lst1")->accessibleName(), In(kTraceLines, lang));
+        EXPECT_EQ(Debug->findChild<support::TTraceList*>("lst1")->accessibleName(),
+                  In(kTraceLines, lang));
 
         EXPECT_EQ(PlainCaption(box.button(QMessageBox::Yes)->text()), In(kYes, lang));
         EXPECT_EQ(PlainCaption(box.button(QMessageBox::No)->text()), In(kNo, lang));

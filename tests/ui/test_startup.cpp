@@ -461,7 +461,7 @@ TEST_F(Startup, EachWindowTracesIntoTheDebugWindowItWasHanded) {
 
     auto otherBus = std::make_unique<sim::TSimBus>(Clock);
     otherBus->AddStation(L"WZ-0002");
-    TfDebug otherDebug;
+    support::TfDebug otherDebug;
     TWelkorZidavRS other([&otherBus] {
         return std::unique_ptr<platform::TJvHidDeviceController>(std::move(otherBus));
     });
@@ -566,7 +566,7 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(MainWindow(), nullptr);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        EXPECT_EQ(dynamic_cast<TfDebug*>(widget), nullptr) << "the debug window stayed";
+        EXPECT_EQ(dynamic_cast<support::TfDebug*>(widget), nullptr) << "the debug window stayed";
     }
 }
 

@@ -19,7 +19,10 @@ class QLabel;
 class QPushButton;
 class TCsvRecorder;
 class TTrendChart;
+
+namespace support {
 class TfDebug;
+} // namespace support
 
 namespace ui {
 
@@ -47,7 +50,7 @@ public:
     // rows name it.
     void SetStationSerial(const QString& Serial) { FStationSerial = Serial; }
     // Where a recording's failure is noted besides the state label; none when null.
-    void SetDebugWindow(TfDebug* Debug) { FDebug = Debug; }
+    void SetDebugWindow(support::TfDebug* Debug) { FDebug = Debug; }
 
     // The panel's texts in the language in force; a recording's error stays as it was written.
     void Retranslate();
@@ -76,7 +79,7 @@ private:
     QString FStationSerial;
     std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place
     std::unique_ptr<TCsvRecorder> FRecorder;                 // while recording
-    TfDebug* FDebug = nullptr;
+    support::TfDebug* FDebug = nullptr;
 };
 
 } // namespace ui
