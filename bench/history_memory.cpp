@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
     bus->AddStation(L"WZ-0001");
     support::TfDebug debug;
     {
-        TWelkorZidavRS window(
+        ui::TWelkorZidavRS window(
             [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); });
         window.SetDebugWindow(&debug);
         window.findChild<QTimer*>("tmr1")

@@ -2,45 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
-    <name>TWelkorZidavRS</name>
-    <message>
-        <location filename="../ui/Languages.cpp" line="+40"/>
-        <source>Actual &amp;values</source>
-        <extracomment>Tab of the live values; the letter after &amp; is its Alt key</extracomment>
-        <translation>Aktuelle &amp;Werte</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Language</source>
-        <extracomment>Name of the language list for screen readers</extracomment>
-        <translation>Sprache</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Debug window</source>
-        <extracomment>Name and tooltip of the &quot;*&quot; that opens the debug window (the trace of the exchanges)</extracomment>
-        <translation>Debug-Fenster</translation>
-    </message>
-    <message>
-        <location line="+22"/>
-        <source>%1 – simulated station</source>
-        <extracomment>Window title; %1: the program&apos;s name and version</extracomment>
-        <translation>%1 – simulierte Station</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>%1 – replay of %2</source>
-        <extracomment>Window title; %1: the program&apos;s name and version, %2: the name of the trace file whose exchanges are replayed</extracomment>
-        <translation>%1 – Wiedergabe von %2</translation>
-    </message>
-    <message>
-        <location filename="../ui/uMainWelkorZidavRS.cpp" line="+215"/>
-        <source>The trace file could not be written: %1. It ends there; the debug window holds the whole trace.</source>
-        <extracomment>%1: the system&apos;s reason. The trace: the record of the exchanges with the station</extracomment>
-        <translation>Die Mitschnittdatei kann nicht geschrieben werden: %1. Sie endet an dieser Stelle; das Debug-Fenster enthält den ganzen Mitschnitt.</translation>
-    </message>
-</context>
-<context>
     <name>support::TfDebug</name>
     <message>
         <location filename="../support/uDebug.cpp" line="+30"/>
@@ -86,7 +47,55 @@
     </message>
 </context>
 <context>
-    <name>ui::TDevicePanel</name>
+    <name>ui::TTranslations</name>
+    <message>
+        <location filename="../ui/Translations.cpp" line="+21"/>
+        <source>EN</source>
+        <extracomment>The caption of this language in the language list: its short name in two capitals, as &quot;EN&quot; for English (the list is 41 pixels wide)</extracomment>
+        <translation>DE</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TWelkorZidavRS</name>
+    <message>
+        <location filename="../ui/Languages.cpp" line="+42"/>
+        <source>Actual &amp;values</source>
+        <extracomment>Tab of the live values; the letter after &amp; is its Alt key</extracomment>
+        <translation>Aktuelle &amp;Werte</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Language</source>
+        <extracomment>Name of the language list for screen readers</extracomment>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Debug window</source>
+        <extracomment>Name and tooltip of the &quot;*&quot; that opens the debug window (the trace of the exchanges)</extracomment>
+        <translation>Debug-Fenster</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 – simulated station</source>
+        <extracomment>Window title; %1: the program&apos;s name and version</extracomment>
+        <translation>%1 – simulierte Station</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 – replay of %2</source>
+        <extracomment>Window title; %1: the program&apos;s name and version, %2: the name of the trace file whose exchanges are replayed</extracomment>
+        <translation>%1 – Wiedergabe von %2</translation>
+    </message>
+    <message>
+        <location filename="../ui/uMainWelkorZidavRS.cpp" line="+217"/>
+        <source>The trace file could not be written: %1. It ends there; the debug window holds the whole trace.</source>
+        <extracomment>%1: the system&apos;s reason. The trace: the record of the exchanges with the station</extracomment>
+        <translation>Die Mitschnittdatei kann nicht geschrieben werden: %1. Sie endet an dieser Stelle; das Debug-Fenster enthält den ganzen Mitschnitt.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::pages::TDevicePanel</name>
     <message>
         <location filename="../ui/pages/DevicePanel.cpp" line="+37"/>
         <source>Vendor Name</source>
@@ -125,7 +134,7 @@
     </message>
 </context>
 <context>
-    <name>ui::TPageContext</name>
+    <name>ui::pages::TPageContext</name>
     <message>
         <location filename="../ui/pages/PageContext.cpp" line="+22"/>
         <source>Error reading from device</source>
@@ -213,7 +222,7 @@
         <translation>Das gewählte Gerät ist keine Welkor-Zidav-Station</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Welkor Zidav does not answer</source>
         <translation>Welkor Zidav antwortet nicht</translation>
     </message>
@@ -237,7 +246,7 @@
     </message>
 </context>
 <context>
-    <name>ui::TSettingsFileMenu</name>
+    <name>ui::pages::TSettingsFileMenu</name>
     <message>
         <location filename="../ui/pages/SettingsFileMenu.cpp" line="+33"/>
         <source>Save settings…</source>
@@ -267,13 +276,13 @@
         <translation>Die Einstellungen werden gerade gelesen oder geschrieben; bitte versuchen Sie es danach erneut.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>%1 could not be written: %2. Nothing was saved; a file of that name stays as it was.</source>
         <extracomment>%1: the file&apos;s name, %2: why (the system&apos;s reason, or a reason below)</extracomment>
         <translation>%1 konnte nicht geschrieben werden: %2. Nichts wurde gespeichert; eine Datei dieses Namens bleibt, wie sie war.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>The station&apos;s settings could not be read (%1); nothing was written.</source>
         <extracomment>%1: what failed (&quot;serial: no reply&quot;, or a block&apos;s name and why)</extracomment>
         <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); nichts wurde geschrieben.</translation>
@@ -291,7 +300,7 @@
         <translation>es ist keine reguläre Datei (sondern eine benannte Pipe, ein Gerät oder ein Ordner)</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>The station&apos;s settings could not be read (%1); nothing was saved.</source>
         <extracomment>%1: what could not be read (a block&apos;s name and why)</extracomment>
         <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); nichts wurde gespeichert.</translation>
@@ -309,7 +318,7 @@
         <translation>Einstellungen der Station %1 in %2 gespeichert. Felder außerhalb ihres Bereichs in der Station: %3. Das Laden der Datei weist sie zurück, bis sie darin korrigiert sind.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>%1 is not a settings file this program reads: %2. Nothing was sent.</source>
         <extracomment>%1: the file&apos;s name, %2: why (a reason below, or the system&apos;s)</extracomment>
         <translation>%1 ist keine Einstellungsdatei, die dieses Programm lesen kann: %2. Nichts wurde gesendet.</translation>
@@ -323,19 +332,19 @@
 %2</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>%1 holds the settings of station %2, but the selected station is %3. Load the settings of the other station onto this one?</source>
         <extracomment>Question; %1: the file&apos;s name, %2 and %3: serial numbers of stations</extracomment>
         <translation>%1 enthält die Einstellungen der Station %2, gewählt ist aber die Station %3. Die Einstellungen der anderen Station in diese laden?</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>The station already holds the settings of %1; nothing was written.</source>
         <extracomment>%1: the file&apos;s name</extracomment>
         <translation>Die Station hat bereits die Einstellungen aus %1; nichts wurde geschrieben.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Write these settings of %1 to station %2?
 
 %3</source>
@@ -345,7 +354,7 @@
 %3</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Changed, read back and verified: %1.</source>
         <extracomment>%1: the keys of the settings blocks changed, as the file names them (&quot;comm, a&quot;)</extracomment>
         <translation>Geändert, zurückgelesen und geprüft: %1.</translation>
@@ -431,7 +440,7 @@
     </message>
 </context>
 <context>
-    <name>ui::TSettingsPages</name>
+    <name>ui::pages::TSettingsPages</name>
     <message>
         <location filename="../ui/pages/SettingsPages.cpp" line="+65"/>
         <source>Co&amp;mmunication</source>
@@ -652,16 +661,7 @@
     </message>
 </context>
 <context>
-    <name>ui::TTranslations</name>
-    <message>
-        <location filename="../ui/Translations.cpp" line="+21"/>
-        <source>EN</source>
-        <extracomment>The caption of this language in the language list: its short name in two capitals, as &quot;EN&quot; for English (the list is 41 pixels wide)</extracomment>
-        <translation>DE</translation>
-    </message>
-</context>
-<context>
-    <name>ui::TTrendPanel</name>
+    <name>ui::pages::TTrendPanel</name>
     <message>
         <location filename="../ui/pages/TrendPanel.cpp" line="+31"/>
         <source>min</source>
@@ -826,7 +826,7 @@
     </message>
 </context>
 <context>
-    <name>ui::TValuesPage</name>
+    <name>ui::pages::TValuesPage</name>
     <message>
         <location filename="../ui/pages/ValuesPage.cpp" line="+46"/>
         <source>Temperature</source>

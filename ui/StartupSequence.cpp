@@ -11,6 +11,8 @@
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 
+namespace ui {
+
 namespace {
 
 // A start-up error, shown once and centred on the screen. The box does not block: Init runs
@@ -102,3 +104,5 @@ void TWelkorZidavRS::StationGone() {
     FValues->ShowReset();
     FSettings->StationGone();
 }
+
+} // namespace ui

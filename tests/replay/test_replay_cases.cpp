@@ -71,12 +71,12 @@ protected:
     }
 
     // Runs the case's window steps on the window the factory's controller stands behind.
-    void RunWindowSteps(const QJsonArray& Steps, TControllerFactory Factory) {
+    void RunWindowSteps(const QJsonArray& Steps, ui::TControllerFactory Factory) {
         for (const QJsonValue& value : Steps) {
             const QJsonObject step = value.toObject();
             SCOPED_TRACE(QJsonDocument(step).toJson(QJsonDocument::Compact).toStdString());
             if (step.contains("start")) {
-                Window = std::make_unique<TWelkorZidavRS>(std::move(Factory));
+                Window = std::make_unique<ui::TWelkorZidavRS>(std::move(Factory));
                 Window->SetDebugWindow(Debug.get());
                 Control<QTimer>(*Window, "tmr1")->stop(); // polls come from "poll" steps
                 Window->show();

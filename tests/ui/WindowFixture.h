@@ -23,10 +23,10 @@
 
 // The main window the program start made (welkor::RunWindows); null when there is none (any
 // more).
-inline TWelkorZidavRS* MainWindow() {
+inline ui::TWelkorZidavRS* MainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QLatin1String("WelkorZidavRS")) {
-            return dynamic_cast<TWelkorZidavRS*>(widget);
+            return dynamic_cast<ui::TWelkorZidavRS*>(widget);
         }
     }
     return nullptr;
@@ -50,8 +50,8 @@ protected:
     }
 
     // The window takes the bus as its controller when Init runs; the fixture keeps a pointer.
-    TWelkorZidavRS& MakeWindow() {
-        Window = std::make_unique<TWelkorZidavRS>(
+    ui::TWelkorZidavRS& MakeWindow() {
+        Window = std::make_unique<ui::TWelkorZidavRS>(
             [this] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus)); });
         Window->SetDebugWindow(Debug.get());
         Control<QTimer>(*Window, "tmr1")->stop(); // tests drive tmr1Timer themselves
@@ -79,5 +79,5 @@ protected:
     std::unique_ptr<sim::TSimBus> Bus; // moved into the window when Init runs
     sim::TSimBus* BusPtr = nullptr;    // the same bus, before and after it moved
     std::unique_ptr<support::TfDebug> Debug;
-    std::unique_ptr<TWelkorZidavRS> Window;
+    std::unique_ptr<ui::TWelkorZidavRS> Window;
 };

@@ -32,7 +32,7 @@
 #include "ui/UiText.h"
 #include "ui/pages/PageControls.h"
 
-namespace ui {
+namespace ui::pages {
 
 namespace {
 
@@ -62,74 +62,74 @@ void SelectItem(QComboBox* Combo, int Item) {
 // captions that can be seen together share one, in any language.
 constexpr std::array<const char*, 4> kTabTitles = {{
     //: Tab of the station's communication settings (address, baud rate, protocol)
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Co&mmunication"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Co&mmunication"),
     //: Tab of the sensor on channel A
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor &A"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor &B"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor &A"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor &B"),
     //: Tab of the wind sensor on channel C
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor &C"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor &C"),
 }};
 
 // The items of the sensor-type lists of channels A and B, by item; the names in parentheses are
 // the sensors' own.
 constexpr std::array<const char*, 7> kSensorTypes = {{
     //: Sensor type: no sensor on the channel
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Not connected"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature / Humidity (TH15)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature (DS)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature / Humidity (TH3x)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature (TMP)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "CO2 concentration (T6713)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Atmospheric pressure"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Not connected"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Temperature / Humidity (TH15)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Temperature (DS)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Temperature / Humidity (TH3x)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Temperature (TMP)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "CO2 concentration (T6713)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Atmospheric pressure"),
 }};
 
 // The items of the wind-sensor list of channel C: none, or the maker's name of the sensor.
 constexpr std::array<const char*, 2> kWindSensorTypes = {{
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Not connected"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Not connected"),
     //: The maker of the wind sensor: a name
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Davis"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Davis"),
 }};
 
 // Captions of the fields, also the fields' names in the status line.
 //: Caption of the station's bus address (1 - 250)
-constexpr const char* kAddress = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Address");
+constexpr const char* kAddress = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Address");
 //: Caption of the baud rate of the station's serial bus
-constexpr const char* kBaudrate = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Baudrate");
+constexpr const char* kBaudrate = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Baudrate");
 //: Caption of the serial character format: data bits, parity, stop bits
-constexpr const char* kWord = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Communication word");
+constexpr const char* kWord = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Communication word");
 //: Caption of the bus protocol: Quelto or Modbus RTU
-constexpr const char* kProtocol = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Protocol");
+constexpr const char* kProtocol = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Protocol");
 //: Caption of the reply timeout of the Quelto protocol (Quelto: a name)
-constexpr const char* kTimeout = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Quelto timeout");
+constexpr const char* kTimeout = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Quelto timeout");
 //: Caption of the silence, in byte times, that ends a Modbus RTU frame
 constexpr const char* kTermination =
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Modbus RTU termination");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Modbus RTU termination");
 //: Caption of the sensor's type (a list)
-constexpr const char* kSensorType = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor type");
+constexpr const char* kSensorType = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor type");
 //: Caption of the sensor's name, which the user gives it
-constexpr const char* kSensorName = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor name");
+constexpr const char* kSensorName = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor name");
 //: Caption of the wind direction sensor's offset to north, in degrees
-constexpr const char* kNorth = QT_TRANSLATE_NOOP("ui::TSettingsPages", "North calibration");
+constexpr const char* kNorth = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "North calibration");
 
 // A write the station refused, with the acknowledge's meaning after the colon.
 //: Status line; %1: what the station's answer means ("invalid data", "code 7")
 constexpr const char* kRefused =
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Refused by the station: %1");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Refused by the station: %1");
 // Acknowledge codes 1..5 (error codes of a reply); others show as "code N".
 constexpr std::array<const char*, 5> kAckNames = {{
     //: What the station's answer to a write means, after "Refused by the station: "
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "error"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "invalid instruction"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "invalid data"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "access denied"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "device failure"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "error"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "invalid instruction"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "invalid data"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "access denied"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "device failure"),
 }};
 //: An answer code of the station without a name, after "Refused by the station: "
-constexpr const char* kAckCode = QT_TRANSLATE_NOOP("ui::TSettingsPages", "code %1");
+constexpr const char* kAckCode = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "code %1");
 // A write acknowledged OK whose read-back differs, with the fields that differ after the colon.
 //: Status line; %1: the captions of the fields that differ, separated by commas
 constexpr const char* kReadBackDiffers =
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Read back different: %1");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Read back different: %1");
 // Field names of the settings blocks (keys of the block's fields), as the pages caption them.
 constexpr std::array<std::pair<const char*, const char*>, 11> kFieldNames = {{
     {"address", kAddress},
@@ -141,10 +141,10 @@ constexpr std::array<std::pair<const char*, const char*>, 11> kFieldNames = {{
     {"type", kSensorType},
     {"north", kNorth},
     //: A field of a sensor's settings, named in the status line
-    {"speed", QT_TRANSLATE_NOOP("ui::TSettingsPages", "Measurement speed")},
+    {"speed", QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Measurement speed")},
     {"name", kSensorName},
     //: The bytes of a settings block that no field shows, named in the status line
-    {"raw", QT_TRANSLATE_NOOP("ui::TSettingsPages", "other bytes")},
+    {"raw", QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "other bytes")},
 }};
 
 // Replaces the items of a pick-only combo box without changing its selected index.
@@ -729,4 +729,4 @@ void TSettingsPages::CopySensorATexts() {
     SetLabelText(lbl28, lbl26->text());
 }
 
-} // namespace ui
+} // namespace ui::pages

@@ -30,9 +30,12 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
-class TImageList;
 
 namespace ui {
+class TImageList;
+} // namespace ui
+
+namespace ui::pages {
 
 class TSettingsPages : public QObject {
     Q_OBJECT
@@ -180,4 +183,4 @@ private:
     QTabWidget* FTabs;
 };
 
-} // namespace ui
+} // namespace ui::pages

@@ -17,14 +17,17 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+
+namespace ui {
 class TCsvRecorder;
 class TTrendChart;
+} // namespace ui
 
 namespace support {
 class TfDebug;
 } // namespace support
 
-namespace ui {
+namespace ui::pages {
 
 class TTrendPanel : public QObject {
     Q_OBJECT
@@ -82,4 +85,4 @@ private:
     support::TfDebug* FDebug = nullptr;
 };
 
-} // namespace ui
+} // namespace ui::pages
