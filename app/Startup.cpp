@@ -25,7 +25,7 @@
 #include <windows.h>
 #endif
 
-namespace welkor {
+namespace app {
 
 void UseStartingConsole() {
 #if defined(_WIN32)
@@ -365,4 +365,4 @@ int RunWindows(QApplication& App,
     return code;
 }
 
-} // namespace welkor
+} // namespace app

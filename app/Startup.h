@@ -23,7 +23,7 @@ namespace wlink {
 class TTraceWriter;
 }
 
-namespace welkor {
+namespace app {
 
 // True when Qt has somewhere to show windows (a display, or a platform chosen explicitly).
 bool HasDisplay();
@@ -60,4 +60,4 @@ int RunWindows(QApplication& App,
                ui::TStationSource Source = ui::TStationSource::Devices,
                const QString& ReplayFile = QString(), bool Quick = false);
 
-} // namespace welkor
+} // namespace app

@@ -151,7 +151,7 @@ TEST_F(ReplayCases, TheWindowShowsWhatEachCaseExpects) {
         ASSERT_TRUE(script);
         RunWindowSteps(
             c.Spec.value("window").toArray(),
-            welkor::ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(*script)));
+            app::ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(*script)));
     }
 }
 

@@ -21,7 +21,7 @@
 #include "tests/ui/Controls.h"
 #include "ui/uMainWelkorZidavRS.h"
 
-// The main window the program start made (welkor::RunWindows); null when there is none (any
+// The main window the program start made (app::RunWindows); null when there is none (any
 // more).
 inline ui::TWelkorZidavRS* MainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {

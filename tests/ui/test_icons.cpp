@@ -148,7 +148,7 @@ TEST(Pictures, SizesBetweenAndBeyondTheRenderingsAndIndexesOutOfRange) {
 
 // The application icon: the window manager and Windows take it at many sizes.
 TEST(Pictures, TheApplicationIconHasARenderingForEachSizeItOffers) {
-    const QIcon icon = welkor::ProgramIcon();
+    const QIcon icon = app::ProgramIcon();
     const QList<QSize> sizes = icon.availableSizes();
     ASSERT_FALSE(sizes.isEmpty());
     EXPECT_EQ(sizes.front(), QSize(16, 16));

@@ -460,7 +460,7 @@ TEST_F(SettingsFiles, TheQuickMenuItemSpeaksTheLanguageInForce) {
 
 // --quick turns quick exchanges on for the run it starts, and leaves what the menu remembers.
 TEST(QuickOption, QuickTurnsQuickExchangesOnForThisRunOnly) {
-    EXPECT_TRUE(welkor::ProgramHelpText().contains("--quick"));
+    EXPECT_TRUE(app::ProgramHelpText().contains("--quick"));
     wlink::TManualClock clock;
     wlink::SetProgramClock(&clock);
     auto bus = std::make_unique<sim::TSimBus>(clock);
@@ -475,7 +475,7 @@ TEST(QuickOption, QuickTurnsQuickExchangesOnForThisRunOnly) {
         }
         return std::optional<sim::TSimStation::TReply>();
     };
-    welkor::RunWindows(
+    app::RunWindows(
         *qApp, [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); },
         nullptr, ui::TStationSource::Simulated, QString(), true);
     wlink::SetProgramClock(nullptr);

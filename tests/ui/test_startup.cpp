@@ -558,7 +558,7 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     stray.setInterval(0);
     QObject::connect(&stray, &QTimer::timeout, [] { QCoreApplication::exit(7); });
     stray.start();
-    const int code = welkor::RunWindows(*qApp, [&bus] {
+    const int code = app::RunWindows(*qApp, [&bus] {
         return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus));
     });
     stray.stop();
@@ -596,7 +596,7 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
         stray.start(500);
     });
     user.start(0);
-    const int code = welkor::RunWindows(*qApp, [&bus] {
+    const int code = app::RunWindows(*qApp, [&bus] {
         return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus));
     });
     stray.stop();
@@ -607,7 +607,7 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
 // The windows carry the application icon while the program runs (the window manager's icon comes
 // from it), and the icon draws.
 TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
-    const QImage image = welkor::ProgramIcon().pixmap(32, 32).toImage();
+    const QImage image = app::ProgramIcon().pixmap(32, 32).toImage();
     ASSERT_FALSE(image.isNull());
     bool drawn = false;
     for (int y = 0; y < image.height() && !drawn; ++y) {
@@ -633,7 +633,7 @@ TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
         MainWindow()->close();
     });
     user.start(0);
-    welkor::RunWindows(*qApp, [&bus] {
+    app::RunWindows(*qApp, [&bus] {
         return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus));
     });
     wlink::SetProgramClock(nullptr);
@@ -693,7 +693,7 @@ TEST(ProgramStart, TheWindowOfAReplaySaysSoInItsTitle) {
         MainWindow()->close();
     });
     user.start(0);
-    welkor::RunWindows(
+    app::RunWindows(
         *qApp, [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); },
         nullptr, ui::TStationSource::Replay, "traces/storm.trace");
     wlink::SetProgramClock(nullptr);
@@ -744,8 +744,8 @@ TEST(ProgramStart, TheTraceBeingReplayedIsNoTraceFile) {
     });
     user.start(0);
     const auto run = [](const std::string& TraceFile) {
-        return welkor::RunProgram(*qApp, {"welkor-zidav-rs", "--replay", "storm.trace",
-                                          "--trace-file", QString::fromStdString(TraceFile)});
+        return app::RunProgram(*qApp, {"welkor-zidav-rs", "--replay", "storm.trace", "--trace-file",
+                                       QString::fromStdString(TraceFile)});
     };
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(dir.path()); // the replay named as a user in that folder would
@@ -769,8 +769,8 @@ TEST(ProgramStart, TheTraceBeingReplayedIsNoTraceFile) {
 
 // --help and --version are answered from the command line alone; anything else starts the window.
 TEST(ProgramStart, HelpAndVersionAreAnsweredWithoutAWindow) {
-    const QString help = welkor::ProgramHelpText();
-    const QString version = welkor::ProgramVersionText();
+    const QString help = app::ProgramHelpText();
+    const QString version = app::ProgramVersionText();
     const struct {
         QStringList Args;
         std::optional<QString> Text;
@@ -790,7 +790,7 @@ TEST(ProgramStart, HelpAndVersionAreAnsweredWithoutAWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
-        EXPECT_EQ(welkor::TextWithoutWindow(c.Args), c.Text);
+        EXPECT_EQ(app::TextWithoutWindow(c.Args), c.Text);
     }
     EXPECT_EQ(version, "welkor-zidav-rs 21.3.3.2\n");
 }
@@ -798,7 +798,7 @@ TEST(ProgramStart, HelpAndVersionAreAnsweredWithoutAWindow) {
 // The help text tells the whole story a man page is made from: every option, every fault of the
 // simulated station, and the sections a reader looks for.
 TEST(ProgramStart, HelpTextNamesEveryOptionAndFault) {
-    const QString help = welkor::ProgramHelpText();
+    const QString help = app::ProgramHelpText();
     EXPECT_TRUE(help.startsWith("Usage: welkor-zidav-rs [options]\n")) << help.toStdString();
     for (const char* text :
          {"--help", "--version", "--simulate", "--sim-faults=<list>", "late[:ms]", "noreply",
