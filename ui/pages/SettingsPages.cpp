@@ -48,7 +48,7 @@ void MarkField(QLineEdit* Edit, bool Passes) {
 }
 
 bool IntegerIn(const QLineEdit* Edit, int Low, int High) {
-    const int value = settings::ParseInt(Edit->text());
+    const int value = station::settings::ParseInt(Edit->text());
     return value >= Low && value <= High;
 }
 
@@ -316,7 +316,7 @@ QString TSettingsPages::BtnReadFunc() {
 QString TSettingsPages::ReadPage(int Page, const station::TTarget& Target) {
     // The values page carries no settings block: nothing is asked of the station there, and
     // there is nothing to report.
-    if (settings::BlockOfPage(Page) < 0) {
+    if (station::settings::BlockOfPage(Page) < 0) {
         return QString();
     }
     if (const auto why = FContext.CannotRun(Target)) {
@@ -336,7 +336,7 @@ QString TSettingsPages::ShowBlockReply(int ApNdx, const station::TReply& Reply) 
     }
     QString err;
     if (ApNdx == 0) {
-        const settings::TCommRead block = *settings::ParseCommBlock(s);
+        const station::settings::TCommRead block = *station::settings::ParseCommBlock(s);
         edt1->setText(QString::number(block.Address));
         SelectItem(cbb1, block.BaudItem);
         SelectItem(cbb2, block.WordItem);
@@ -345,14 +345,14 @@ QString TSettingsPages::ShowBlockReply(int ApNdx, const station::TReply& Reply) 
         edt6->setText(QString::number(block.Termination));
         err = block.Fragments;
     } else {
-        const settings::TSensorRead block = *settings::ParseSensorBlock(ApNdx, s);
+        const station::settings::TSensorRead block = *station::settings::ParseSensorBlock(ApNdx, s);
         QComboBox* const types[] = {cbb4, cbb5, cbb6};
         QLineEdit* const speeds[] = {edt4, edt8, edt11};
         QLineEdit* const names[] = {edt7, edt9, edt12};
         const auto page = static_cast<std::size_t>(ApNdx - 1);
         SelectItem(types[page], block.TypeItem);
         if (ApNdx == 3) {
-            edt2->setText(settings::CalibrationText(block.Calibration));
+            edt2->setText(station::settings::CalibrationText(block.Calibration));
         }
         speeds[page]->setText(QString::number(block.Speed));
         names[page]->setText(block.Name);
@@ -394,7 +394,7 @@ void TSettingsPages::ShowPageRead() {
 // --- Field checks and the buttons ---
 
 bool TSettingsPages::EdtTextBoxTest(const QString& S) {
-    return settings::NameTextOk(S);
+    return station::settings::NameTextOk(S);
 }
 
 void TSettingsPages::edt1KeyUp() {
@@ -410,7 +410,7 @@ void TSettingsPages::edt6KeyUp() {
 }
 
 void TSettingsPages::edt2KeyUp() {
-    const auto degrees = settings::ParseDecimal(edt2->text());
+    const auto degrees = station::settings::ParseDecimal(edt2->text());
     MarkField(edt2, degrees && *degrees >= 0.0 && *degrees <= 360.0);
 }
 
@@ -449,7 +449,7 @@ void TSettingsPages::StationGone() {
 void TSettingsPages::btnReadWriteEnabled() {
     const bool usable = FContext.Activity != TActivity::Detecting &&
                         FContext.Activity != TActivity::Calibrating && FContext.StationReady &&
-                        settings::BlockOfPage(FTabs->currentIndex()) >= 0;
+                        station::settings::BlockOfPage(FTabs->currentIndex()) >= 0;
     btnWrite->setEnabled(usable);
     btnRead->setEnabled(usable);
     if (!usable) {
@@ -459,26 +459,27 @@ void TSettingsPages::btnReadWriteEnabled() {
 
 // --- Writing ---
 
-settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
+station::settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
     const bool detecting = FContext.Activity == TActivity::Detecting;
-    switch (settings::BlockOfPage(ApNdx)) {
+    switch (station::settings::BlockOfPage(ApNdx)) {
     case 0:
-        return settings::BuildCommBlock({edt1->text(), cbb1->currentIndex(), cbb2->currentIndex(),
-                                         cbb3->currentIndex(), edt5->text(), edt6->text()});
+        return station::settings::BuildCommBlock({edt1->text(), cbb1->currentIndex(),
+                                                  cbb2->currentIndex(), cbb3->currentIndex(),
+                                                  edt5->text(), edt6->text()});
     case 1:
-        return settings::BuildSensorBlock(
+        return station::settings::BuildSensorBlock(
             {1, cbb4->currentIndex(), detecting, false, QString(), edt4->text(), edt7->text()});
     case 2:
-        return settings::BuildSensorBlock(
+        return station::settings::BuildSensorBlock(
             {2, cbb5->currentIndex(), detecting, false, QString(), edt8->text(), edt9->text()});
     case 3:
         // Channel C has no detection: its type always comes from cbb6.
-        return settings::BuildSensorBlock({3, cbb6->currentIndex(), false,
-                                           FContext.Activity == TActivity::Calibrating,
-                                           edt2->text(), edt11->text(), edt12->text()});
+        return station::settings::BuildSensorBlock({3, cbb6->currentIndex(), false,
+                                                    FContext.Activity == TActivity::Calibrating,
+                                                    edt2->text(), edt11->text(), edt12->text()});
     default: {
         // No settings block on this page: nothing to send.
-        settings::TBuilt none;
+        station::settings::TBuilt none;
         none.Fragments = QStringLiteral("L(0b)");
         return none;
     }
@@ -487,7 +488,7 @@ settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
 
 std::optional<std::string>
 TSettingsPages::PressedBlock(int ApNdx, const std::function<void()>& Refused) const {
-    settings::TBuilt built = PageBlock(ApNdx);
+    station::settings::TBuilt built = PageBlock(ApNdx);
     if (!built.Fragments.isEmpty()) {
         if (Refused) {
             Refused();
