@@ -25,7 +25,7 @@
 #include <windows.h>
 #endif
 
-namespace welkor {
+namespace app {
 
 void UseStartingConsole() {
 #if defined(_WIN32)
@@ -208,13 +208,13 @@ QString ProgramHelpText() {
 }
 
 QString ProgramVersionText() {
-    TVersion version;
-    const QString number = GetVersion(version) ? QStringLiteral("%1.%2.%3.%4")
-                                                     .arg(version.MajorVersion)
-                                                     .arg(version.MinorVersion)
-                                                     .arg(version.ReleaseVersion)
-                                                     .arg(version.BuildVersion)
-                                               : QStringLiteral("(unknown version)");
+    support::TVersion version;
+    const QString number = support::GetVersion(version) ? QStringLiteral("%1.%2.%3.%4")
+                                                              .arg(version.MajorVersion)
+                                                              .arg(version.MinorVersion)
+                                                              .arg(version.ReleaseVersion)
+                                                              .arg(version.BuildVersion)
+                                                        : QStringLiteral("(unknown version)");
     return QStringLiteral("welkor-zidav-rs %1\n").arg(number);
 }
 
@@ -265,8 +265,8 @@ int RunProgram(QApplication& App, const QStringList& Args) {
         simFaults = *parsed;
     }
 
-    TControllerFactory factory;
-    TStationSource source = TStationSource::Devices;
+    ui::TControllerFactory factory;
+    ui::TStationSource source = ui::TStationSource::Devices;
     if (parser.isSet(o.Replay)) {
         if (parser.isSet(simulate) || parser.isSet(faults)) {
             return refuse("--replay stands its own station up; it does not go with --simulate or "
@@ -279,9 +279,9 @@ int RunProgram(QApplication& App, const QStringList& Args) {
         }
         factory =
             ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(std::move(*script)));
-        source = TStationSource::Replay;
+        source = ui::TStationSource::Replay;
     } else if (parser.isSet(simulate) || parser.isSet(faults)) {
-        source = TStationSource::Simulated;
+        source = ui::TStationSource::Simulated;
         factory = [simFaults]() -> std::unique_ptr<platform::TJvHidDeviceController> {
             return sim::TSimBus::MakeDemo(wlink::ProgramClock(), simFaults);
         };
@@ -315,7 +315,7 @@ int RunProgram(QApplication& App, const QStringList& Args) {
     return code == 0 && !traceFile.Good() ? 1 : code;
 }
 
-TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScript> Script) {
+ui::TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScript> Script) {
     return [script = std::move(Script)]() -> std::unique_ptr<platform::TJvHidDeviceController> {
         // A request the trace does not hold: on standard error, and through the bus in the trace
         // of the window's session.
@@ -327,23 +327,23 @@ TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScr
 
 QIcon ProgramIcon() {
     // Renderings of install/welkor-zidav-rs.svg made at build time: no icon plugin is loaded.
-    return RenderedIcon(QStringLiteral("welkor-zidav-rs"));
+    return ui::RenderedIcon(QStringLiteral("welkor-zidav-rs"));
 }
 
 int RunWindows(QApplication& App,
                std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
-               wlink::TTraceWriter* TraceFile, TStationSource Source, const QString& ReplayFile,
+               wlink::TTraceWriter* TraceFile, ui::TStationSource Source, const QString& ReplayFile,
                bool Quick) {
     // The desktop file name ties the windows to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("welkor-zidav-rs"));
     // Main window first (its creation resets the values), then the hidden debug window.
-    auto mainWindow = std::make_unique<TWelkorZidavRS>(std::move(Factory));
+    auto mainWindow = std::make_unique<ui::TWelkorZidavRS>(std::move(Factory));
     mainWindow->SetTraceFile(TraceFile);
     mainWindow->SetStationSource(Source, ReplayFile);
     if (Quick) {
         mainWindow->FileMenu().QuickForThisRun();
     }
-    auto debugWindow = std::make_unique<TfDebug>();
+    auto debugWindow = std::make_unique<support::TfDebug>();
     mainWindow->SetDebugWindow(debugWindow.get());
 
     // Centred on the screen.
@@ -365,4 +365,4 @@ int RunWindows(QApplication& App,
     return code;
 }
 
-} // namespace welkor
+} // namespace app

@@ -23,7 +23,7 @@ namespace wlink {
 class TTraceWriter;
 }
 
-namespace welkor {
+namespace app {
 
 // True when Qt has somewhere to show windows (a display, or a platform chosen explicitly).
 bool HasDisplay();
@@ -48,7 +48,7 @@ QIcon ProgramIcon();
 // The controller of --replay: a simulated bus with the station of a saved trace on it, each bus
 // sharing the one script. A request the trace does not hold is said on standard error and in the
 // session trace.
-TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScript> Script);
+ui::TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScript> Script);
 // The part of RunProgram after the command line: windows, start-up, event loop. Ends at once,
 // without an event loop, when the user closed the main window while the start-up still ran.
 // TraceFile, when given, gets the session trace as it comes. Source says where the stations come
@@ -57,7 +57,7 @@ TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TReplayScr
 int RunWindows(QApplication& App,
                std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
                wlink::TTraceWriter* TraceFile = nullptr,
-               TStationSource Source = TStationSource::Devices,
+               ui::TStationSource Source = ui::TStationSource::Devices,
                const QString& ReplayFile = QString(), bool Quick = false);
 
-} // namespace welkor
+} // namespace app

@@ -21,13 +21,13 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) {
         args << QString::fromLocal8Bit(argv[i]);
     }
-    if (const auto text = welkor::TextWithoutWindow(args)) {
-        welkor::UseStartingConsole();
+    if (const auto text = app::TextWithoutWindow(args)) {
+        app::UseStartingConsole();
         std::fputs(text->toLocal8Bit().constData(), stdout);
         return 0;
     }
     // Without a display Qt would abort with a message about the platform plugin; say what to do.
-    if (!welkor::HasDisplay()) {
+    if (!app::HasDisplay()) {
         std::fprintf(
             stderr,
             "welkor-zidav-rs: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -43,5 +43,5 @@ int main(int argc, char* argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     QApplication app(argc, argv);
-    return welkor::RunProgram(app, app.arguments());
+    return app::RunProgram(app, app.arguments());
 }

@@ -57,9 +57,9 @@ int main(int argc, char* argv[]) {
     wlink::SetProgramClock(&clock);
     auto bus = std::make_unique<sim::TSimBus>(clock);
     bus->AddStation(L"WZ-0001");
-    TfDebug debug;
+    support::TfDebug debug;
     {
-        TWelkorZidavRS window(
+        ui::TWelkorZidavRS window(
             [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); });
         window.SetDebugWindow(&debug);
         window.findChild<QTimer*>("tmr1")

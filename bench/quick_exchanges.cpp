@@ -87,7 +87,7 @@ template <typename T> T* Find(const QWidget& Window, const char* Name) {
 
 // One window from start to its first poll; false when something did not show.
 bool RunOnce(bool Quick, TFigures& Figures) {
-    TWelkorZidavRS window([] { return sim::TSimBus::MakeDemo(wlink::ProgramClock(), {}); });
+    ui::TWelkorZidavRS window([] { return sim::TSimBus::MakeDemo(wlink::ProgramClock(), {}); });
     window.Session().SetQuick(Quick);
     // The trace, stamped: the poll's first request is found in it.
     std::vector<std::pair<TSteady::time_point, std::string>> lines;

@@ -519,7 +519,7 @@ int TSession::WriteOutcome(int Id, const TWriteResult& Write) {
             FOut.Error(QStringLiteral("block %1: the station sent %2 bytes, not %3")
                            .arg(BlockKey(Id))
                            .arg(Write.ReadBack.Payload.size())
-                           .arg(settings::BlockSize(Id)));
+                           .arg(station::settings::BlockSize(Id)));
         }
         FOut.Error(
             QStringLiteral("block %1 was written but could not be read back").arg(BlockKey(Id)));

@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     const int id = Data[0] % 4;
     const std::string payload(reinterpret_cast<const char*>(Data) + 1, Size - 1);
 
-    const bool rightLength = payload.size() == settings::BlockSize(id);
+    const bool rightLength = payload.size() == station::settings::BlockSize(id);
     if (id == 0) {
-        if (settings::ParseCommBlock(payload).has_value() != rightLength) {
+        if (station::settings::ParseCommBlock(payload).has_value() != rightLength) {
             std::abort();
         }
-    } else if (settings::ParseSensorBlock(id, payload).has_value() != rightLength) {
+    } else if (station::settings::ParseSensorBlock(id, payload).has_value() != rightLength) {
         std::abort();
     }
 

@@ -6,7 +6,7 @@
 
 #include "link/uD7toD10.h"
 
-namespace settings {
+namespace station::settings {
 
 namespace {
 
@@ -276,4 +276,4 @@ TBuilt BuildSensorBlock(const TSensorControls& C, const QLocale& Locale) {
     return b;
 }
 
-} // namespace settings
+} // namespace station::settings

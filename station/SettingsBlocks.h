@@ -21,7 +21,7 @@
 #include <optional>
 #include <string>
 
-namespace settings {
+namespace station::settings {
 
 constexpr std::size_t kCommBlockSize = 6;
 constexpr std::size_t kSensorBlockSize = 23;
@@ -114,4 +114,4 @@ struct TSensorControls {
 // with a code above 128; a name longer than 16 characters is cut to 16.
 TBuilt BuildSensorBlock(const TSensorControls& C, const QLocale& Locale = QLocale());
 
-} // namespace settings
+} // namespace station::settings

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace support {
+
 void TTraceLines::Append(std::int64_t Ms, const QString& Text, int MaxLines, std::size_t MaxBytes) {
     const QByteArray utf8 = Text.toUtf8();
     const int row = Count();
@@ -85,3 +87,5 @@ void TTraceList::SetCurrentRow(int Row, QItemSelectionModel::SelectionFlags Comm
 QRect TTraceList::RowRect(int Row) const {
     return visualRect(FLines->index(Row));
 }
+
+} // namespace support

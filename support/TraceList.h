@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <deque>
 
+namespace support {
+
 class TTraceLines final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
@@ -59,3 +61,5 @@ public:
 private:
     TTraceLines* FLines; // a child of the list
 };
+
+} // namespace support

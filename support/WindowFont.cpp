@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+namespace support {
+
 namespace {
 
 // A face of the list: a family, and where it is no family of its own, the narrower width of
@@ -60,3 +62,5 @@ QFont WindowFont() {
     font.setPixelSize(11);
     return font;
 }
+
+} // namespace support

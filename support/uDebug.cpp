@@ -22,10 +22,12 @@
 #include <chrono>
 #include <vector>
 
+namespace support {
+
 namespace {
 
 //: Title of the file dialog of Save trace…, and of its error message
-constexpr const char* kSaveTitle = QT_TRANSLATE_NOOP("TfDebug", "Save trace");
+constexpr const char* kSaveTitle = QT_TRANSLATE_NOOP("support::TfDebug", "Save trace");
 
 // To assistive technology the debug window is a window of its own, as the main window is; a
 // plain widget would read as a filler without a role.
@@ -217,3 +219,5 @@ void TfDebug::closeEvent(QCloseEvent* Event) {
     hide();
     Event->ignore();
 }
+
+} // namespace support

@@ -14,10 +14,13 @@
 
 #include "link/TraceFile.h"
 
-class TTraceList;
 class QMenu;
 class QAction;
 class QTimer;
+
+namespace support {
+
+class TTraceList;
 
 class TfDebug : public QWidget {
     Q_OBJECT
@@ -71,3 +74,5 @@ private:
     bool FFollow = true;  // the list shows its end and follows new lines
     QTimer* FScrollTimer; // scrolls to the end at the next turn of the event loop
 };
+
+} // namespace support

@@ -16,6 +16,8 @@
 #include <windows.h>
 #endif
 
+namespace support {
+
 namespace {
 
 #if defined(_WIN32)
@@ -237,3 +239,5 @@ void UpdateCaption(QWidget& Window, const QString& CaptionFormat, const QString&
 void ResetDefaultCaption() {
     vDefaultCaption.clear();
 }
+
+} // namespace support

@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace support {
+
 struct TVersion {
     std::uint16_t MajorVersion = 0;
     std::uint16_t MinorVersion = 0;
@@ -33,3 +35,5 @@ void UpdateCaption(QWidget& Window, const QString& CaptionFormat,
                    const QString& FileName = QString());
 // For tests: forget the stored title.
 void ResetDefaultCaption();
+
+} // namespace support

@@ -2,46 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs_CZ">
 <context>
-    <name>TWelkorZidavRS</name>
-    <message>
-        <location filename="../ui/Languages.cpp" line="+40"/>
-        <source>Actual &amp;values</source>
-        <extracomment>Tab of the live values; the letter after &amp; is its Alt key</extracomment>
-        <translation>Aktuální &amp;hodnoty</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Language</source>
-        <extracomment>Name of the language list for screen readers</extracomment>
-        <translation>Jazyk</translation>
-    </message>
-    <message>
-        <location line="+4"/>
-        <source>Debug window</source>
-        <extracomment>Name and tooltip of the &quot;*&quot; that opens the debug window (the trace of the exchanges)</extracomment>
-        <translation>Ladicí okno</translation>
-    </message>
-    <message>
-        <location line="+22"/>
-        <source>%1 – simulated station</source>
-        <extracomment>Window title; %1: the program&apos;s name and version</extracomment>
-        <translation>%1 – simulovaná stanice</translation>
-    </message>
-    <message>
-        <location line="+5"/>
-        <source>%1 – replay of %2</source>
-        <extracomment>Window title; %1: the program&apos;s name and version, %2: the name of the trace file whose exchanges are replayed</extracomment>
-        <translation>%1 – přehrávání záznamu %2</translation>
-    </message>
-    <message>
-        <location filename="../ui/uMainWelkorZidavRS.cpp" line="+212"/>
-        <source>The trace file could not be written: %1. It ends there; the debug window holds the whole trace.</source>
-        <extracomment>%1: the system&apos;s reason. The trace: the record of the exchanges with the station</extracomment>
-        <translation>Soubor záznamu komunikace nelze zapisovat: %1. Končí tímto místem; celý záznam je v okně ladění.</translation>
-    </message>
-</context>
-<context>
-    <name>TfDebug</name>
+    <name>support::TfDebug</name>
     <message>
         <location filename="../support/uDebug.cpp" line="+30"/>
         <source>Save trace</source>
@@ -86,7 +47,55 @@
     </message>
 </context>
 <context>
-    <name>ui::TDevicePanel</name>
+    <name>ui::TTranslations</name>
+    <message>
+        <location filename="../ui/Translations.cpp" line="+21"/>
+        <source>EN</source>
+        <extracomment>The caption of this language in the language list: its short name in two capitals, as &quot;EN&quot; for English (the list is 41 pixels wide)</extracomment>
+        <translation>CZ</translation>
+    </message>
+</context>
+<context>
+    <name>ui::TWelkorZidavRS</name>
+    <message>
+        <location filename="../ui/Languages.cpp" line="+42"/>
+        <source>Actual &amp;values</source>
+        <extracomment>Tab of the live values; the letter after &amp; is its Alt key</extracomment>
+        <translation>Aktuální &amp;hodnoty</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Language</source>
+        <extracomment>Name of the language list for screen readers</extracomment>
+        <translation>Jazyk</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Debug window</source>
+        <extracomment>Name and tooltip of the &quot;*&quot; that opens the debug window (the trace of the exchanges)</extracomment>
+        <translation>Ladicí okno</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 – simulated station</source>
+        <extracomment>Window title; %1: the program&apos;s name and version</extracomment>
+        <translation>%1 – simulovaná stanice</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 – replay of %2</source>
+        <extracomment>Window title; %1: the program&apos;s name and version, %2: the name of the trace file whose exchanges are replayed</extracomment>
+        <translation>%1 – přehrávání záznamu %2</translation>
+    </message>
+    <message>
+        <location filename="../ui/uMainWelkorZidavRS.cpp" line="+217"/>
+        <source>The trace file could not be written: %1. It ends there; the debug window holds the whole trace.</source>
+        <extracomment>%1: the system&apos;s reason. The trace: the record of the exchanges with the station</extracomment>
+        <translation>Soubor záznamu komunikace nelze zapisovat: %1. Končí tímto místem; celý záznam je v okně ladění.</translation>
+    </message>
+</context>
+<context>
+    <name>ui::pages::TDevicePanel</name>
     <message>
         <location filename="../ui/pages/DevicePanel.cpp" line="+37"/>
         <source>Vendor Name</source>
@@ -112,7 +121,7 @@
         <translation>Id USB zařízení</translation>
     </message>
     <message>
-        <location line="+432"/>
+        <location line="+417"/>
         <source>Re&amp;fresh</source>
         <extracomment>Button: lists the devices again and looks for the station; the letter after &amp; is its Alt key (75 pixels wide, with an icon)</extracomment>
         <translation>&amp;Obnovit</translation>
@@ -125,7 +134,7 @@
     </message>
 </context>
 <context>
-    <name>ui::TPageContext</name>
+    <name>ui::pages::TPageContext</name>
     <message>
         <location filename="../ui/pages/PageContext.cpp" line="+22"/>
         <source>Error reading from device</source>
@@ -213,7 +222,7 @@
         <translation>Vybrané zařízení není stanice Welkor Zidav</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="+2"/>
         <source>Welkor Zidav does not answer</source>
         <translation>Welkor Zidav neodpovídá</translation>
     </message>
@@ -237,9 +246,9 @@
     </message>
 </context>
 <context>
-    <name>ui::TSettingsFileMenu</name>
+    <name>ui::pages::TSettingsFileMenu</name>
     <message>
-        <location filename="../ui/pages/SettingsFileMenu.cpp" line="+31"/>
+        <location filename="../ui/pages/SettingsFileMenu.cpp" line="+33"/>
         <source>Save settings…</source>
         <extracomment>Menu item; also the title of its file dialog</extracomment>
         <translation>Uložit nastavení…</translation>
@@ -267,13 +276,13 @@
         <translation>Probíhá čtení nebo zápis nastavení; zkuste to znovu, až skončí.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>%1 could not be written: %2. Nothing was saved; a file of that name stays as it was.</source>
         <extracomment>%1: the file&apos;s name, %2: why (the system&apos;s reason, or a reason below)</extracomment>
         <translation>%1 nelze zapsat: %2. Nic nebylo uloženo; soubor tohoto jména zůstal, jaký byl.</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>The station&apos;s settings could not be read (%1); nothing was written.</source>
         <extracomment>%1: what failed (&quot;serial: no reply&quot;, or a block&apos;s name and why)</extracomment>
         <translation>Nastavení stanice se nepodařilo načíst (%1); nic nebylo zapsáno.</translation>
@@ -291,7 +300,7 @@
         <translation>není to běžný soubor (je to pojmenovaná roura, zařízení nebo složka)</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>The station&apos;s settings could not be read (%1); nothing was saved.</source>
         <extracomment>%1: what could not be read (a block&apos;s name and why)</extracomment>
         <translation>Nastavení stanice se nepodařilo načíst (%1); nic nebylo uloženo.</translation>
@@ -309,7 +318,7 @@
         <translation>Nastavení stanice %1 uloženo do %2. Položky mimo rozsah ve stanici: %3. Načtení souboru je odmítne, dokud v něm nebudou opraveny.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>%1 is not a settings file this program reads: %2. Nothing was sent.</source>
         <extracomment>%1: the file&apos;s name, %2: why (a reason below, or the system&apos;s)</extracomment>
         <translation>%1 není soubor nastavení, který program umí číst: %2. Nic nebylo odesláno.</translation>
@@ -323,19 +332,19 @@
 %2</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>%1 holds the settings of station %2, but the selected station is %3. Load the settings of the other station onto this one?</source>
         <extracomment>Question; %1: the file&apos;s name, %2 and %3: serial numbers of stations</extracomment>
         <translation>%1 obsahuje nastavení stanice %2, ale vybraná stanice je %3. Nahrát nastavení jiné stanice do této?</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>The station already holds the settings of %1; nothing was written.</source>
         <extracomment>%1: the file&apos;s name</extracomment>
         <translation>Stanice už má nastavení ze souboru %1; nic nebylo zapsáno.</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>Write these settings of %1 to station %2?
 
 %3</source>
@@ -345,7 +354,7 @@
 %3</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Changed, read back and verified: %1.</source>
         <extracomment>%1: the keys of the settings blocks changed, as the file names them (&quot;comm, a&quot;)</extracomment>
         <translation>Změněno, zpětně přečteno a ověřeno: %1.</translation>
@@ -418,7 +427,7 @@
         <translation>je to JSON, ale neobsahuje nastavení stanice</translation>
     </message>
     <message>
-        <location line="+70"/>
+        <location line="+96"/>
         <source>File</source>
         <extracomment>The button of the settings-file menu (60 pixels wide)</extracomment>
         <translation>Soubor</translation>
@@ -431,7 +440,7 @@
     </message>
 </context>
 <context>
-    <name>ui::TSettingsPages</name>
+    <name>ui::pages::TSettingsPages</name>
     <message>
         <location filename="../ui/pages/SettingsPages.cpp" line="+65"/>
         <source>Co&amp;mmunication</source>
@@ -609,7 +618,7 @@
         <translation>ostatní bajty</translation>
     </message>
     <message>
-        <location line="+561"/>
+        <location line="+549"/>
         <source>4 - 100 byte</source>
         <extracomment>Range of the Modbus RTU termination, beside its field</extracomment>
         <translation>4 - 100 bytů</translation>
@@ -652,16 +661,7 @@
     </message>
 </context>
 <context>
-    <name>ui::TTranslations</name>
-    <message>
-        <location filename="../ui/Translations.cpp" line="+21"/>
-        <source>EN</source>
-        <extracomment>The caption of this language in the language list: its short name in two capitals, as &quot;EN&quot; for English (the list is 41 pixels wide)</extracomment>
-        <translation>CZ</translation>
-    </message>
-</context>
-<context>
-    <name>ui::TTrendPanel</name>
+    <name>ui::pages::TTrendPanel</name>
     <message>
         <location filename="../ui/pages/TrendPanel.cpp" line="+31"/>
         <source>min</source>
@@ -765,7 +765,7 @@
         <translation>soubor nebo jeho složka byla smazána</translation>
     </message>
     <message>
-        <location line="+107"/>
+        <location line="+108"/>
         <source>Recording stopped: %1</source>
         <extracomment>In the recording&apos;s state label (132 pixels wide, red) and a message; %1: why</extracomment>
         <translation>Záznam zastaven: %1</translation>
@@ -789,7 +789,7 @@
         <translation>Záznam nezahájen: %1</translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+38"/>
         <source>Not recording</source>
         <extracomment>The recording&apos;s state label (132 pixels wide)</extracomment>
         <translation>Bez záznamu</translation>
@@ -826,9 +826,9 @@
     </message>
 </context>
 <context>
-    <name>ui::TValuesPage</name>
+    <name>ui::pages::TValuesPage</name>
     <message>
-        <location filename="../ui/pages/ValuesPage.cpp" line="+45"/>
+        <location filename="../ui/pages/ValuesPage.cpp" line="+46"/>
         <source>Temperature</source>
         <translation>Teplota</translation>
     </message>
@@ -864,7 +864,7 @@
         <translation>Rychlost větru</translation>
     </message>
     <message>
-        <location line="+294"/>
+        <location line="+293"/>
         <source>Measured values</source>
         <extracomment>The grid of the live values has no caption on screen: its name for screen readers</extracomment>
         <translation>Naměřené hodnoty</translation>

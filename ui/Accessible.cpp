@@ -11,6 +11,8 @@
 #include "ui/TStringGrid.h"
 #include "ui/UiText.h"
 
+namespace ui {
+
 namespace {
 
 // What every cell of a grid shares: it has no children and no object of its own, and it belongs
@@ -468,3 +470,5 @@ void ForgetEarlyInterface(QWidget* Widget) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     }
 }
+
+} // namespace ui

@@ -5,6 +5,9 @@
 // titles, the clickable panel as a button.
 
 class QWidget;
+
+namespace ui {
+
 class TStringGrid;
 
 // Installs the interfaces once per program; every constructor of those controls calls it.
@@ -18,3 +21,5 @@ void ForgetEarlyInterface(QWidget* Widget);
 // Tells assistive technology that the device grid's current cell took the focus (or was
 // selected), naming the cell of the grid's own interface.
 void AnnounceCurrentCell(TStringGrid* Grid, bool Focus);
+
+} // namespace ui

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ui {
+
 namespace {
 
 // The grid's own colours where the palette is light: a pale beige, black and red text.
@@ -97,3 +99,5 @@ void RefreshStatusColour(QWidget* Widget) {
                      ReadableOn(wanted.value<QColor>(), DrawnBackground(Widget)));
     Widget->setPalette(palette);
 }
+
+} // namespace ui

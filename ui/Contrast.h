@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace ui {
+
 // Text and the colours that carry a state need at least this contrast to their background.
 inline constexpr double kMinContrast = 4.5;
 
@@ -42,3 +44,5 @@ QColor DrawnBackground(const QWidget* Widget);
 // keeps Wanted so that RefreshStatusColour can choose again when the palette changes.
 void SetStatusColour(QWidget* Widget, const QColor& Wanted);
 void RefreshStatusColour(QWidget* Widget);
+
+} // namespace ui

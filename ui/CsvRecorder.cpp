@@ -4,6 +4,8 @@
 #include <QFile>
 #include <utility>
 
+namespace ui {
+
 namespace {
 
 QString Local(const std::string& Text) {
@@ -78,3 +80,5 @@ bool TCsvRecorder::Write(const QByteArray& Row, TRecordFault& Fault) {
     ++FRows;
     return true;
 }
+
+} // namespace ui

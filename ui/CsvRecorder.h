@@ -12,6 +12,8 @@
 #include "link/RegularFile.h"
 #include "station/ValuesCsv.h"
 
+namespace ui {
+
 using station::TCsvValue;
 using station::ValuesCsvRow;
 
@@ -46,3 +48,5 @@ private:
     long long FRows = 0;
     bool FFailed = false;
 };
+
+} // namespace ui

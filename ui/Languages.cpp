@@ -14,6 +14,8 @@
 #include "ui/pages/PageContext.h"
 #include "ui/uMainWelkorZidavRS.h"
 
+namespace ui {
+
 void TWelkorZidavRS::SetLang() {
     const int lang = cbb7->currentIndex();
     if (lang < 0 || lang >= FTranslations.Count()) {
@@ -89,3 +91,5 @@ void TWelkorZidavRS::cbb7Change() {
     FDevices->SetLangStat();
     FValues->AnnounceGrid(); // the values grid's cells read in the new language
 }
+
+} // namespace ui

@@ -11,6 +11,8 @@
 #include "ui/UiText.h"
 #include "ui/uMainWelkorZidavRS.h"
 
+namespace ui {
+
 namespace {
 
 // A start-up error, shown once and centred on the screen. The box does not block: Init runs
@@ -35,7 +37,7 @@ constexpr std::chrono::milliseconds kFirstPollDelay{1000};
 void TWelkorZidavRS::FormShow() {
     QString err;
     try {
-        UpdateCaption(*this, "%s v.%d.%d.%d.%d");
+        support::UpdateCaption(*this, "%s v.%d.%d.%d.%d");
         FBaseTitle = windowTitle();
         ShowTitle();
     } catch (const std::exception& e) {
@@ -102,3 +104,5 @@ void TWelkorZidavRS::StationGone() {
     FValues->ShowReset();
     FSettings->StationGone();
 }
+
+} // namespace ui

@@ -6,6 +6,8 @@
 
 #include "ui/Accessible.h"
 
+namespace ui {
+
 TClickPanel::TClickPanel(const QString& Text, QWidget* Parent) : QLabel(Text, Parent) {
     InstallAccessibleInterfaces();
     setTextFormat(Qt::PlainText);
@@ -38,3 +40,5 @@ void TClickPanel::keyPressEvent(QKeyEvent* Event) {
         QLabel::keyPressEvent(Event);
     }
 }
+
+} // namespace ui

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <functional>
 
+namespace ui {
+
 class TClickPanel : public QLabel {
 public:
     explicit TClickPanel(const QString& Text, QWidget* Parent = nullptr);
@@ -19,3 +21,5 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
 };
+
+} // namespace ui

@@ -14,6 +14,8 @@
 
 #include "ui/Accessible.h"
 
+namespace ui {
+
 TDrawGrid::TDrawGrid(QWidget* Parent) : QWidget(Parent) {
     InstallAccessibleInterfaces();
     setMouseTracking(true);
@@ -201,3 +203,5 @@ bool TDrawGrid::event(QEvent* Event) {
     }
     return QWidget::event(Event);
 }
+
+} // namespace ui

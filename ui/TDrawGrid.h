@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <functional>
 
+namespace ui {
+
 class TDrawGrid : public QWidget {
 public:
     explicit TDrawGrid(QWidget* Parent = nullptr);
@@ -63,3 +65,5 @@ private:
     int FCurrentCol = 1;
     int FCurrentRow = 0;
 };
+
+} // namespace ui

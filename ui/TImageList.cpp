@@ -15,6 +15,8 @@
 #include <optional>
 #include <tuple>
 
+namespace ui {
+
 namespace {
 
 QString RenderingsFolder(const QString& Name) {
@@ -174,3 +176,5 @@ QStringList QuantityIcons() {
             QStringLiteral("quantity-wind-direction"),
             QStringLiteral("quantity-wind-speed")};
 }
+
+} // namespace ui

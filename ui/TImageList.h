@@ -10,6 +10,8 @@
 
 class QPainter;
 
+namespace ui {
+
 class TImageList {
 public:
     // Names: pictures whose renderings are in the resources (see RenderedIcon).
@@ -38,3 +40,5 @@ QIcon RenderedIcon(const QString& Name);
 // The button pictures (Info, Read, Refresh, S/N, Write) and the quantity icons (index = Typ).
 QStringList ButtonImages();
 QStringList QuantityIcons();
+
+} // namespace ui

@@ -6,6 +6,8 @@
 
 #include "ui/Accessible.h"
 
+namespace ui {
+
 TStringGrid::TStringGrid(int Rows, int Columns, QWidget* Parent)
     : QTableWidget(Rows, Columns, Parent) {
     InstallAccessibleInterfaces();
@@ -74,3 +76,5 @@ void TStringGrid::selectionChanged(const QItemSelection& Selected,
         AnnounceCurrentCell(this, false);
     }
 }
+
+} // namespace ui

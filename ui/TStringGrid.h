@@ -7,6 +7,8 @@
 
 #include <QTableWidget>
 
+namespace ui {
+
 class TStringGrid : public QTableWidget {
 public:
     TStringGrid(int Rows, int Columns, QWidget* Parent = nullptr);
@@ -28,3 +30,5 @@ private:
     int FirstShownRow() const;
     bool FTakingFocus = false;
 };
+
+} // namespace ui

@@ -10,6 +10,8 @@
 
 #include "link/Clock.h"
 
+namespace ui {
+
 namespace {
 
 // Margins around the plot: the value labels on the left, the caption above, the times below.
@@ -219,3 +221,5 @@ void TTrendChart::paintEvent(QPaintEvent*) {
     }
     p.drawPath(path);
 }
+
+} // namespace ui

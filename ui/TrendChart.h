@@ -15,6 +15,8 @@
 
 #include "ui/TrendHistory.h"
 
+namespace ui {
+
 // The chart's own words in the language in force.
 struct TTrendTexts {
     QString Name;                   // accessible name of the chart
@@ -78,3 +80,5 @@ private:
     std::int64_t FFromMs = 0;
     std::int64_t FToMs = 0;
 };
+
+} // namespace ui

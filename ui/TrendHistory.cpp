@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace ui {
+
 void TTrendHistory::Add(std::int64_t TimeMs, const TPoll& Poll) {
     if (FCount < kCapacity) {
         // Room for the whole day at once: growing by doubling would hold up to three times the
@@ -85,3 +87,5 @@ std::uint8_t TTrendHistory::LastTyp(int Place) const {
     }
     return 0;
 }
+
+} // namespace ui

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace ui {
+
 class TTrendHistory {
 public:
     static constexpr int kPlaces = 9;                       // channel * 3 + slot
@@ -67,3 +69,5 @@ private:
     std::size_t FHead = 0;               // index of the oldest row
     std::size_t FCount = 0;
 };
+
+} // namespace ui

@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QString>
 
+namespace ui {
+
 // Labels are placed by hand, not by a layout: a new text needs a new size to be seen whole. A
 // caption that would run up to the field it names is set a little narrower (where the window's
 // font is wider than the one the layout was drawn for), so that a gap stays between them.
@@ -50,3 +52,5 @@ inline void SetPaletteColor(QWidget* Widget, QPalette::ColorRole Role, const QCo
     palette.setColor(Role, Color);
     Widget->setPalette(palette);
 }
+
+} // namespace ui

@@ -26,20 +26,22 @@
 #include "ui/UiText.h"
 #include "ui/pages/PageControls.h"
 
+namespace ui {
+
 namespace {
 
 // Design sizes of the window's areas, in pixels.
-constexpr int kClientWidth = ui::kDesignWidth;
+constexpr int kClientWidth = pages::kDesignWidth;
 constexpr int kClientHeight = 478;
 constexpr int kPnl3Height = 162;
 constexpr int kPnl2Height = 41;
 constexpr int kPgc1Height = 234;
 constexpr int kPnl1Height = 41;
 
-using ui::MakeButton;
-using ui::MakeCombo;
-using ui::MakeLabel;
-using ui::Named;
+using pages::MakeButton;
+using pages::MakeCombo;
+using pages::MakeLabel;
+using pages::Named;
 
 } // namespace
 
@@ -65,7 +67,7 @@ void TWelkorZidavRS::BuildWindow() {
     // System menu and close button only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(WindowFont());
+    setFont(support::WindowFont());
     setBackgroundRole(QPalette::Button);
 
     il1 = new TImageList(24, ButtonImages());
@@ -83,7 +85,7 @@ void TWelkorZidavRS::BuildWindow() {
     pnl3->setFixedHeight(kPnl3Height);
     pnl2 = Named(new QFrame(central), "pnl2");
     pnl2->setFixedHeight(kPnl2Height);
-    FDevices = std::make_unique<ui::TDevicePanel>(FSession, FContext, pnl3, pnl2, *il1);
+    FDevices = std::make_unique<pages::TDevicePanel>(FSession, FContext, pnl3, pnl2, *il1);
     QStringList languages;
     for (int i = 0; i < FTranslations.Count(); ++i) {
         languages << FTranslations.Caption(i);
@@ -99,7 +101,7 @@ void TWelkorZidavRS::BuildWindow() {
     pnl3->installEventFilter(this);
     column->addWidget(pnl3);
 
-    FFileMenu = new ui::TSettingsFileMenu(FSession, FContext, pnl2);
+    FFileMenu = new pages::TSettingsFileMenu(FSession, FContext, pnl2);
     FFileMenu->Retranslate();
     column->addWidget(pnl2);
 
@@ -139,15 +141,15 @@ void TWelkorZidavRS::BuildWindow() {
 
 void TWelkorZidavRS::BuildPages() {
     // Communication, Sensor A, B and C.
-    FSettings = new ui::TSettingsPages(FSession, FContext, pgc1);
+    FSettings = new pages::TSettingsPages(FSession, FContext, pgc1);
 
     // Actual values: the values grid, the trend chart and the recording below it, the poll
     // progress at the bottom.
-    FValues = new ui::TValuesPage(FSession, FContext, pgc1, il2);
-    FTrend = std::make_unique<ui::TTrendPanel>(FValues->TrendArea());
+    FValues = new pages::TValuesPage(FSession, FContext, pgc1, il2);
+    FTrend = std::make_unique<pages::TTrendPanel>(FValues->TrendArea());
 }
 
-void TWelkorZidavRS::SetDebugWindow(TfDebug* Debug) {
+void TWelkorZidavRS::SetDebugWindow(support::TfDebug* Debug) {
     FDebug = Debug;
     FTrend->SetDebugWindow(Debug);
 }
@@ -240,7 +242,7 @@ void TWelkorZidavRS::pgc1Change() {
     FValues->PageChanged(); // polls start on the values page and stop on the others
     if (!FValues->Shown() && FContext.StationReady) {
         // A settings page: its block is read.
-        FContext.SetStatus(ui::TMessage::ReadValues);
+        FContext.SetStatus(pages::TMessage::ReadValues);
         if (FSession.Idle()) {
             SetLabelText(lbl12, FSettings->BtnReadFunc());
         } else {
@@ -292,23 +294,23 @@ void TWelkorZidavRS::ConnectHandlers() {
 
     // What the other pages do when the device panel finds, reads or loses the station; the
     // serial number names the station in recordings.
-    connect(FDevices.get(), &ui::TDevicePanel::Scanned, FSettings,
-            &ui::TSettingsPages::StationScanned);
-    connect(FDevices.get(), &ui::TDevicePanel::StationAnswered, this,
+    connect(FDevices.get(), &pages::TDevicePanel::Scanned, FSettings,
+            &pages::TSettingsPages::StationScanned);
+    connect(FDevices.get(), &pages::TDevicePanel::StationAnswered, this,
             &TWelkorZidavRS::StationAnswered);
-    connect(FDevices.get(), &ui::TDevicePanel::StationGone, this, &TWelkorZidavRS::StationGone);
-    connect(FDevices.get(), &ui::TDevicePanel::SerialRead, FTrend.get(),
-            &ui::TTrendPanel::SetStationSerial);
+    connect(FDevices.get(), &pages::TDevicePanel::StationGone, this, &TWelkorZidavRS::StationGone);
+    connect(FDevices.get(), &pages::TDevicePanel::SerialRead, FTrend.get(),
+            &pages::TTrendPanel::SetStationSerial);
 
     // Program start and window: any mouse button, Enter or Space on the opener.
     pnl4->OnClick = [this] { pnl4MouseUp(); };
 
     // Settings editor and File menu: what one asks of the other. (The device they go to is the
     // session's current device, which the device panel chooses.)
-    connect(FFileMenu, &ui::TSettingsFileMenu::ActivityChanged, FSettings,
-            &ui::TSettingsPages::btnReadWriteEnabled);
-    connect(FFileMenu, &ui::TSettingsFileMenu::StationWritten, FSettings,
-            &ui::TSettingsPages::ShowPageRead);
+    connect(FFileMenu, &pages::TSettingsFileMenu::ActivityChanged, FSettings,
+            &pages::TSettingsPages::btnReadWriteEnabled);
+    connect(FFileMenu, &pages::TSettingsFileMenu::StationWritten, FSettings,
+            &pages::TSettingsPages::ShowPageRead);
 
     // Live values. Nothing may leave an event handler; the trace keeps the reason.
     // Connected after the pages were added, so only later tab changes reach the handler; a
@@ -317,14 +319,17 @@ void TWelkorZidavRS::ConnectHandlers() {
             [this] { FContext.Guarded("pgc1Change", [this] { pgc1Change(); }); });
     // A poll asks the session's current device; its outcome goes to the device status and to
     // the chart and the recording, which keep the polls going off the values page.
-    connect(FValues, &ui::TValuesPage::PollEnded, FDevices.get(),
-            &ui::TDevicePanel::ShowPollOutcome);
-    connect(FValues, &ui::TValuesPage::PollEnded, FTrend.get(),
+    connect(FValues, &pages::TValuesPage::PollEnded, FDevices.get(),
+            &pages::TDevicePanel::ShowPollOutcome);
+    connect(FValues, &pages::TValuesPage::PollEnded, FTrend.get(),
             [this] { FTrend->AfterPoll(FValues->Values()); });
-    connect(FTrend.get(), &ui::TTrendPanel::RecordingChanged, FValues,
-            &ui::TValuesPage::SetRecording);
-    connect(FValues, &ui::TValuesPage::ValueClicked, FTrend.get(), &ui::TTrendPanel::ShowTrendOf);
+    connect(FTrend.get(), &pages::TTrendPanel::RecordingChanged, FValues,
+            &pages::TValuesPage::SetRecording);
+    connect(FValues, &pages::TValuesPage::ValueClicked, FTrend.get(),
+            &pages::TTrendPanel::ShowTrendOf);
 
     // Languages. Only the user's choice switches; Init sets the item without this handler.
     connect(cbb7, &QComboBox::activated, this, [this] { cbb7Change(); });
 }
+
+} // namespace ui

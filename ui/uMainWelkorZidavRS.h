@@ -42,7 +42,12 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+
+namespace support {
 class TfDebug;
+} // namespace support
+
+namespace ui {
 
 // Where the window's stations come from: the real devices, the built-in simulated station, or a
 // station replayed from a saved trace. The title says so unless they are the real devices.
@@ -70,20 +75,20 @@ public:
     // the session trace.
     station::TStationSession& Session() { return FSession; }
     // What the pages share: status line, activity, whether a station is ready.
-    ui::TPageContext& Context() { return FContext; }
+    pages::TPageContext& Context() { return FContext; }
 
     // --- The device grid, the device status and the identity bar ---
-    ui::TDevicePanel& Devices() { return *FDevices; }
-    const ui::TDevicePanel& Devices() const { return *FDevices; }
+    pages::TDevicePanel& Devices() { return *FDevices; }
+    const pages::TDevicePanel& Devices() const { return *FDevices; }
 
     // --- Settings editor: pages ts1..ts4 with Read and Write, and the File menu ---
-    ui::TSettingsPages& Settings() { return *FSettings; }
-    const ui::TSettingsPages& Settings() const { return *FSettings; }
-    ui::TSettingsFileMenu& FileMenu() { return *FFileMenu; }
+    pages::TSettingsPages& Settings() { return *FSettings; }
+    const pages::TSettingsPages& Settings() const { return *FSettings; }
+    pages::TSettingsFileMenu& FileMenu() { return *FFileMenu; }
 
     // --- Live values (the values page and the trend panel under its grid) ---
-    ui::TValuesPage& ValuesPage() { return *FValues; }
-    ui::TTrendPanel& TrendPanel() { return *FTrend; }
+    pages::TValuesPage& ValuesPage() { return *FValues; }
+    pages::TTrendPanel& TrendPanel() { return *FTrend; }
     void pgc1Change();
 
     // --- Languages ---
@@ -92,15 +97,15 @@ public:
     void SetLang();
     void cbb7Change();
     // The window's languages and the one in force.
-    const ui::TTranslations& Translations() const { return FTranslations; }
+    const TTranslations& Translations() const { return FTranslations; }
 
     // Where the session trace goes besides the debug window (--trace-file); none when null.
     void SetTraceFile(wlink::TTraceWriter* File) { FTraceFile = File; }
     // The debug window: it shows the session trace and the window's own notes, follows the
     // language, and pnl4 opens it. Owned by the program start, which keeps it beyond this
     // window; none when null. Handed before Init.
-    void SetDebugWindow(TfDebug* Debug);
-    TfDebug* DebugWindow() const { return FDebug; }
+    void SetDebugWindow(support::TfDebug* Debug);
+    support::TfDebug* DebugWindow() const { return FDebug; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -135,24 +140,26 @@ private:
     QString FBaseTitle; // the caption with the version, as FormShow made it
 
     TControllerFactory FControllerFactory;
-    ui::TTranslations FTranslations;    // its translators leave the application with the window
+    TTranslations FTranslations;        // its translators leave the application with the window
     QLabel* FLanguageCaption = nullptr; // hidden caption that names cbb7
     // The first write to the trace file that failed is said at once; later ones are not.
     void ShowTraceFileState();
     wlink::TTraceWriter* FTraceFile = nullptr;
     bool FTraceFileFailed = false;
-    TfDebug* FDebug = nullptr;
+    support::TfDebug* FDebug = nullptr;
     bool FShown = false;
 
     station::TStationSession FSession;
-    ui::TPageContext FContext{FSession};
-    std::unique_ptr<ui::TDevicePanel> FDevices; // the device grid and the identity bar
-    ui::TSettingsPages* FSettings = nullptr;    // ts1..ts4, btnRead, btnWrite; owned by pgc1
-    ui::TSettingsFileMenu* FFileMenu = nullptr; // owned by pnl2
-    ui::TValuesPage* FValues = nullptr;         // ts5: the values grid and the poll; owned by pgc1
-    std::unique_ptr<ui::TTrendPanel> FTrend;    // pnl5 of the values page
+    pages::TPageContext FContext{FSession};
+    std::unique_ptr<pages::TDevicePanel> FDevices; // the device grid and the identity bar
+    pages::TSettingsPages* FSettings = nullptr;    // ts1..ts4, btnRead, btnWrite; owned by pgc1
+    pages::TSettingsFileMenu* FFileMenu = nullptr; // owned by pnl2
+    pages::TValuesPage* FValues = nullptr;      // ts5: the values grid and the poll; owned by pgc1
+    std::unique_ptr<pages::TTrendPanel> FTrend; // pnl5 of the values page
     // What the window does on the device panel's signals (a scan's end goes to the settings
     // pages alone): the station answered the scan's info, the chosen station went.
     void StationAnswered();
     void StationGone();
 };
+
+} // namespace ui

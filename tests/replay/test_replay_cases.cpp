@@ -71,12 +71,12 @@ protected:
     }
 
     // Runs the case's window steps on the window the factory's controller stands behind.
-    void RunWindowSteps(const QJsonArray& Steps, TControllerFactory Factory) {
+    void RunWindowSteps(const QJsonArray& Steps, ui::TControllerFactory Factory) {
         for (const QJsonValue& value : Steps) {
             const QJsonObject step = value.toObject();
             SCOPED_TRACE(QJsonDocument(step).toJson(QJsonDocument::Compact).toStdString());
             if (step.contains("start")) {
-                Window = std::make_unique<TWelkorZidavRS>(std::move(Factory));
+                Window = std::make_unique<ui::TWelkorZidavRS>(std::move(Factory));
                 Window->SetDebugWindow(Debug.get());
                 Control<QTimer>(*Window, "tmr1")->stop(); // polls come from "poll" steps
                 Window->show();
@@ -132,7 +132,7 @@ TEST_F(ReplayCases, TheWindowShowsWhatEachCaseExpects) {
         SCOPED_TRACE(c.Name.toStdString());
         CloseMessageBoxes();
         Window.reset();
-        Debug = std::make_unique<TfDebug>();
+        Debug = std::make_unique<support::TfDebug>();
         const QJsonObject recordSpec = c.Spec.value("record").toObject();
         if (record && !recordSpec.isEmpty()) {
             std::string error;
@@ -151,7 +151,7 @@ TEST_F(ReplayCases, TheWindowShowsWhatEachCaseExpects) {
         ASSERT_TRUE(script);
         RunWindowSteps(
             c.Spec.value("window").toArray(),
-            welkor::ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(*script)));
+            app::ReplayControllerFactory(std::make_shared<const sim::TReplayScript>(*script)));
     }
 }
 

@@ -7,7 +7,7 @@
 #include "link/uD7toD10.h"
 #include "station/SettingsBlocks.h"
 
-using namespace settings;
+using namespace station::settings;
 
 namespace {
 

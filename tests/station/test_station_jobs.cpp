@@ -147,17 +147,19 @@ TEST(JobRequest, PutsTheRequestValueInItsPlaceOnly) {
     // As the settings pages build a job's block from what they show.
     for (const int id : {1, 2, 3}) {
         SCOPED_TRACE(id);
-        settings::TSensorControls page{id,
-                                       1,
-                                       id != 3,
-                                       id == 3,
-                                       QStringLiteral("123.4"),
-                                       QStringLiteral("5"),
-                                       QStringLiteral("Garden")};
-        const settings::TBuilt job = settings::BuildSensorBlock(page, QLocale::c());
+        station::settings::TSensorControls page{id,
+                                                1,
+                                                id != 3,
+                                                id == 3,
+                                                QStringLiteral("123.4"),
+                                                QStringLiteral("5"),
+                                                QStringLiteral("Garden")};
+        const station::settings::TBuilt job =
+            station::settings::BuildSensorBlock(page, QLocale::c());
         page.DetectSensor = false;
         page.CalibrateNow = false;
-        const settings::TBuilt plain = settings::BuildSensorBlock(page, QLocale::c());
+        const station::settings::TBuilt plain =
+            station::settings::BuildSensorBlock(page, QLocale::c());
         ASSERT_TRUE(job.Fragments.isEmpty()) << job.Fragments.toStdString();
         ASSERT_TRUE(plain.Fragments.isEmpty()) << plain.Fragments.toStdString();
         EXPECT_EQ(station::WithJobRequest(id, plain.Payload), job.Payload);

@@ -16,7 +16,7 @@
 
 namespace {
 
-QStringList Lines(const TfDebug& Window) {
+QStringList Lines(const support::TfDebug& Window) {
     QStringList lines;
     for (int i = 0; i < Window.lst1->count(); ++i) {
         lines << Window.lst1->Text(i);
@@ -24,7 +24,7 @@ QStringList Lines(const TfDebug& Window) {
     return lines;
 }
 
-void AddNumbered(TfDebug& Window, int From, int To) {
+void AddNumbered(support::TfDebug& Window, int From, int To) {
     for (int i = From; i <= To; ++i) {
         Window.Add(QString("line %1").arg(i));
     }
@@ -33,10 +33,10 @@ void AddNumbered(TfDebug& Window, int From, int To) {
 } // namespace
 
 TEST(DebugWindow, KeepsTheWholeSessionUpToItsCap) {
-    TfDebug window;
-    AddNumbered(window, 1, TfDebug::kMaxLines);
+    support::TfDebug window;
+    AddNumbered(window, 1, support::TfDebug::kMaxLines);
     EXPECT_EQ(window.lst1->count(), 100'000);
-    AddNumbered(window, TfDebug::kMaxLines + 1, TfDebug::kMaxLines + 3);
+    AddNumbered(window, support::TfDebug::kMaxLines + 1, support::TfDebug::kMaxLines + 3);
     ASSERT_EQ(window.lst1->count(), 100'000);
     EXPECT_EQ(window.lst1->Text(0), "line 4");
     EXPECT_EQ(window.lst1->Text(99'999), "line 100003");
@@ -45,25 +45,26 @@ TEST(DebugWindow, KeepsTheWholeSessionUpToItsCap) {
 // Long lines reach the cap on the text first: the oldest lines go until the rest fits, so a day
 // of polls does not grow the program's memory without end.
 TEST(DebugWindow, KeepsNoMoreTextThanItsCap) {
-    TfDebug window;
+    support::TfDebug window;
     const QString pad(1000, QLatin1Char('x'));
-    const int lines = static_cast<int>(TfDebug::kMaxTextBytes / 1000) + 50;
+    const int lines = static_cast<int>(support::TfDebug::kMaxTextBytes / 1000) + 50;
     for (int i = 1; i <= lines; ++i) {
         window.Add(QString::number(i).rightJustified(8, QLatin1Char('0')) + pad);
     }
-    const TTraceLines& kept = window.lst1->Lines();
-    EXPECT_LE(kept.TextBytes(), TfDebug::kMaxTextBytes);
-    EXPECT_GT(kept.TextBytes(), TfDebug::kMaxTextBytes - 1008); // no more dropped than needed
+    const support::TTraceLines& kept = window.lst1->Lines();
+    EXPECT_LE(kept.TextBytes(), support::TfDebug::kMaxTextBytes);
+    EXPECT_GT(kept.TextBytes(),
+              support::TfDebug::kMaxTextBytes - 1008); // no more dropped than needed
     EXPECT_EQ(kept.Text(kept.Count() - 1).left(8), QString::number(lines).rightJustified(8, '0'));
     EXPECT_EQ(kept.Text(0).left(8),
               QString::number(lines - kept.Count() + 1).rightJustified(8, QLatin1Char('0')));
     // A single line longer than the cap is still shown.
-    window.Add(QString(static_cast<int>(TfDebug::kMaxTextBytes) + 10, QLatin1Char('y')));
+    window.Add(QString(static_cast<int>(support::TfDebug::kMaxTextBytes) + 10, QLatin1Char('y')));
     EXPECT_EQ(window.lst1->count(), 1);
 }
 
 TEST(DebugWindow, ResizingAndClosingKeepEveryLine) {
-    TfDebug window;
+    support::TfDebug window;
     window.show();
     AddNumbered(window, 1, 40);
     window.resize(356, 13 * 5);
@@ -81,7 +82,7 @@ TEST(DebugWindow, ResizingAndClosingKeepEveryLine) {
 }
 
 TEST(DebugWindow, TheNewestLineStaysInViewUnlessTheUserScrolledBack) {
-    TfDebug window;
+    support::TfDebug window;
     AddNumbered(window, 1, 200); // while hidden
     window.show();
     QApplication::processEvents();
@@ -104,7 +105,7 @@ TEST(DebugWindow, TheNewestLineStaysInViewUnlessTheUserScrolledBack) {
 }
 
 TEST(DebugWindow, CopyTakesOnlyTheCurrentLine) {
-    TfDebug window;
+    support::TfDebug window;
     AddNumbered(window, 1, 3);
     QApplication::clipboard()->setText("before");
     // Three lines selected, the third clicked last: it is the current item.
@@ -116,7 +117,7 @@ TEST(DebugWindow, CopyTakesOnlyTheCurrentLine) {
 }
 
 TEST(DebugWindow, CopyWithAnEmptyListLeavesTheClipboardAlone) {
-    TfDebug window;
+    support::TfDebug window;
     QApplication::clipboard()->setText("unchanged");
     window.Copy1->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "unchanged");
@@ -126,7 +127,7 @@ TEST(DebugWindow, CopyAllAndSaveGiveTheTraceFileWithTimeStamps) {
     using namespace std::chrono_literals;
     wlink::TManualClock clock;
     wlink::SetProgramClock(&clock);
-    TfDebug window;
+    support::TfDebug window;
     window.Add("Tx:2A 61 00 05 FE 00 F3 7E 0D ");
     clock.Advance(600ms);
     window.Add("Rx:");
@@ -185,7 +186,7 @@ TEST(DebugWindow, CopyAllAndSaveGiveTheTraceFileWithTimeStamps) {
 // The menu follows the language installed on the application, as the window's language list
 // installs it: the window retranslates at QEvent::LanguageChange.
 TEST(DebugWindow, MenuFollowsTheLanguageInForce) {
-    TfDebug window;
+    support::TfDebug window;
     ui::TTranslations languages;
     const struct {
         int Lang;

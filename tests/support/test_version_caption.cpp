@@ -18,10 +18,10 @@ namespace {
 class VersionCaption : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetDefaultCaption();
+        support::ResetDefaultCaption();
         Window.setWindowTitle("Welkor Zidav RS configurator");
     }
-    void TearDown() override { ResetDefaultCaption(); }
+    void TearDown() override { support::ResetDefaultCaption(); }
 
     // A file of the given bytes in a temporary directory.
     QString FileWith(const QByteArray& Bytes) {
@@ -37,15 +37,15 @@ protected:
 };
 
 TEST_F(VersionCaption, TheTestProgramCarriesTheBuildsVersions) {
-    for (const QString& file : {QString(), GetSelfFileName()}) {
-        TVersion v;
-        ASSERT_TRUE(GetVersion(v, file));
+    for (const QString& file : {QString(), support::GetSelfFileName()}) {
+        support::TVersion v;
+        ASSERT_TRUE(support::GetVersion(v, file));
         EXPECT_EQ(v.MajorVersion, 21);
         EXPECT_EQ(v.MinorVersion, 3);
         EXPECT_EQ(v.ReleaseVersion, 3);
         EXPECT_EQ(v.BuildVersion, 2);
-        TVersion p;
-        ASSERT_TRUE(GetProductVersion(p, file));
+        support::TVersion p;
+        ASSERT_TRUE(support::GetProductVersion(p, file));
         EXPECT_EQ(p.MajorVersion, 1);
         EXPECT_EQ(p.MinorVersion, 0);
         EXPECT_EQ(p.ReleaseVersion, 0);
@@ -54,13 +54,13 @@ TEST_F(VersionCaption, TheTestProgramCarriesTheBuildsVersions) {
 }
 
 TEST_F(VersionCaption, FilesWithoutTheRecordHaveNoVersion) {
-    TVersion v{7, 7, 7, 7};
-    EXPECT_FALSE(GetVersion(v, FileWith("no version in here")));
-    EXPECT_FALSE(GetVersion(v, FileWith(QByteArray())));
-    EXPECT_FALSE(GetVersion(v, Dir.filePath("missing")));
+    support::TVersion v{7, 7, 7, 7};
+    EXPECT_FALSE(support::GetVersion(v, FileWith("no version in here")));
+    EXPECT_FALSE(support::GetVersion(v, FileWith(QByteArray())));
+    EXPECT_FALSE(support::GetVersion(v, Dir.filePath("missing")));
     // The mark alone, cut short, is no record either; nor half of a program's header.
-    EXPECT_FALSE(GetVersion(v, FileWith("WelkorZidavRSVer\x15")));
-    EXPECT_FALSE(GetVersion(v, FileWith("MZ\x90")));
+    EXPECT_FALSE(support::GetVersion(v, FileWith("WelkorZidavRSVer\x15")));
+    EXPECT_FALSE(support::GetVersion(v, FileWith("MZ\x90")));
     EXPECT_EQ(v.MajorVersion, 7); // untouched
 }
 
@@ -68,25 +68,25 @@ TEST_F(VersionCaption, FilesWithoutTheRecordHaveNoVersion) {
 // The version is read from the file named: a copy of the program carries it, a system library
 // carries its own.
 TEST_F(VersionCaption, TheNamedFilesResourceIsRead) {
-    QFile self(GetSelfFileName());
+    QFile self(support::GetSelfFileName());
     ASSERT_TRUE(self.open(QIODevice::ReadOnly));
-    TVersion v;
-    ASSERT_TRUE(GetVersion(v, FileWith(self.readAll())));
+    support::TVersion v;
+    ASSERT_TRUE(support::GetVersion(v, FileWith(self.readAll())));
     EXPECT_EQ(v.MajorVersion, 21);
     EXPECT_EQ(v.BuildVersion, 2);
     wchar_t system[MAX_PATH] = {};
     ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
-    TVersion kernel;
-    ASSERT_TRUE(GetVersion(kernel, QString::fromWCharArray(system) + "\\kernel32.dll"));
+    support::TVersion kernel;
+    ASSERT_TRUE(support::GetVersion(kernel, QString::fromWCharArray(system) + "\\kernel32.dll"));
     EXPECT_NE(kernel.MajorVersion, 21);
 }
 #else
 TEST_F(VersionCaption, CopiedRecordIsFoundAnywhereInAFile) {
-    QFile self(GetSelfFileName());
+    QFile self(support::GetSelfFileName());
     ASSERT_TRUE(self.open(QIODevice::ReadOnly));
     const QByteArray bytes = "prefix" + self.readAll();
-    TVersion v;
-    ASSERT_TRUE(GetVersion(v, FileWith(bytes)));
+    support::TVersion v;
+    ASSERT_TRUE(support::GetVersion(v, FileWith(bytes)));
     EXPECT_EQ(v.MajorVersion, 21);
 }
 #endif
@@ -105,31 +105,31 @@ TEST_F(VersionCaption, Titles) {
         {"%s %x", "Welkor Zidav RS configurator %x"},
     };
     for (const Case& c : cases) {
-        UpdateCaption(Window, c.Format);
+        support::UpdateCaption(Window, c.Format);
         EXPECT_EQ(Window.windowTitle(), c.Title) << c.Format;
     }
 }
 
 TEST_F(VersionCaption, RepeatedCallsFormatFromTheFirstTitle) {
-    UpdateCaption(Window, "%s v.%d.%d.%d.%d");
+    support::UpdateCaption(Window, "%s v.%d.%d.%d.%d");
     const QString once = Window.windowTitle();
-    UpdateCaption(Window, "%s v.%d.%d.%d.%d");
+    support::UpdateCaption(Window, "%s v.%d.%d.%d.%d");
     EXPECT_EQ(Window.windowTitle(), once);
     EXPECT_EQ(once, "Welkor Zidav RS configurator v.21.3.3.2");
 }
 
 TEST_F(VersionCaption, WithoutAVersionTheTitleStays) {
     const QString none = FileWith("nothing");
-    UpdateCaption(Window, "%s v.%d.%d.%d.%d", none);
+    support::UpdateCaption(Window, "%s v.%d.%d.%d.%d", none);
     EXPECT_EQ(Window.windowTitle(), "Welkor Zidav RS configurator");
-    UpdateCaption(Window, "only %d", none);
+    support::UpdateCaption(Window, "only %d", none);
     EXPECT_EQ(Window.windowTitle(), "Welkor Zidav RS configurator");
 }
 
 TEST_F(VersionCaption, FormatsAskingForMissingArgumentsFailWithoutReadingThem) {
     for (const char* format : {"%s %d.%d.%d.%d.%d", "%s %s", "%d %d %d %d %d"}) {
         Window.setWindowTitle("Welkor Zidav RS configurator");
-        EXPECT_THROW(UpdateCaption(Window, format), std::runtime_error) << format;
+        EXPECT_THROW(support::UpdateCaption(Window, format), std::runtime_error) << format;
         EXPECT_EQ(Window.windowTitle(), "Welkor Zidav RS configurator") << format;
     }
 }

@@ -8,7 +8,7 @@
 
 #include "ui/pages/SettingsFileMenu.h"
 
-struct TAnsweredDialogs final : ui::TFileMenuDialogs {
+struct TAnsweredDialogs final : ui::pages::TFileMenuDialogs {
     // The test's answers; by default no file is chosen, every question is answered yes, and
     // outcomes are dropped.
     std::function<QString(bool Save)> File = [](bool) { return QString(); };
@@ -20,7 +20,7 @@ struct TAnsweredDialogs final : ui::TFileMenuDialogs {
     void ShowFileResult(bool Ok, const QString& Message) override { Result(Ok, Message); }
 
     // Puts new answers in place of Menu's dialogs; Menu owns them, the test keeps a hand on them.
-    static TAnsweredDialogs& Install(ui::TSettingsFileMenu& Menu) {
+    static TAnsweredDialogs& Install(ui::pages::TSettingsFileMenu& Menu) {
         auto dialogs = std::make_unique<TAnsweredDialogs>();
         TAnsweredDialogs& kept = *dialogs;
         Menu.SetDialogs(std::move(dialogs));

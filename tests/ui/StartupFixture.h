@@ -29,7 +29,7 @@ protected:
     }
 
     // Shows the window (its caption) and runs the start-up, as the program start does.
-    TWelkorZidavRS& Start() {
+    ui::TWelkorZidavRS& Start() {
         MakeWindow();
         Window->show();
         Window->Init();
@@ -65,7 +65,7 @@ protected:
 
     // Presses and releases a mouse button on a row of the device grid.
     void ClickRow(int Row, Qt::MouseButton Button = Qt::LeftButton) {
-        QTableWidget* grid = Control<TStringGrid>(*Window, "SG1");
+        QTableWidget* grid = Control<ui::TStringGrid>(*Window, "SG1");
         const QRect cell = grid->visualRect(grid->model()->index(Row, 0));
         ASSERT_TRUE(cell.isValid()) << "row " << Row << " is not shown";
         MouseClick(grid->viewport(), cell.center(), Button);
@@ -101,10 +101,10 @@ protected:
     // on its button face: each darkened just as far as text needs to read there (test_contrast
     // shows that step).
     static QColor StatusGreen() {
-        return ReadableOn(QColor(0, 128, 0), QApplication::palette().color(QPalette::Button));
+        return ui::ReadableOn(QColor(0, 128, 0), QApplication::palette().color(QPalette::Button));
     }
     static QColor StatusRed() {
-        return ReadableOn(QColor(255, 0, 0), QApplication::palette().color(QPalette::Button));
+        return ui::ReadableOn(QColor(255, 0, 0), QApplication::palette().color(QPalette::Button));
     }
 
     static QColor TextColor(const QWidget* Widget) {

@@ -21,12 +21,12 @@
 #include "tests/ui/Controls.h"
 #include "ui/uMainWelkorZidavRS.h"
 
-// The main window the program start made (welkor::RunWindows); null when there is none (any
+// The main window the program start made (app::RunWindows); null when there is none (any
 // more).
-inline TWelkorZidavRS* MainWindow() {
+inline ui::TWelkorZidavRS* MainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QLatin1String("WelkorZidavRS")) {
-            return dynamic_cast<TWelkorZidavRS*>(widget);
+            return dynamic_cast<ui::TWelkorZidavRS*>(widget);
         }
     }
     return nullptr;
@@ -38,7 +38,7 @@ protected:
         wlink::SetProgramClock(&Clock);
         Bus = std::make_unique<sim::TSimBus>(Clock);
         BusPtr = Bus.get();
-        Debug = std::make_unique<TfDebug>();
+        Debug = std::make_unique<support::TfDebug>();
         Debug->resize(356, 13 * 200); // room for a long trace
     }
 
@@ -50,8 +50,8 @@ protected:
     }
 
     // The window takes the bus as its controller when Init runs; the fixture keeps a pointer.
-    TWelkorZidavRS& MakeWindow() {
-        Window = std::make_unique<TWelkorZidavRS>(
+    ui::TWelkorZidavRS& MakeWindow() {
+        Window = std::make_unique<ui::TWelkorZidavRS>(
             [this] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(Bus)); });
         Window->SetDebugWindow(Debug.get());
         Control<QTimer>(*Window, "tmr1")->stop(); // tests drive tmr1Timer themselves
@@ -78,6 +78,6 @@ protected:
     wlink::TManualClock Clock;
     std::unique_ptr<sim::TSimBus> Bus; // moved into the window when Init runs
     sim::TSimBus* BusPtr = nullptr;    // the same bus, before and after it moved
-    std::unique_ptr<TfDebug> Debug;
-    std::unique_ptr<TWelkorZidavRS> Window;
+    std::unique_ptr<support::TfDebug> Debug;
+    std::unique_ptr<ui::TWelkorZidavRS> Window;
 };

@@ -14,7 +14,7 @@ namespace {
 class AccessHintTest : public WindowFixture {
 protected:
     QTableWidget* StartOn(int OpenErrno) {
-        Window = std::make_unique<TWelkorZidavRS>([OpenErrno] {
+        Window = std::make_unique<ui::TWelkorZidavRS>([OpenErrno] {
             return std::unique_ptr<platform::TJvHidDeviceController>(
                 std::make_unique<platform::THidapiController>(
                     std::make_unique<testsupport::TScriptedHidSystem>(OpenErrno)));

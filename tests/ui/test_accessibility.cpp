@@ -81,7 +81,7 @@ protected:
 
     QAccessibleTableInterface* ValuesTable() const {
         QAccessibleInterface* grid =
-            QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"));
+            QAccessible::queryAccessibleInterface(Control<ui::TDrawGrid>(*Window, "DG1"));
         return grid != nullptr ? grid->tableInterface() : nullptr;
     }
 
@@ -98,7 +98,7 @@ protected:
 
 TEST_F(Accessibility, ValuesGridIsATableOfChannelsWhoseCellsReadLikeTheScreen) {
     QAccessibleInterface* grid =
-        QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"));
+        QAccessible::queryAccessibleInterface(Control<ui::TDrawGrid>(*Window, "DG1"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->role(), QAccessible::Table);
     EXPECT_EQ(grid->text(QAccessible::Name), "Measured values");
@@ -155,16 +155,16 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
             !next->isEnabled())) {
         next = next->nextInFocusChain();
     }
-    EXPECT_EQ(next, Control<TDrawGrid>(*Window, "DG1"));
+    EXPECT_EQ(next, Control<ui::TDrawGrid>(*Window, "DG1"));
 
     Window->show();
     Window->activateWindow();
     QApplication::setActiveWindow(Window.get());
-    Control<TDrawGrid>(*Window, "DG1")->Announce = &KeepEvent;
-    Control<TDrawGrid>(*Window, "DG1")->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(Control<TDrawGrid>(*Window, "DG1")->hasFocus());
+    Control<ui::TDrawGrid>(*Window, "DG1")->Announce = &KeepEvent;
+    Control<ui::TDrawGrid>(*Window, "DG1")->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Control<ui::TDrawGrid>(*Window, "DG1")->hasFocus());
     QAccessibleInterface* grid =
-        QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"));
+        QAccessible::queryAccessibleInterface(Control<ui::TDrawGrid>(*Window, "DG1"));
     const struct {
         Qt::Key Key;
         int Row, Col;
@@ -176,12 +176,12 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::to_string(&step - steps));
-        const int row = Control<TDrawGrid>(*Window, "DG1")->CurrentRow();
-        const int col = Control<TDrawGrid>(*Window, "DG1")->CurrentCol();
+        const int row = Control<ui::TDrawGrid>(*Window, "DG1")->CurrentRow();
+        const int col = Control<ui::TDrawGrid>(*Window, "DG1")->CurrentCol();
         gEvents.clear();
-        QTest::keyClick(Control<TDrawGrid>(*Window, "DG1"), step.Key);
-        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->CurrentRow(), step.Row);
-        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->CurrentCol(), step.Col);
+        QTest::keyClick(Control<ui::TDrawGrid>(*Window, "DG1"), step.Key);
+        EXPECT_EQ(Control<ui::TDrawGrid>(*Window, "DG1")->CurrentRow(), step.Row);
+        EXPECT_EQ(Control<ui::TDrawGrid>(*Window, "DG1")->CurrentCol(), step.Col);
         QAccessibleInterface* cell = ValuesTable()->cellAt(step.Row, step.Col);
         EXPECT_EQ(grid->focusChild(), cell);
         EXPECT_TRUE(cell->state().focused);
@@ -193,11 +193,12 @@ TEST_F(Accessibility, TheValuesGridIsATabStopWhoseCellsTheKeysReach) {
         }
     }
     // The frame is drawn around the keyboard's cell only.
-    const QImage image = Control<TDrawGrid>(*Window, "DG1")->grab().toImage();
-    const QColor frame = Control<TDrawGrid>(*Window, "DG1")->palette().color(QPalette::Highlight);
-    const QRect current = Control<TDrawGrid>(*Window, "DG1")->CellRect(1, 1);
+    const QImage image = Control<ui::TDrawGrid>(*Window, "DG1")->grab().toImage();
+    const QColor frame =
+        Control<ui::TDrawGrid>(*Window, "DG1")->palette().color(QPalette::Highlight);
+    const QRect current = Control<ui::TDrawGrid>(*Window, "DG1")->CellRect(1, 1);
     EXPECT_EQ(image.pixelColor(current.left() + 1, current.center().y()).rgb(), frame.rgb());
-    const QRect other = Control<TDrawGrid>(*Window, "DG1")->CellRect(2, 1);
+    const QRect other = Control<ui::TDrawGrid>(*Window, "DG1")->CellRect(2, 1);
     EXPECT_NE(image.pixelColor(other.left() + 1, other.center().y()).rgb(), frame.rgb());
 }
 
@@ -206,13 +207,13 @@ TEST_F(Accessibility, ValuesGridCellsFollowTheLanguage) {
     Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();
     EXPECT_EQ(CellName(0, 1), QString::fromUtf16(u"Čidlo A, Teplota, 20.21 °C"));
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"))
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Control<ui::TDrawGrid>(*Window, "DG1"))
                   ->text(QAccessible::Name),
               QString::fromUtf16(u"Naměřené hodnoty"));
 }
 
 TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
-    Find<TDrawGrid>("DG1")->Announce = &KeepEvent;
+    Find<ui::TDrawGrid>("DG1")->Announce = &KeepEvent;
     ShowValuesAndPoll();
     QAccessibleTableInterface* table = ValuesTable();
     std::set<QAccessibleInterface*> named;
@@ -222,7 +223,8 @@ TEST_F(Accessibility, APollAnnouncesTheCellsThatChangedAndOnlyThose) {
             named.insert(iface);
         }
         if (type == QAccessible::TableModelChanged &&
-            iface == QAccessible::queryAccessibleInterface(Control<TDrawGrid>(*Window, "DG1"))) {
+            iface ==
+                QAccessible::queryAccessibleInterface(Control<ui::TDrawGrid>(*Window, "DG1"))) {
             ++tableChanges;
         }
     }
@@ -273,9 +275,9 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
     const Case cases[] = {
         {Control<QComboBox>(*Window, "cbb7"), u"Language", u"Jazyk"},
         {Control<QProgressBar>(*Window, "pb1"), u"Measurement progress", u"Průběh měření"},
-        {Control<TClickPanel>(*Window, "pnl4"), u"Debug window", u"Ladicí okno"},
-        {Control<TStringGrid>(*Window, "SG1"), u"Device list", u"Seznam zařízení"},
-        {Control<TDrawGrid>(*Window, "DG1"), u"Measured values", u"Naměřené hodnoty"},
+        {Control<ui::TClickPanel>(*Window, "pnl4"), u"Debug window", u"Ladicí okno"},
+        {Control<ui::TStringGrid>(*Window, "SG1"), u"Device list", u"Seznam zařízení"},
+        {Control<ui::TDrawGrid>(*Window, "DG1"), u"Measured values", u"Naměřené hodnoty"},
         {Debug->lst1, u"Trace lines", u"Řádky záznamu"},
     };
     for (int lang : {0, 1, 0}) {
@@ -295,7 +297,7 @@ TEST_F(Accessibility, ControlsWithoutACaptionHaveNamesInBothLanguages) {
             }
             EXPECT_EQ(read, want);
         }
-        EXPECT_EQ(Control<TClickPanel>(*Window, "pnl4")->toolTip(),
+        EXPECT_EQ(Control<ui::TClickPanel>(*Window, "pnl4")->toolTip(),
                   QString::fromUtf16(lang == 0 ? u"Debug window" : u"Ladicí okno"));
     }
 }
@@ -323,7 +325,7 @@ TEST_F(Accessibility, TheDebugWindowIsAWindowWithItsList) {
 
 TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
     QAccessibleInterface* opener =
-        QAccessible::queryAccessibleInterface(Control<TClickPanel>(*Window, "pnl4"));
+        QAccessible::queryAccessibleInterface(Control<ui::TClickPanel>(*Window, "pnl4"));
     ASSERT_NE(opener, nullptr);
     EXPECT_EQ(opener->role(), QAccessible::Button);
     EXPECT_TRUE(opener->state().focusable);
@@ -331,12 +333,12 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
     // Tab from the Write button reaches the opener.
     Control<QPushButton>(*Window, "btnWrite")->setEnabled(true);
     QWidget* next = Control<QPushButton>(*Window, "btnWrite")->nextInFocusChain();
-    while (next != Control<TClickPanel>(*Window, "pnl4") &&
+    while (next != Control<ui::TClickPanel>(*Window, "pnl4") &&
            next != Control<QPushButton>(*Window, "btnWrite") &&
            (next->focusPolicy() & Qt::TabFocus) == 0) {
         next = next->nextInFocusChain();
     }
-    EXPECT_EQ(next, Control<TClickPanel>(*Window, "pnl4"));
+    EXPECT_EQ(next, Control<ui::TClickPanel>(*Window, "pnl4"));
 
     struct Case {
         const char* What;
@@ -344,17 +346,17 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
     };
     const Case cases[] = {
         {"Enter",
-         [this] { QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_Return); }},
+         [this] { QTest::keyClick(Control<ui::TClickPanel>(*Window, "pnl4"), Qt::Key_Return); }},
         {"keypad Enter",
          [this] {
-             QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_Enter,
+             QTest::keyClick(Control<ui::TClickPanel>(*Window, "pnl4"), Qt::Key_Enter,
                              Qt::KeypadModifier);
          }},
         {"Space",
-         [this] { QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_Space); }},
+         [this] { QTest::keyClick(Control<ui::TClickPanel>(*Window, "pnl4"), Qt::Key_Space); }},
         {"right mouse button",
          [this] {
-             QTest::mouseClick(Control<TClickPanel>(*Window, "pnl4"), Qt::RightButton, {},
+             QTest::mouseClick(Control<ui::TClickPanel>(*Window, "pnl4"), Qt::RightButton, {},
                                QPoint(8, 20));
          }},
         {"the press action",
@@ -372,7 +374,7 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
         EXPECT_EQ(Debug->pos(), QPoint(outer.left() + outer.width(), outer.top()));
     }
     Debug->hide();
-    QTest::keyClick(Control<TClickPanel>(*Window, "pnl4"), Qt::Key_A);
+    QTest::keyClick(Control<ui::TClickPanel>(*Window, "pnl4"), Qt::Key_A);
     EXPECT_FALSE(Debug->isVisible());
 }
 
@@ -384,9 +386,9 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
     BusPtr->AddDevice(L"Acme", L"Mouse", L"M", 0x1111, 0x2222); // another vendor: hidden
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     Start();
-    ASSERT_TRUE(Control<TStringGrid>(*Window, "SG1")->isRowHidden(2));
+    ASSERT_TRUE(Control<ui::TStringGrid>(*Window, "SG1")->isRowHidden(2));
     QAccessibleInterface* grid =
-        QAccessible::queryAccessibleInterface(Control<TStringGrid>(*Window, "SG1"));
+        QAccessible::queryAccessibleInterface(Control<ui::TStringGrid>(*Window, "SG1"));
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->role(), QAccessible::Table);
     QAccessibleTableInterface* table = grid->tableInterface();
@@ -425,7 +427,7 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
     EXPECT_TRUE(table->cellAt(0, 0)->state().selected);
     // Choosing the other row through the table selects it as the keyboard would.
     EXPECT_TRUE(table->selectRow(1));
-    EXPECT_EQ(Control<TStringGrid>(*Window, "SG1")->currentRow(), 3);
+    EXPECT_EQ(Control<ui::TStringGrid>(*Window, "SG1")->currentRow(), 3);
     EXPECT_EQ(table->selectedRows(), QList<int>{1});
 
     Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
@@ -437,7 +439,7 @@ TEST_F(Accessibility, DeviceGridIsATableOfTheDevicesShownUnderRealColumnHeaders)
 
 // The captions a user sees together on each page: the buttons around the pages, the tabs, and
 // the buttons of that page.
-std::vector<std::pair<QString, QString>> CaptionsSeenWith(const TWelkorZidavRS& W, int Page) {
+std::vector<std::pair<QString, QString>> CaptionsSeenWith(const ui::TWelkorZidavRS& W, int Page) {
     std::vector<std::pair<QString, QString>> captions;
     for (QPushButton* b : {Control<QPushButton>(W, "btnScan"), Control<QPushButton>(W, "btnInfo"),
                            Control<QPushButton>(W, "btn3"), Control<QPushButton>(W, "btnRead"),
@@ -505,13 +507,13 @@ TEST_F(Accessibility, StatusColoursReadOnTheFaceOfLightAndDarkPalettes) {
         ClickRow(1); // the station: message 9 in green
         const QColor green = TextColor(Control<QLabel>(*Window, "lbl5"));
         EXPECT_EQ(green.toHsl().hslHue(), 120);
-        EXPECT_GE(ContrastRatio(green, face), kMinContrast);
+        EXPECT_GE(ui::ContrastRatio(green, face), ui::kMinContrast);
         EXPECT_GT(DrawnPixels(Control<QLabel>(*Window, "lbl5"), green), 20);
 
         ClickRow(2); // the maker's other device: message 10 in red
         const QColor red = TextColor(Control<QLabel>(*Window, "lbl5"));
         EXPECT_EQ(red.toHsl().hslHue(), 0);
-        EXPECT_GE(ContrastRatio(red, face), kMinContrast);
+        EXPECT_GE(ui::ContrastRatio(red, face), ui::kMinContrast);
         EXPECT_GT(DrawnPixels(Control<QLabel>(*Window, "lbl5"), red), 20);
     }
 }
@@ -521,12 +523,12 @@ TEST_F(Accessibility, AStatusShownBeforeAPaletteChangeIsRedrawnReadable) {
     QApplication::setPalette(DarkPalette());
     QCoreApplication::processEvents(); // palette changes reach the widgets as events
     const QColor green = TextColor(Control<QLabel>(*Window, "lbl5"));
-    EXPECT_GE(ContrastRatio(green, DarkPalette().color(QPalette::Button)), kMinContrast);
+    EXPECT_GE(ui::ContrastRatio(green, DarkPalette().color(QPalette::Button)), ui::kMinContrast);
     EXPECT_EQ(green.toHsl().hslHue(), 120);
 }
 
 // A value cell as the grid must draw it with these colours; the icon corner is left out.
-QImage ExpectedCell(const QFont& Font, const TGridColours& Colours, const QString& Text,
+QImage ExpectedCell(const QFont& Font, const ui::TGridColours& Colours, const QString& Text,
                     const QColor& TextColour, const QString& Unit) {
     QImage img(144, 30, QImage::Format_RGB32);
     img.fill(Colours.Background);
@@ -544,9 +546,10 @@ TEST_F(Accessibility, ValuesGridFollowsADarkPalette) {
     QApplication::setPalette(DarkPalette());
     QCoreApplication::processEvents(); // palette changes reach the widgets as events
     ShowValuesAndPoll();
-    const TGridColours colours = ValuesGridColours(Control<TDrawGrid>(*Window, "DG1")->palette());
+    const ui::TGridColours colours =
+        ui::ValuesGridColours(Control<ui::TDrawGrid>(*Window, "DG1")->palette());
     EXPECT_EQ(colours.Background, DarkPalette().color(QPalette::Base));
-    const QImage grid = Control<TDrawGrid>(*Window, "DG1")
+    const QImage grid = Control<ui::TDrawGrid>(*Window, "DG1")
                             ->grab(QRect(0, 0, 4 * 144, 3 * 30))
                             .toImage()
                             .convertToFormat(QImage::Format_RGB32);
@@ -563,8 +566,8 @@ TEST_F(Accessibility, ValuesGridFollowsADarkPalette) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Col);
-        const QImage expected = ExpectedCell(Control<TDrawGrid>(*Window, "DG1")->font(), colours,
-                                             c.Text, c.Colour, c.Unit);
+        const QImage expected = ExpectedCell(Control<ui::TDrawGrid>(*Window, "DG1")->font(),
+                                             colours, c.Text, c.Colour, c.Unit);
         EXPECT_EQ(grid.copy(c.Col * 144 + 28, 0, 144 - 28, 30), expected.copy(28, 0, 144 - 28, 30));
     }
 }

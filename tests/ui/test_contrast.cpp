@@ -32,7 +32,7 @@ TEST(Contrast, RatiosOfKnownPairs) {
         {QColor(12, 34, 56), QColor(12, 34, 56), 1.0},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(ContrastRatio(c.A, c.B), c.Ratio, 0.01) << Name(c.A) << " on " << Name(c.B);
+        EXPECT_NEAR(ui::ContrastRatio(c.A, c.B), c.Ratio, 0.01) << Name(c.A) << " on " << Name(c.B);
     }
 }
 
@@ -60,8 +60,8 @@ TEST(Contrast, ReadableColoursKeepTheirHueAndMoveNoFurtherThanNeeded) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        const QColor used = ReadableOn(c.Wanted, c.Background);
-        EXPECT_GE(ContrastRatio(used, c.Background), kMinContrast) << Name(used);
+        const QColor used = ui::ReadableOn(c.Wanted, c.Background);
+        EXPECT_GE(ui::ContrastRatio(used, c.Background), ui::kMinContrast) << Name(used);
         if (c.Kept) {
             EXPECT_EQ(used, c.Wanted) << Name(used);
             continue;
@@ -70,30 +70,30 @@ TEST(Contrast, ReadableColoursKeepTheirHueAndMoveNoFurtherThanNeeded) {
         EXPECT_EQ(used.toHsl().hslHue(), c.Wanted.toHsl().hslHue()) << Name(used);
         EXPECT_NEAR(used.toHsl().hslSaturation(), c.Wanted.toHsl().hslSaturation(), 3);
         const bool lighter = used.toHsl().lightness() > c.Wanted.toHsl().lightness();
-        EXPECT_EQ(lighter, RelativeLuminance(c.Background) < 0.18) << Name(used);
+        EXPECT_EQ(lighter, ui::RelativeLuminance(c.Background) < 0.18) << Name(used);
         const QColor oneBack = QColor::fromHsl(used.toHsl().hslHue(), used.toHsl().hslSaturation(),
                                                used.toHsl().lightness() + (lighter ? -1 : 1));
-        EXPECT_LT(ContrastRatio(oneBack, c.Background), kMinContrast) << Name(used);
+        EXPECT_LT(ui::ContrastRatio(oneBack, c.Background), ui::kMinContrast) << Name(used);
     }
 }
 
 TEST(Contrast, ValuesGridKeepsItsDesignInALightPaletteAndFollowsADarkOne) {
     const QPalette light = QApplication::style()->standardPalette();
-    ASSERT_FALSE(IsDarkPalette(light));
-    const TGridColours designed = ValuesGridColours(light);
+    ASSERT_FALSE(ui::IsDarkPalette(light));
+    const ui::TGridColours designed = ui::ValuesGridColours(light);
     EXPECT_EQ(designed.Background, QColor(245, 245, 220));
     EXPECT_EQ(designed.Text, QColor(Qt::black));
     EXPECT_EQ(designed.Alert.toHsl().hslHue(), 0);
 
     const QPalette dark = DarkPalette();
-    ASSERT_TRUE(IsDarkPalette(dark));
-    const TGridColours followed = ValuesGridColours(dark);
+    ASSERT_TRUE(ui::IsDarkPalette(dark));
+    const ui::TGridColours followed = ui::ValuesGridColours(dark);
     EXPECT_EQ(followed.Background, dark.color(QPalette::Base));
     EXPECT_EQ(followed.Text, dark.color(QPalette::Text));
     EXPECT_EQ(followed.Alert.toHsl().hslHue(), 0);
-    for (const TGridColours& c : {designed, followed}) {
-        EXPECT_GE(ContrastRatio(c.Text, c.Background), kMinContrast);
-        EXPECT_GE(ContrastRatio(c.Alert, c.Background), kMinContrast);
+    for (const ui::TGridColours& c : {designed, followed}) {
+        EXPECT_GE(ui::ContrastRatio(c.Text, c.Background), ui::kMinContrast);
+        EXPECT_GE(ui::ContrastRatio(c.Alert, c.Background), ui::kMinContrast);
     }
 }
 

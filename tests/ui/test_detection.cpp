@@ -65,7 +65,7 @@ TEST_F(Detection, DetectionSendsTheDetectCodeAndShowsTheSensorFound) {
         EXPECT_EQ(combo->currentIndex(), row.ShownItem);
         // The write's exchange, twelve pauses of 500 ms, the read-back's exchange.
         EXPECT_EQ(Clock.Now() - start, 600ms + 6000ms + 600ms);
-        EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
@@ -92,7 +92,7 @@ TEST_F(Detection, CalibrationSendsFFFFAndShowsTheNewNorth) {
     const double shown = QLocale().toDouble(Control<QLineEdit>(*Window, "edt2")->text(), &ok);
     ASSERT_TRUE(ok) << Control<QLineEdit>(*Window, "edt2")->text().toStdString();
     EXPECT_EQ(static_cast<int>(std::lround(shown * 10)), north);
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
+    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Calibrating);
 }
 
 TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
@@ -120,8 +120,8 @@ TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
     EXPECT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(Received().size(), 2U);
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
+    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
+    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Calibrating);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
@@ -146,8 +146,8 @@ TEST_F(Detection, APageNeverReadIsRefusedWithoutWaiting) {
         EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), row.Status);
         EXPECT_TRUE(Received().empty());
         EXPECT_EQ(Clock.Now(), start);
-        EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
-        EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
+        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
+        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Calibrating);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 }
@@ -160,7 +160,7 @@ TEST_F(Detection, NoReplyToTheWriteStopsAtOnce) {
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     EXPECT_EQ(Clock.Now() - start, 600ms); // the write's exchange, no pause
     EXPECT_EQ(Received().size(), 1U);
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
@@ -234,7 +234,7 @@ TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) 
         EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
         EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), row.ShownAtTheEnd);
         EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), Station->AttachedSensor[0]);
-        EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
@@ -264,7 +264,7 @@ protected:
         EveryTurnUntil([&] {
             BusPtr->CheckForChanges();
             wentAway = wentAway || !Station->Plugged();
-            return Window->Context().Activity != ui::TActivity::Detecting;
+            return Window->Context().Activity != ui::pages::TActivity::Detecting;
         });
         Control<QPushButton>(*Window, "btn1")->click();
         QCoreApplication::processEvents();
@@ -281,7 +281,7 @@ protected:
         EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
         // As the station holds it.
         EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), 0);
-        EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 };
@@ -308,8 +308,9 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
         return true;
     });
     Control<QPushButton>(*Window, "btnInfo")->click();
-    EXPECT_EQ(Window->Context().Activity,
-              ui::TActivity::Detecting); // started: Read and Write are off while it waits its turn
+    EXPECT_EQ(
+        Window->Context().Activity,
+        ui::pages::TActivity::Detecting); // started: Read and Write are off while it waits its turn
     EXPECT_FALSE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     QCoreApplication::processEvents(); // its turn
 
@@ -326,7 +327,7 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
 // with its request in the block.
 TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn) {
     ShowPage(1);
-    ui::TActivity duringRead = ui::TActivity::Idle;
+    ui::pages::TActivity duringRead = ui::pages::TActivity::Idle;
     bool readEnabled = true;
     bool readSeen = false;
     EveryTurnUntil([&] {
@@ -345,7 +346,7 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
     Control<QPushButton>(*Window, "btnInfo")->click();
     QCoreApplication::processEvents(); // their turns
 
-    EXPECT_EQ(duringRead, ui::TActivity::Detecting);
+    EXPECT_EQ(duringRead, ui::pages::TActivity::Detecting);
     EXPECT_FALSE(readEnabled);
     ASSERT_EQ(Received().size(), 4U);
     EXPECT_EQ(Received()[0], RequestFrame(0xF3, ""));
@@ -354,7 +355,7 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
     EXPECT_EQ(ReceivedWrites()[0].DATA.substr(0, 2), std::string("\x01\xFE"));
     EXPECT_EQ(Received()[3], ReadFrame(1));
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
-    EXPECT_EQ(Window->Context().Activity, ui::TActivity::Idle);
+    EXPECT_EQ(Window->Context().Activity, ui::pages::TActivity::Idle);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
@@ -378,7 +379,7 @@ TEST_F(Detection, APressHeldBackRunsOnItsPageWhenThePageChangesMeanwhile) {
     EXPECT_EQ(Received()[2], ReadFrame(1)); // the job's read-back
     EXPECT_EQ(Received()[3], ReadFrame(3)); // the page change's read
     EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), Station->AttachedSensor[0]);
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Detecting);
+    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
 }
 
@@ -403,7 +404,7 @@ TEST_F(WindowFixture, CalibrationWithoutAStationSendsNothing) {
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     EXPECT_TRUE(other.WrittenReports().empty());
     EXPECT_EQ(Clock.Now(), start);
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Calibrating);
+    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Calibrating);
 }
 
 } // namespace

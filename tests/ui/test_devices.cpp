@@ -20,7 +20,7 @@ const QString kNotConnected = QStringLiteral("Welkor Zidav not connected!");
 class Devices : public StartupFixture {
 protected:
     // Shows the window and gives it the keyboard, as a user's click on it would.
-    TWelkorZidavRS& StartActive() {
+    ui::TWelkorZidavRS& StartActive() {
         Start();
         Window->activateWindow();
         QApplication::setActiveWindow(Window.get());
@@ -46,7 +46,7 @@ protected:
     }
 
     std::vector<QPushButton*> CommandButtons() const {
-        TWelkorZidavRS& w = *Window;
+        ui::TWelkorZidavRS& w = *Window;
         return {Control<QPushButton>(w, "btnInfo"), Control<QPushButton>(w, "btn3"),
                 Control<QPushButton>(w, "btn1"),    Control<QPushButton>(w, "btn2"),
                 Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")};
@@ -60,7 +60,7 @@ protected:
 TEST_F(Devices, TheGridIsOneTabStop) {
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     AddStation();
-    TWelkorZidavRS& w = StartActive();
+    ui::TWelkorZidavRS& w = StartActive();
     ASSERT_EQ(w.Devices().SRowNo(), 2);
     const struct {
         int Key;
@@ -70,11 +70,11 @@ TEST_F(Devices, TheGridIsOneTabStop) {
                   {Qt::Key_Tab, Qt::ControlModifier},
                   {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}};
     for (const auto& key : leaves) {
-        Control<TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
-        ASSERT_EQ(w.focusWidget(), Control<TStringGrid>(w, "SG1"));
-        EXPECT_NE(Press(key.Key, key.Modifiers), Control<TStringGrid>(w, "SG1"))
+        Control<ui::TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(w.focusWidget(), Control<ui::TStringGrid>(w, "SG1"));
+        EXPECT_NE(Press(key.Key, key.Modifiers), Control<ui::TStringGrid>(w, "SG1"))
             << key.Key << " " << key.Modifiers;
-        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 2);
+        EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->currentRow(), 2);
         EXPECT_EQ(w.Devices().SRowNo(), 2);
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
     }
@@ -86,7 +86,7 @@ TEST_F(Devices, TheGridIsOneTabStop) {
     for (QWidget* at = nullptr; at != Control<QPushButton>(w, "btnWrite") && presses < 60;
          ++presses) {
         at = Press(Qt::Key_Tab);
-        gridStops += at == Control<TStringGrid>(w, "SG1") ? 1 : 0;
+        gridStops += at == Control<ui::TStringGrid>(w, "SG1") ? 1 : 0;
     }
     EXPECT_LT(presses, 60) << "Tab never came back to Write";
     EXPECT_EQ(gridStops, 1);
@@ -97,11 +97,11 @@ TEST_F(Devices, TheGridIsOneTabStop) {
 TEST_F(Devices, FocusAloneSelectsNothing) {
     sim::TSimDevice& programmer =
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
-    TWelkorZidavRS& w = StartActive();
+    ui::TWelkorZidavRS& w = StartActive();
     ASSERT_EQ(w.Devices().SRowNo(), -1);
     Control<QPushButton>(w, "btnScan")->setFocus(Qt::OtherFocusReason);
-    ASSERT_EQ(Press(Qt::Key_Backtab, Qt::ShiftModifier), Control<TStringGrid>(w, "SG1"));
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), -1);
+    ASSERT_EQ(Press(Qt::Key_Backtab, Qt::ShiftModifier), Control<ui::TStringGrid>(w, "SG1"));
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->currentRow(), -1);
     EXPECT_EQ(w.Devices().SRowNo(), -1);
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
     EXPECT_FALSE(programmer.Claimed());
@@ -123,9 +123,9 @@ TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
     sim::TSimDevice& programmer =
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     sim::TSimDevice& mouse = BusPtr->AddDevice(L"PixArt", L"Mouse", L"", 0x093A, 0x2510);
-    TWelkorZidavRS& w = StartActive();
+    ui::TWelkorZidavRS& w = StartActive();
     ASSERT_EQ(w.Devices().SRowNo(), 1);
-    Control<TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
+    Control<ui::TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
 
     const QString isFrom = "The selected device is from Korvant s.r.o.";
     const QString notAStation = "The selected device is not a Welkor Zidav station";
@@ -148,11 +148,11 @@ TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(testing::Message() << "key " << step.Key << " to row " << step.Row);
-        Control<TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
+        Control<ui::TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
         Press(step.Key, step.Modifiers);
-        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), step.Row);
-        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->selectionModel()->selectedRows(),
-                  QModelIndexList{Control<TStringGrid>(w, "SG1")->model()->index(step.Row, 0)});
+        EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->currentRow(), step.Row);
+        EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->selectionModel()->selectedRows(),
+                  QModelIndexList{Control<ui::TStringGrid>(w, "SG1")->model()->index(step.Row, 0)});
         EXPECT_EQ(w.Devices().SRowNo(), step.Row);
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), step.Status);
         EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")),
@@ -160,7 +160,7 @@ TEST_F(Devices, ArrowKeysSelectAsAClickDoes) {
     }
 
     // The command goes to the device that the status speaks of.
-    Control<TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
+    Control<ui::TStringGrid>(w, "SG1")->setFocus(Qt::OtherFocusReason);
     Press(Qt::Key_Down);
     ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(), notAStation);
     station.ClearRequests();
@@ -186,7 +186,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         sim::TSimStation& station = AddStation();
         sim::TSimDevice& programmer =
             BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
-        TWelkorZidavRS& w = Start();
+        ui::TWelkorZidavRS& w = Start();
         ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
         ASSERT_EQ(Control<QLineEdit>(w, "edt1")->text(), "10");
         Debug->lst1->clear();
@@ -195,7 +195,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         if (refresh) {
             Control<QPushButton>(w, "btnScan")->click();
             // The programmer alone, now in row 1.
-            EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2);
+            EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowCount(), 2);
         }
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
         EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
@@ -255,16 +255,17 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
 // window's own, in the order of the panel's steps: a second listener replaces none.
 TEST_F(Devices, ThePanelTellsEveryListenerInTheOrderOfItsSteps) {
     sim::TSimStation& station = AddStation();
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     std::vector<QString> heard;
-    ui::TDevicePanel* panel = &w.Devices();
-    QObject::connect(panel, &ui::TDevicePanel::Scanned,
+    ui::pages::TDevicePanel* panel = &w.Devices();
+    QObject::connect(panel, &ui::pages::TDevicePanel::Scanned,
                      [&](bool Found) { heard.push_back(Found ? "scanned, found" : "scanned"); });
-    QObject::connect(panel, &ui::TDevicePanel::StationAnswered,
+    QObject::connect(panel, &ui::pages::TDevicePanel::StationAnswered,
                      [&] { heard.push_back("answered"); });
-    QObject::connect(panel, &ui::TDevicePanel::SerialRead,
+    QObject::connect(panel, &ui::pages::TDevicePanel::SerialRead,
                      [&](const QString& Serial) { heard.push_back("serial " + Serial); });
-    QObject::connect(panel, &ui::TDevicePanel::StationGone, [&] { heard.push_back("gone"); });
+    QObject::connect(panel, &ui::pages::TDevicePanel::StationGone,
+                     [&] { heard.push_back("gone"); });
     Control<QLabel>(w, "lbl12")->clear();
 
     Control<QPushButton>(w, "btnScan")->click();
@@ -286,7 +287,7 @@ TEST_F(Devices, TheSelectedStationStaysUsableWhenOthersGo) {
     sim::TSimDevice& programmer =
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     sim::TSimStation& station = AddStation();
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     ASSERT_EQ(w.Devices().SRowNo(), 3);
     BusPtr->Unplug(keyboard);
     BusPtr->Unplug(programmer);
@@ -305,7 +306,7 @@ TEST_F(Devices, UnplugOfAChosenDeviceThatIsNoStation) {
     sim::TSimStation& station = AddStation();
     sim::TSimDevice& programmer =
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     ClickRow(2);
     ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(),
               "The selected device is not a Welkor Zidav station");
@@ -336,7 +337,7 @@ TEST_F(Devices, AClickOnTheRowOfADeviceThatWentSaysWhatItWas) {
         sim::TSimStation& station = AddStation();
         sim::TSimDevice& programmer =
             BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
-        TWelkorZidavRS& w = Start();
+        ui::TWelkorZidavRS& w = Start();
         BusPtr->Unplug(c.Row == 1 ? static_cast<sim::TSimDevice&>(station) : programmer);
         ClickRow(c.Row);
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), c.Status);
@@ -350,23 +351,24 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
     const struct {
         const char* Name;
         int Inst;
-        void (*Act)(TWelkorZidavRS&);
-        QLabel* (*Label)(TWelkorZidavRS&);
+        void (*Act)(ui::TWelkorZidavRS&);
+        QLabel* (*Label)(ui::TWelkorZidavRS&);
         const char* Shown;
     } cases[] = {
-        {"Read", 0xF7, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnRead")->click(); },
-         [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl12"); },
+        {"Read", 0xF7, [](ui::TWelkorZidavRS& W) { Control<QPushButton>(W, "btnRead")->click(); },
+         [](ui::TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl12"); },
          "Error reading from device"},
-        {"Write", 0xE7, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnWrite")->click(); },
-         [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl12"); }, "Error writing to device"},
-        {"Info", 0xF3, [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnInfo")->click(); },
-         [](TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl2"); }, "Error reading info"},
+        {"Write", 0xE7, [](ui::TWelkorZidavRS& W) { Control<QPushButton>(W, "btnWrite")->click(); },
+         [](ui::TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl12"); },
+         "Error writing to device"},
+        {"Info", 0xF3, [](ui::TWelkorZidavRS& W) { Control<QPushButton>(W, "btnInfo")->click(); },
+         [](ui::TWelkorZidavRS& W) { return Control<QLabel>(W, "lbl2"); }, "Error reading info"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         NewBus();
         sim::TSimStation& station = AddStation();
-        TWelkorZidavRS& w = Start();
+        ui::TWelkorZidavRS& w = Start();
         // The notice comes through the event loop, while the exchange waits.
         station.ReplyOverride =
             [&,
@@ -394,7 +396,7 @@ TEST_F(Devices, UnplugWhileACommandWaits) {
 // the station is back.
 TEST_F(Devices, PollingStopsWithTheStationAndResumesWithIt) {
     sim::TSimStation& station = AddStation();
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
     QCoreApplication::processEvents();
     Clock.Advance(300ms);
@@ -444,7 +446,7 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
         SCOPED_TRACE(c.What);
         NewBus();
         sim::TSimStation& station = AddStation();
-        TWelkorZidavRS& w = Start();
+        ui::TWelkorZidavRS& w = Start();
         if (c.RowClicked) {
             ClickRow(1);
         }
@@ -484,7 +486,7 @@ TEST_F(Devices, AWholePollWithoutValuesShowsInTheDeviceStatus) {
     NewBus();
     AddStation();
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
     QCoreApplication::processEvents();
     ClickRow(2);
@@ -520,7 +522,7 @@ TEST_F(Devices, PlugInWhileNothingIsSelected) {
             c.Station ? static_cast<sim::TSimDevice&>(AddStation())
                       : BusPtr->AddDevice(L"Logitech", L"Keyboard", L"", 0x046D, 0xC31C);
         arriving.SetPlugged(false);
-        TWelkorZidavRS& w = Start();
+        ui::TWelkorZidavRS& w = Start();
         ASSERT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
         if (c.Bus == Before::ProgrammerChosen) {
             ClickRow(1);
@@ -532,7 +534,7 @@ TEST_F(Devices, PlugInWhileNothingIsSelected) {
         BusPtr->Plug(arriving);
         if (c.Scans) {
             EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
-            EXPECT_EQ(w.Devices().SRowNo(), Control<TStringGrid>(w, "SG1")->rowCount() - 1);
+            EXPECT_EQ(w.Devices().SRowNo(), Control<ui::TStringGrid>(w, "SG1")->rowCount() - 1);
             EXPECT_EQ(Instructions(static_cast<sim::TSimStation&>(arriving)),
                       (std::vector<int>{0xF3, 0xF7, 0xFA}));
             EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
@@ -556,7 +558,7 @@ TEST_F(Devices, ANonStationDeviceIsNeverOpened) {
     sim::TSimDevice& mouse = BusPtr->AddDevice(L"PixArt", L"Mouse", L"", 0x093A, 0x2510);
     sim::TSimDevice& pad = BusPtr->AddDevice(L"Acme", L"Pad", L"", 0x1111, 0x3333);
     pad.SetPlugged(false);
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     EXPECT_TRUE(station.Claimed());
 
     Control<QPushButton>(w, "btnScan")->click();
@@ -582,7 +584,7 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
     AddStation(L"WZ-0042");
     sim::TSimDevice& programmer =
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     ClickRow(2);
     Control<QPushButton>(w, "btnRead")->click();
     ASSERT_EQ(Control<QLabel>(w, "lbl12")->text(), "Error reading from device");
@@ -607,7 +609,7 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
     Bus = sim::MakeReplayBus(Clock, std::make_shared<const sim::TReplayScript>(*script),
                              [](const std::string&) {});
     BusPtr = Bus.get();
-    TWelkorZidavRS& replayed = Start();
+    ui::TWelkorZidavRS& replayed = Start();
     EXPECT_TRUE(replayed.Context().StationReady);
     EXPECT_EQ(Control<QLabel>(replayed, "lbl5")->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(Control<QLabel>(replayed, "lbl15")->text(), serial);

@@ -26,7 +26,7 @@ const std::string kBlockB = SensorBlock(2, 7, 0x0101, 12, "Cellar");
 
 class FaultCases : public StartupFixture {};
 
-void ShowPage(TWelkorZidavRS& W, int Page) {
+void ShowPage(ui::TWelkorZidavRS& W, int Page) {
     Control<QTabWidget>(W, "pgc1")->setCurrentIndex(Page);
     QCoreApplication::processEvents();
 }
@@ -44,14 +44,14 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
     struct Case {
         const char* Name;
         std::vector<sim::TFault> AtStart; // faults from the start-up on
-        std::function<void(TWelkorZidavRS&, sim::TSimStation&)> Act;
-        std::function<void(TWelkorZidavRS&, sim::TSimStation&)> Check;
+        std::function<void(ui::TWelkorZidavRS&, sim::TSimStation&)> Act;
+        std::function<void(ui::TWelkorZidavRS&, sim::TSimStation&)> Check;
     };
     const Case cases[] = {
         {"late reply at start-up",
          {sim::TFault::LateReply},
-         [](TWelkorZidavRS&, sim::TSimStation&) {},
-         [](TWelkorZidavRS& W, sim::TSimStation&) {
+         [](ui::TWelkorZidavRS&, sim::TSimStation&) {},
+         [](ui::TWelkorZidavRS& W, sim::TSimStation&) {
              EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), "Error reading info");
              // The info text that came late is not taken for the serial number.
              EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "Error reading S/N");
@@ -59,13 +59,13 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          }},
         {"late reply across a tab change, then Write",
          {},
-         [](TWelkorZidavRS& W, sim::TSimStation& S) {
+         [](ui::TWelkorZidavRS& W, sim::TSimStation& S) {
              S.Faults().Active = {sim::TFault::LateReply};
              ShowPage(W, 1); // Sensor A: its answer comes too late
              ShowPage(W, 2); // Sensor B: channel A's answer arrives during this read
              Control<QPushButton>(W, "btnWrite")->click();
          },
-         [](TWelkorZidavRS& W, sim::TSimStation& S) {
+         [](ui::TWelkorZidavRS& W, sim::TSimStation& S) {
              EXPECT_NE(Control<QLabel>(W, "lbl12")->text(), "OK");
              EXPECT_NE(Control<QLineEdit>(W, "edt9")->text(), "Garden");
              EXPECT_NE(Control<QComboBox>(W, "cbb5")->currentIndex(), 3); // channel A's type
@@ -73,11 +73,11 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          }},
         {"write refused by the station",
          {sim::TFault::RefuseWrite},
-         [](TWelkorZidavRS& W, sim::TSimStation&) {
+         [](ui::TWelkorZidavRS& W, sim::TSimStation&) {
              Control<QLineEdit>(W, "edt1")->setText("20");
              Control<QPushButton>(W, "btnWrite")->click();
          },
-         [](TWelkorZidavRS& W, sim::TSimStation& S) {
+         [](ui::TWelkorZidavRS& W, sim::TSimStation& S) {
              EXPECT_EQ(Control<QLabel>(W, "lbl12")->text(),
                        "Refused by the station: access denied");
              EXPECT_EQ(static_cast<int>(S.Block(0)[0]), 10);
@@ -85,8 +85,8 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
          }},
         {"junk before every reply",
          {sim::TFault::Garbage},
-         [](TWelkorZidavRS&, sim::TSimStation&) {},
-         [](TWelkorZidavRS& W, sim::TSimStation& S) {
+         [](ui::TWelkorZidavRS&, sim::TSimStation&) {},
+         [](ui::TWelkorZidavRS& W, sim::TSimStation& S) {
              EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), QString::fromStdString(S.InfoText));
              EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567");
              EXPECT_EQ(Control<QLabel>(W, "lbl12")->text(), "OK");
@@ -122,12 +122,12 @@ TEST_F(FaultCases, NothingWrongIsShownWrittenOrReportedAsOk) {
 TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
     struct Case {
         const char* Name;
-        std::function<void(TWelkorZidavRS&, sim::TSimStation&)> Act;
+        std::function<void(ui::TWelkorZidavRS&, sim::TSimStation&)> Act;
         bool Refresh; // S/N is read after the info, and fails as well
     };
     const auto late = [](sim::TSimStation& S) { S.Faults() = {{sim::TFault::LateReply}, 650}; };
     // The station turns late at the last channel of a poll: that channel times out.
-    const auto pollLateAtTheLastChannel = [this, late](TWelkorZidavRS& W, sim::TSimStation& S) {
+    const auto pollLateAtTheLastChannel = [this, late](ui::TWelkorZidavRS& W, sim::TSimStation& S) {
         S.ReplyOverride =
             [&S, late](const wlink::TQueltoFormat97& R) -> std::optional<sim::TSimStation::TReply> {
             if (R.INST_ACK == wlink::INST_ReadMeasure && R.DATA == std::string(1, '\x03')) {
@@ -142,7 +142,7 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
     };
     const Case cases[] = {
         {"S/N, then Info",
-         [late](TWelkorZidavRS& W, sim::TSimStation& S) {
+         [late](ui::TWelkorZidavRS& W, sim::TSimStation& S) {
              late(S);
              Control<QPushButton>(W, "btn3")->click();
              EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "Error reading S/N");
@@ -150,13 +150,13 @@ TEST_F(FaultCases, ALateAnswerIsNeverShownAsAnotherRequestsReply) {
          },
          false},
         {"a poll whose last channel timed out, then Info",
-         [pollLateAtTheLastChannel](TWelkorZidavRS& W, sim::TSimStation& S) {
+         [pollLateAtTheLastChannel](ui::TWelkorZidavRS& W, sim::TSimStation& S) {
              pollLateAtTheLastChannel(W, S);
              Control<QPushButton>(W, "btnInfo")->click();
          },
          false},
         {"a poll whose last channel timed out, then Refresh",
-         [pollLateAtTheLastChannel](TWelkorZidavRS& W, sim::TSimStation& S) {
+         [pollLateAtTheLastChannel](ui::TWelkorZidavRS& W, sim::TSimStation& S) {
              pollLateAtTheLastChannel(W, S);
              Control<QPushButton>(W, "btnScan")->click();
          },

@@ -63,7 +63,7 @@ protected:
 
     // Clicks the grid row that shows the programmer.
     void ClickProgrammerRow() {
-        TStringGrid* grid = Control<TStringGrid>(*Window, "SG1");
+        ui::TStringGrid* grid = Control<ui::TStringGrid>(*Window, "SG1");
         for (int r = 1; r < grid->rowCount(); ++r) {
             if (grid->item(r, 1) != nullptr &&
                 grid->item(r, 1)->text() == QLatin1String("Welkor RS programmer")) {

@@ -53,7 +53,7 @@ protected:
         }
     }
 
-    TTrendChart& Chart() const { return *Find<TTrendChart>("trendChart"); }
+    ui::TTrendChart& Chart() const { return *Find<ui::TTrendChart>("trendChart"); }
 
     // The CSV file's lines, split into fields (no field of these tests is quoted).
     static std::vector<QStringList> CsvLines(const QString& Path) {
@@ -85,7 +85,7 @@ void Click(QWidget* Widget, QPoint At) {
 }
 
 // Points of the chart that hold a value, and those that are gaps.
-std::pair<int, int> ValuesAndGaps(const std::vector<TTrendHistory::TPoint>& Points) {
+std::pair<int, int> ValuesAndGaps(const std::vector<ui::TTrendHistory::TPoint>& Points) {
     int values = 0;
     for (const auto& p : Points) {
         values += std::isnan(p.Value) ? 0 : 1;
@@ -116,7 +116,7 @@ TEST_F(History, AnUnplugLeavesAGapInTheChartAndInTheRecordingAndBothResume) {
     // again: the line is in two pieces and never crosses the stretch.
     const auto points = Chart().Points();
     ASSERT_GE(points.size(), 8u);
-    const auto pieces = TTrendChart::Pieces(points);
+    const auto pieces = ui::TTrendChart::Pieces(points);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[0].first, 0u);
     EXPECT_EQ(pieces[0].second - pieces[0].first, 3u); // the four polls before
@@ -171,7 +171,7 @@ TEST_F(History, ThePeriodsShowTheirOwnStretchOfTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE("period " + std::to_string(c.Index));
         period->setCurrentIndex(c.Index);
-        const TTrendChart& chart = Chart();
+        const ui::TTrendChart& chart = Chart();
         EXPECT_EQ(chart.ToMs() - chart.FromMs(), c.SpanMs);
         const auto& points = chart.Points();
         ASSERT_FALSE(points.empty());
@@ -187,16 +187,16 @@ TEST_F(History, ThePeriodsShowTheirOwnStretchOfTime) {
 }
 
 TEST(TrendHistory, KeepsTwentyFourHoursOfFiveSecondPollsAndSplitsAtThePeriodStart) {
-    TTrendHistory history;
-    TTrendHistory::TPoll poll;
+    ui::TTrendHistory history;
+    ui::TTrendHistory::TPoll poll;
     poll[4] = {2, 0};
     const std::int64_t start = 1'000'000;
-    const std::int64_t total = static_cast<std::int64_t>(TTrendHistory::kCapacity) + 100;
+    const std::int64_t total = static_cast<std::int64_t>(ui::TTrendHistory::kCapacity) + 100;
     for (std::int64_t i = 0; i < total; ++i) {
         poll[4].Value = static_cast<float>(i);
         history.Add(start + 5000 * i, poll);
     }
-    EXPECT_EQ(history.Size(), TTrendHistory::kCapacity);
+    EXPECT_EQ(history.Size(), ui::TTrendHistory::kCapacity);
     const std::int64_t last = start + 5000 * (total - 1);
     const struct {
         std::int64_t FromMs;
@@ -207,7 +207,7 @@ TEST(TrendHistory, KeepsTwentyFourHoursOfFiveSecondPollsAndSplitsAtThePeriodStar
         {last - 5000, 2, static_cast<float>(total - 2)}, // the bound itself is inside
         {last - 4999, 1, static_cast<float>(total - 1)}, // just after a poll: it is out
         {last + 1, 0, 0},                                // after the newest poll
-        {0, TTrendHistory::kCapacity, 100},              // the oldest 100 polls are gone
+        {0, ui::TTrendHistory::kCapacity, 100},          // the oldest 100 polls are gone
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.FromMs));
@@ -224,11 +224,11 @@ TEST(TrendHistory, KeepsTwentyFourHoursOfFiveSecondPollsAndSplitsAtThePeriodStar
 }
 
 TEST(TrendChartLine, BreaksAtFailedPollsAndWhereNoPollWasMade) {
-    const float gap = TTrendHistory::kGap;
+    const float gap = ui::TTrendHistory::kGap;
     using TPieces = std::vector<std::pair<std::size_t, std::size_t>>;
     const struct {
         const char* Name;
-        std::vector<TTrendHistory::TPoint> Points;
+        std::vector<ui::TTrendHistory::TPoint> Points;
         TPieces Pieces;
     } cases[] = {
         {"every poll", {{0, 1}, {5000, 2}, {10000, 3}}, {{0, 2}}},
@@ -240,7 +240,7 @@ TEST(TrendChartLine, BreaksAtFailedPollsAndWhereNoPollWasMade) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(TTrendChart::Pieces(c.Points), c.Pieces);
+        EXPECT_EQ(ui::TTrendChart::Pieces(c.Points), c.Pieces);
     }
 }
 
@@ -248,15 +248,15 @@ TEST_F(History, AClickOnAValueCellOrTheSelectorPicksTheQuantity) {
     RunFor(10s);
     auto* quantity = Find<QComboBox>("trendQuantity");
     // Column 2 of row 0: the humidity of Sensor A.
-    const QRect cell = Control<TDrawGrid>(*Window, "DG1")->CellRect(2, 0);
-    Click(Control<TDrawGrid>(*Window, "DG1"), cell.center());
+    const QRect cell = Control<ui::TDrawGrid>(*Window, "DG1")->CellRect(2, 0);
+    Click(Control<ui::TDrawGrid>(*Window, "DG1"), cell.center());
     EXPECT_EQ(Chart().Place(), 1);
     EXPECT_EQ(Chart().Typ(), 2);
     EXPECT_EQ(quantity->currentText(), "A: Humidity");
     EXPECT_TRUE(Chart().Caption().startsWith("Sensor A: Humidity [%]"));
     // The label column picks nothing.
-    Click(Control<TDrawGrid>(*Window, "DG1"),
-          Control<TDrawGrid>(*Window, "DG1")->CellRect(0, 2).center());
+    Click(Control<ui::TDrawGrid>(*Window, "DG1"),
+          Control<ui::TDrawGrid>(*Window, "DG1")->CellRect(0, 2).center());
     EXPECT_EQ(Chart().Place(), 1);
 
     const int wind = quantity->findText("C: Wind speed");
@@ -271,13 +271,13 @@ TEST_F(History, TheChartFollowsTheLanguageAndTellsItsValuesToAssistiveTechnology
     RunFor(10s);
     const auto range = Chart().Range();
     ASSERT_TRUE(range.has_value());
-    const QString last = TTrendChart::Number(range->Last, range->Decimals);
+    const QString last = ui::TTrendChart::Number(range->Last, range->Decimals);
     EXPECT_EQ(Chart().accessibleName(), "Trend chart");
     EXPECT_EQ(Chart().accessibleDescription(),
               QString::fromUtf8("Sensor A: Temperature, last 10 minutes: last %1 °C, min %2 °C, "
                                 "max %3 °C")
-                  .arg(last, TTrendChart::Number(range->Min, range->Decimals),
-                       TTrendChart::Number(range->Max, range->Decimals)));
+                  .arg(last, ui::TTrendChart::Number(range->Min, range->Decimals),
+                       ui::TTrendChart::Number(range->Max, range->Decimals)));
 
     Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(1);
     Window->cbb7Change();

@@ -39,14 +39,14 @@ struct List {
 };
 
 std::vector<List> Lists() {
-    return {{"button image", ButtonImages()}, {"quantity icon", QuantityIcons()}};
+    return {{"button image", ui::ButtonImages()}, {"quantity icon", ui::QuantityIcons()}};
 }
 
 // The values grid draws with TImageList::Draw: on a canvas of device pixel ratio R, a 24-pixel
 // picture is the rendering of 24 R pixels, copied as it is.
 TEST(Pictures, DrawnFromTheRenderingOfTheCanvasScale) {
     for (const List& list : Lists()) {
-        const TImageList images(24, list.Names);
+        const ui::TImageList images(24, list.Names);
         ASSERT_EQ(images.Count(), list.Names.size());
         for (const qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
             const int pixels = qRound(24 * scale);
@@ -86,7 +86,7 @@ TEST(Pictures, TheLargerRenderingIsSharperThanAScaledUpSmallerOne) {
 // style's icon size (16 pixels) or the grid's (24).
 TEST(Pictures, IconsAtEachScaleAreTheirRenderings) {
     for (const List& list : Lists()) {
-        const TImageList images(24, list.Names);
+        const ui::TImageList images(24, list.Names);
         for (int i = 0; i < images.Count(); ++i) {
             for (const int side : {16, 24}) {
                 for (const qreal scale : {1.0, 1.5, 2.0}) {
@@ -111,7 +111,7 @@ TEST(Pictures, IconsAtEachScaleAreTheirRenderings) {
 }
 
 TEST(Pictures, SizesBetweenAndBeyondTheRenderingsAndIndexesOutOfRange) {
-    const TImageList images(24, QuantityIcons());
+    const ui::TImageList images(24, ui::QuantityIcons());
     const QIcon icon = images.Icon(1);
     struct Case {
         QSize Asked;
@@ -133,8 +133,8 @@ TEST(Pictures, SizesBetweenAndBeyondTheRenderingsAndIndexesOutOfRange) {
     }
     EXPECT_TRUE(images.Icon(-1).isNull());
     EXPECT_TRUE(images.Icon(images.Count()).isNull());
-    EXPECT_TRUE(RenderedIcon(QStringLiteral("no-such-picture")).isNull());
-    EXPECT_TRUE(RenderedIcon(QStringLiteral("no-such-picture")).pixmap(24, 24).isNull());
+    EXPECT_TRUE(ui::RenderedIcon(QStringLiteral("no-such-picture")).isNull());
+    EXPECT_TRUE(ui::RenderedIcon(QStringLiteral("no-such-picture")).pixmap(24, 24).isNull());
 
     QImage canvas(24, 24, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
@@ -148,7 +148,7 @@ TEST(Pictures, SizesBetweenAndBeyondTheRenderingsAndIndexesOutOfRange) {
 
 // The application icon: the window manager and Windows take it at many sizes.
 TEST(Pictures, TheApplicationIconHasARenderingForEachSizeItOffers) {
-    const QIcon icon = welkor::ProgramIcon();
+    const QIcon icon = app::ProgramIcon();
     const QList<QSize> sizes = icon.availableSizes();
     ASSERT_FALSE(sizes.isEmpty());
     EXPECT_EQ(sizes.front(), QSize(16, 16));
@@ -168,7 +168,7 @@ using WindowPictures = StartupFixture;
 // Each button shows its own picture, at the style's icon size from the rendering of that size at
 // 100, 150 and 200 %.
 TEST_F(WindowPictures, EachButtonShowsItsPicture) {
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     const struct {
         QPushButton* Button;
         const char* Picture;

@@ -26,7 +26,7 @@ constexpr int kGerman = 2;
 
 // Every text SetLang writes or copies: control name (or "SG1:c", "tab:i", "cbb4:i" ...) -> text
 // as it reads on screen (captions without their mnemonic marks).
-std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
+std::map<QString, QString> Texts(const ui::TWelkorZidavRS& W) {
     std::map<QString, QString> t;
     const auto* grid = W.findChild<QTableWidget*>("SG1");
     for (int c = 0; c < 4; ++c) {
@@ -34,7 +34,7 @@ std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
     }
     const auto* pages = W.findChild<QTabWidget*>("pgc1");
     for (int i = 0; i < pages->count(); ++i) {
-        t["tab:" + QString::number(i)] = PlainCaption(pages->tabText(i));
+        t["tab:" + QString::number(i)] = ui::PlainCaption(pages->tabText(i));
     }
     for (const char* name : {"cbb4", "cbb5", "cbb6"}) {
         const auto* combo = W.findChild<QComboBox*>(name);
@@ -46,7 +46,7 @@ std::map<QString, QString> Texts(const TWelkorZidavRS& W) {
         t[label->objectName()] = label->text();
     }
     for (QPushButton* button : W.findChildren<QPushButton*>()) {
-        t[button->objectName()] = PlainCaption(button->text());
+        t[button->objectName()] = ui::PlainCaption(button->text());
     }
     return t;
 }
@@ -214,7 +214,7 @@ protected:
                 << name << " lang " << Lang;
         }
         for (std::size_t i = 0; i < std::size(kMessages); ++i) {
-            EXPECT_EQ(Window->Context().Message(static_cast<ui::TMessage>(i)),
+            EXPECT_EQ(Window->Context().Message(static_cast<ui::pages::TMessage>(i)),
                       In(kMessages[i], Lang))
                 << "message " << i + 1;
         }
@@ -248,8 +248,8 @@ TEST_F(Languages, StartsInEnglishAndSwitchesToCzechAndBack) {
     Choose(kCzech);
     ExpectLanguage(kCzech);
     // Texts that no language changes.
-    EXPECT_EQ(PlainCaption(Find<QPushButton>("btnInfo")->text()), "Info");
-    EXPECT_EQ(PlainCaption(Find<QPushButton>("btn3")->text()), "S/N");
+    EXPECT_EQ(ui::PlainCaption(Find<QPushButton>("btnInfo")->text()), "Info");
+    EXPECT_EQ(ui::PlainCaption(Find<QPushButton>("btn3")->text()), "S/N");
     EXPECT_EQ(Find<QLabel>("lbl17")->text(), "1 - 250");
     EXPECT_EQ(Find<QLabel>("lbl25")->text(), "1 - 255 (10ms - 2,55s)");
     EXPECT_EQ(Find<QComboBox>("cbb3")->itemText(0), "Quelto");
@@ -287,16 +287,17 @@ TEST_F(Languages, SwitchingEnDeCzEnShowsEveryPageTheDebugWindowAndQtsTextsInThat
         for (const auto& [name, text] : kDebugTexts) {
             EXPECT_EQ(Debug->findChild<QAction*>(name)->text(), In(text, lang)) << name;
         }
-        EXPECT_EQ(Debug->findChild<TTraceList*>("lst1")->accessibleName(), In(kTraceLines, lang));
+        EXPECT_EQ(Debug->findChild<support::TTraceList*>("lst1")->accessibleName(),
+                  In(kTraceLines, lang));
 
-        EXPECT_EQ(PlainCaption(box.button(QMessageBox::Yes)->text()), In(kYes, lang));
-        EXPECT_EQ(PlainCaption(box.button(QMessageBox::No)->text()), In(kNo, lang));
-        EXPECT_EQ(PlainCaption(box.button(QMessageBox::Cancel)->text()), In(kCancel, lang));
+        EXPECT_EQ(ui::PlainCaption(box.button(QMessageBox::Yes)->text()), In(kYes, lang));
+        EXPECT_EQ(ui::PlainCaption(box.button(QMessageBox::No)->text()), In(kNo, lang));
+        EXPECT_EQ(ui::PlainCaption(box.button(QMessageBox::Cancel)->text()), In(kCancel, lang));
         QFileDialog dialog(Window.get());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         const auto* buttons = dialog.findChild<QDialogButtonBox*>();
         ASSERT_NE(buttons, nullptr);
-        EXPECT_EQ(PlainCaption(buttons->button(QDialogButtonBox::Cancel)->text()),
+        EXPECT_EQ(ui::PlainCaption(buttons->button(QDialogButtonBox::Cancel)->text()),
                   In(kCancel, lang));
     }
     box.close();
@@ -404,7 +405,7 @@ TEST_F(Languages, NoStatusYetLeavesTheLabelAlone) {
     LanguageList()->setCurrentIndex(kCzech);
     Window->cbb7Change();
     EXPECT_EQ(Find<QLabel>("lbl5")->text(), "---");
-    EXPECT_EQ(PlainCaption(Find<QPushButton>("btnScan")->text()), "Obnovit");
+    EXPECT_EQ(ui::PlainCaption(Find<QPushButton>("btnScan")->text()), "Obnovit");
 }
 
 TEST_F(Languages, NoLanguageChosenOnlyCopiesTheSensorATexts) {

@@ -55,14 +55,14 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
         {Control<QFrame>(*Window, "pnl2"), {0, 162, 594, 41}},
         {Control<QTabWidget>(*Window, "pgc1"), {0, 203, 594, 234}},
         {Control<QFrame>(*Window, "pnl1"), {0, 437, 594, 41}},
-        {Control<TStringGrid>(*Window, "SG1"), {4, 5, 586, 117}},
+        {Control<ui::TStringGrid>(*Window, "SG1"), {4, 5, 586, 117}},
         {Control<QPushButton>(*Window, "btnScan"), {4, 128, 75, 28}},
         {Control<QComboBox>(*Window, "cbb7"), {544, 131, 41, 22}},
         {Control<QPushButton>(*Window, "btnInfo"), {4, 6, 75, 28}},
         {Control<QPushButton>(*Window, "btn3"), {368, 6, 65, 28}},
         {Control<QPushButton>(*Window, "btnRead"), {9, 6, 75, 28}},
         {Control<QPushButton>(*Window, "btnWrite"), {90, 6, 75, 28}},
-        {Control<TClickPanel>(*Window, "pnl4"), {577, 1, 17, 39}},
+        {Control<ui::TClickPanel>(*Window, "pnl4"), {577, 1, 17, 39}},
         {Control<QLineEdit>(*Window, "edt1"), {136, 32, 161, 21}},
         {Control<QComboBox>(*Window, "cbb1"), {136, 59, 161, 22}},
         {Control<QComboBox>(*Window, "cbb3"), {136, 113, 161, 22}},
@@ -82,27 +82,27 @@ TEST_F(Layout, AtTheDefaultSizeTheControlsStandAsDesigned) {
     EXPECT_EQ(Control<QComboBox>(*Window, "cbb2")->pos(), QPoint(136, 86));
     EXPECT_EQ(Control<QComboBox>(*Window, "cbb2")->height(), 22);
     EXPECT_GE(Control<QComboBox>(*Window, "cbb2")->width(), 161);
-    EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->height(), 97);
+    EXPECT_EQ(Control<ui::TDrawGrid>(*Window, "DG1")->height(), 97);
     EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->height(), 10);
 }
 
 // Made taller, the window gives the height to the pages, and the values page to its chart; the
 // device list, the values grid and the bars keep their sizes, and the opener stays in the corner.
 TEST_F(Layout, ATallerWindowGivesItsHeightToThePagesAndTheChart) {
-    const auto* chart = Window->findChild<TTrendChart*>("trendChart");
+    const auto* chart = Window->findChild<ui::TTrendChart*>("trendChart");
     ASSERT_NE(chart, nullptr);
     const int chartHeight = chart->height();
-    const QRect grid = InClient(Control<TStringGrid>(*Window, "SG1"));
-    const QRect values = InClient(Control<TDrawGrid>(*Window, "DG1"));
+    const QRect grid = InClient(Control<ui::TStringGrid>(*Window, "SG1"));
+    const QRect values = InClient(Control<ui::TDrawGrid>(*Window, "DG1"));
     Resize(594, 478 + 300);
-    EXPECT_EQ(InClient(Control<TStringGrid>(*Window, "SG1")), grid);
-    EXPECT_EQ(InClient(Control<TDrawGrid>(*Window, "DG1")), values);
+    EXPECT_EQ(InClient(Control<ui::TStringGrid>(*Window, "SG1")), grid);
+    EXPECT_EQ(InClient(Control<ui::TDrawGrid>(*Window, "DG1")), values);
     EXPECT_EQ(Control<QFrame>(*Window, "pnl3")->height(), 162);
     EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->height(), 234 + 300);
     EXPECT_EQ(chart->height(), chartHeight + 300);
     EXPECT_EQ(Control<QProgressBar>(*Window, "pb1")->height(), 10);
     EXPECT_EQ(InClient(Control<QFrame>(*Window, "pnl1")), QRect(0, 478 + 300 - 41, 594, 41));
-    EXPECT_EQ(InClient(Control<TClickPanel>(*Window, "pnl4")).bottomRight(),
+    EXPECT_EQ(InClient(Control<ui::TClickPanel>(*Window, "pnl4")).bottomRight(),
               QPoint(593, 478 + 300 - 2));
 
     Resize(594, 478);
@@ -117,12 +117,12 @@ TEST_F(Layout, AWiderWindowKeepsTheRightAnchoredControlsAtTheRight) {
     const int wider = 200;
     Resize(594 + wider, 600);
     EXPECT_EQ(Window->centralWidget()->width(), 594 + wider);
-    EXPECT_EQ(Control<TStringGrid>(*Window, "SG1")->geometry(), QRect(4, 5, 586 + wider, 117));
+    EXPECT_EQ(Control<ui::TStringGrid>(*Window, "SG1")->geometry(), QRect(4, 5, 586 + wider, 117));
     EXPECT_EQ(Control<QComboBox>(*Window, "cbb7")->pos(), QPoint(544 + wider, 131));
     EXPECT_EQ(Control<QPushButton>(*Window, "btn3")->pos(), QPoint(368 + wider, 6));
     EXPECT_EQ(Control<QLabel>(*Window, "lbl15")->pos(), QPoint(439 + wider, 14));
     EXPECT_EQ(Control<QToolButton>(*Window, "btnSettingsFile")->pos(), QPoint(530 + wider, 6));
-    EXPECT_EQ(InClient(Control<TClickPanel>(*Window, "pnl4")).bottomRight(),
+    EXPECT_EQ(InClient(Control<ui::TClickPanel>(*Window, "pnl4")).bottomRight(),
               QPoint(594 + wider - 1, 600 - 2));
     EXPECT_EQ(Control<QPushButton>(*Window, "btnScan")->pos(), QPoint(4, 128));
 }
@@ -186,7 +186,7 @@ TEST_F(Layout, TextsFitTheirControlsInEveryLanguage) {
             }
         }
         for (QPushButton* button : Window->findChildren<QPushButton*>()) {
-            const QString caption = PlainCaption(button->text());
+            const QString caption = ui::PlainCaption(button->text());
             EXPECT_LE(button->fontMetrics().horizontalAdvance(caption), CaptionRoom(button))
                 << button->objectName().toStdString() << ": " << caption.toStdString();
         }

@@ -32,7 +32,7 @@ constexpr int kValuesPage = 4;
 const QColor kBackground(245, 245, 220);
 // Red (255, 0, 0) does not reach the contrast text needs on the beige: the grid darkens it as
 // far as needed, keeping its hue (test_contrast shows that step).
-const QColor kRed = ReadableOn(QColor(255, 0, 0), kBackground);
+const QColor kRed = ui::ReadableOn(QColor(255, 0, 0), kBackground);
 const QString kReset = QStringLiteral("    - X - ");
 const QString kPlaceholder = QStringLiteral("    - ? - ");
 
@@ -86,7 +86,7 @@ protected:
         return insts;
     }
 
-    const ui::TValRec& Val(int Slot, int Channel) const {
+    const ui::pages::TValRec& Val(int Slot, int Channel) const {
         return Window->ValuesPage()
             .Values()[static_cast<std::size_t>(Slot)][static_cast<std::size_t>(Channel)];
     }
@@ -295,7 +295,7 @@ TEST_F(LiveValues, TextsKeepValueSpacesAndLoseOnlyLeadingUnitSpaces) {
                        Record(5, 0x80, cases[2].Unit10, cases[2].Value10));
     Measure[2] = Reply(2, Record(2, 0x80, cases[3].Unit10, cases[3].Value10), kEmpty, kEmpty);
     ShowValuesAndPoll();
-    const ui::TValRec* got[] = {&Val(0, 0), &Val(1, 0), &Val(2, 0), &Val(0, 1)};
+    const ui::pages::TValRec* got[] = {&Val(0, 0), &Val(1, 0), &Val(2, 0), &Val(0, 1)};
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(got[i]->Unita, cases[i].Unita);
@@ -427,9 +427,9 @@ bool TextAreaMatches(const QImage& Grid, int Col, int Row, const QImage& Expecte
 }
 
 TEST_F(LiveValues, BeforeTheFirstPollEveryValueCellShowsTheResetTextInRed) {
-    const QImage grid = Grab(Control<TDrawGrid>(*Window, "DG1"));
+    const QImage grid = Grab(Control<ui::TDrawGrid>(*Window, "DG1"));
     const QImage expected =
-        ExpectedCell(Control<TDrawGrid>(*Window, "DG1")->font(), kReset, kRed, "");
+        ExpectedCell(Control<ui::TDrawGrid>(*Window, "DG1")->font(), kReset, kRed, "");
     for (int row = 0; row < 3; ++row) {
         for (int col = 1; col < 4; ++col) {
             SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
@@ -452,8 +452,8 @@ TEST_F(LiveValues, CellsAreDrawnByTypeAndStatus) {
                        Record(7, 0xFF, "          ", "       3.3"));
     Station->ChannelConnected[2] = false; // its records come with status 0
     ShowValuesAndPoll();
-    const QImage grid = Grab(Control<TDrawGrid>(*Window, "DG1"));
-    const QFont font = Control<TDrawGrid>(*Window, "DG1")->font();
+    const QImage grid = Grab(Control<ui::TDrawGrid>(*Window, "DG1"));
+    const QFont font = Control<ui::TDrawGrid>(*Window, "DG1")->font();
     struct Case {
         int Col, Row;
         QString Text;
@@ -483,20 +483,20 @@ TEST_F(LiveValues, CellsAreDrawnByTypeAndStatus) {
 }
 
 TEST_F(LiveValues, TheLabelColumnShowsTheSensorPageCaptions) {
-    const QImage grid = Grab(Control<TDrawGrid>(*Window, "DG1"));
+    const QImage grid = Grab(Control<ui::TDrawGrid>(*Window, "DG1"));
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
         QImage expected(144, 30, QImage::Format_RGB32);
         expected.fill(kBackground);
         QPainter p(&expected);
-        p.setFont(Control<TDrawGrid>(*Window, "DG1")->font());
+        p.setFont(Control<ui::TDrawGrid>(*Window, "DG1")->font());
         p.setPen(Qt::black);
         p.drawText(QPoint(10, 8 + p.fontMetrics().ascent()),
-                   PlainCaption(Control<QTabWidget>(*Window, "pgc1")->tabText(row + 1)));
+                   ui::PlainCaption(Control<QTabWidget>(*Window, "pgc1")->tabText(row + 1)));
         p.end();
         EXPECT_EQ(grid.copy(0, row * 30, 144, 30), expected);
     }
-    EXPECT_EQ(PlainCaption(Control<QTabWidget>(*Window, "pgc1")->tabText(1)), "Sensor A");
+    EXPECT_EQ(ui::PlainCaption(Control<QTabWidget>(*Window, "pgc1")->tabText(1)), "Sensor A");
 }
 
 // ---- Tooltips ----
@@ -513,9 +513,9 @@ protected:
 
     void MoveTo(int X, int Y) {
         QMouseEvent move(QEvent::MouseMove, QPointF(X, Y),
-                         Control<TDrawGrid>(*Window, "DG1")->mapToGlobal(QPointF(X, Y)),
+                         Control<ui::TDrawGrid>(*Window, "DG1")->mapToGlobal(QPointF(X, Y)),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(Control<TDrawGrid>(*Window, "DG1"), &move);
+        QCoreApplication::sendEvent(Control<ui::TDrawGrid>(*Window, "DG1"), &move);
     }
 };
 
@@ -542,8 +542,8 @@ TEST_F(LiveValuesTooltip, TheSecondMoveInAnIconShowsItsName) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::to_string(s.X) + "," + std::to_string(s.Y));
         MoveTo(s.X, s.Y);
-        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->ShowHint, s.On);
-        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->Hint, QString::fromLatin1(s.Text));
+        EXPECT_EQ(Control<ui::TDrawGrid>(*Window, "DG1")->ShowHint, s.On);
+        EXPECT_EQ(Control<ui::TDrawGrid>(*Window, "DG1")->Hint, QString::fromLatin1(s.Text));
     }
     EXPECT_TRUE(Window->ValuesPage().HintText1().isEmpty());
     EXPECT_TRUE(Window->ValuesPage().HintText2().isEmpty());
@@ -567,8 +567,8 @@ TEST_F(LiveValuesTooltip, TheIconZoneIsStrictlyInsideTheCellsCorner) {
         MoveTo(10, 10); // start outside
         MoveTo(p.X, p.Y);
         MoveTo(p.X, p.Y);
-        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->ShowHint, p.Inside);
-        EXPECT_EQ(Control<TDrawGrid>(*Window, "DG1")->Hint,
+        EXPECT_EQ(Control<ui::TDrawGrid>(*Window, "DG1")->ShowHint, p.Inside);
+        EXPECT_EQ(Control<ui::TDrawGrid>(*Window, "DG1")->Hint,
                   p.Inside ? QString("Atmospheric pressure") : QString());
     }
 }
@@ -583,33 +583,33 @@ void DuringNextExchange(std::function<void()> Action) {
 TEST_F(LiveValues, CommandsDuringAPollWaitForTheStationAndNeverMeetARefusal) {
     struct Case {
         const char* Name;
-        std::function<void(TWelkorZidavRS&)> Act;
+        std::function<void(ui::TWelkorZidavRS&)> Act;
         std::vector<std::uint8_t> After; // what the station receives after the poll
-        std::function<void(TWelkorZidavRS&)> Check;
+        std::function<void(ui::TWelkorZidavRS&)> Check;
     };
     const Case cases[] = {
         {"Info",
-         [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnInfo")->click(); },
+         [](ui::TWelkorZidavRS& W) { Control<QPushButton>(W, "btnInfo")->click(); },
          {0xF3},
-         [](TWelkorZidavRS& W) {
+         [](ui::TWelkorZidavRS& W) {
              EXPECT_EQ(Control<QLabel>(W, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
          }},
         {"S/N",
-         [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btn3")->click(); },
+         [](ui::TWelkorZidavRS& W) { Control<QPushButton>(W, "btn3")->click(); },
          {wlink::INST_ReadSN},
-         [](TWelkorZidavRS& W) { EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567"); }},
+         [](ui::TWelkorZidavRS& W) { EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567"); }},
         {"settings tab",
-         [](TWelkorZidavRS& W) { Control<QTabWidget>(W, "pgc1")->setCurrentIndex(3); },
+         [](ui::TWelkorZidavRS& W) { Control<QTabWidget>(W, "pgc1")->setCurrentIndex(3); },
          {wlink::INST_ReadBulkSetChannel},
-         [](TWelkorZidavRS& W) {
+         [](ui::TWelkorZidavRS& W) {
              EXPECT_EQ(Control<QLabel>(W, "lbl12")->text(), "OK");
              EXPECT_TRUE(Control<QTabWidget>(W, "pgc1")->isEnabled());
              EXPECT_FALSE(W.ValuesPage().NextPoll());
          }},
         {"Refresh",
-         [](TWelkorZidavRS& W) { Control<QPushButton>(W, "btnScan")->click(); },
+         [](ui::TWelkorZidavRS& W) { Control<QPushButton>(W, "btnScan")->click(); },
          {0xF3, wlink::INST_ReadSN}, // the values page has no block to read,
-         [](TWelkorZidavRS& W) { EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567"); }},
+         [](ui::TWelkorZidavRS& W) { EXPECT_EQ(Control<QLabel>(W, "lbl15")->text(), "1234/567"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -146,7 +146,7 @@ TEST_F(SettingsFiles, SaveReadsAllFourBlocksAndLoadWritesOnlyTheBlocksThatDiffer
     EXPECT_NE(Station->Block(2).find("Garden"), std::string::npos);
     EXPECT_TRUE(ResultOk);
     EXPECT_EQ(Result, "Changed, read back and verified: comm, b.");
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Writing);
+    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Writing);
 }
 
 TEST_F(SettingsFiles, ARefusedLoadSendsNothing) {
@@ -239,7 +239,7 @@ TEST_F(SettingsFiles, ASaveThatCannotReadTheStationWritesNoFile) {
     EXPECT_FALSE(ResultOk);
     EXPECT_TRUE(Result.startsWith("The station's settings could not be read (info: no reply)"))
         << Result.toStdString();
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Reading);
+    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Reading);
 }
 
 TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
@@ -417,7 +417,7 @@ TEST_F(SettingsFiles, QuickExchangesFollowTheMenuAndAreRemembered) {
         ~TForget() { QSettings("Korvant", "welkor-zidav-rs").remove("QuickExchanges"); }
     } const forget;
     const auto nextWindowQuick = [] {
-        TWelkorZidavRS next([] { return std::unique_ptr<platform::TJvHidDeviceController>(); });
+        ui::TWelkorZidavRS next([] { return std::unique_ptr<platform::TJvHidDeviceController>(); });
         Control<QTimer>(next, "tmr1")->stop();
         EXPECT_EQ(Control<QAction>(next, "actQuickExchanges")->isChecked(), next.Session().Quick());
         return next.Session().Quick();
@@ -460,7 +460,7 @@ TEST_F(SettingsFiles, TheQuickMenuItemSpeaksTheLanguageInForce) {
 
 // --quick turns quick exchanges on for the run it starts, and leaves what the menu remembers.
 TEST(QuickOption, QuickTurnsQuickExchangesOnForThisRunOnly) {
-    EXPECT_TRUE(welkor::ProgramHelpText().contains("--quick"));
+    EXPECT_TRUE(app::ProgramHelpText().contains("--quick"));
     wlink::TManualClock clock;
     wlink::SetProgramClock(&clock);
     auto bus = std::make_unique<sim::TSimBus>(clock);
@@ -468,20 +468,20 @@ TEST(QuickOption, QuickTurnsQuickExchangesOnForThisRunOnly) {
     bool quick = false;
     bool checked = false;
     station.ReplyOverride = [&](const wlink::TQueltoFormat97&) {
-        if (TWelkorZidavRS* window = MainWindow(); window != nullptr && window->isVisible()) {
+        if (ui::TWelkorZidavRS* window = MainWindow(); window != nullptr && window->isVisible()) {
             quick = window->Session().Quick();
             checked = Control<QAction>(*window, "actQuickExchanges")->isChecked();
             window->close();
         }
         return std::optional<sim::TSimStation::TReply>();
     };
-    welkor::RunWindows(
+    app::RunWindows(
         *qApp, [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); },
-        nullptr, TStationSource::Simulated, QString(), true);
+        nullptr, ui::TStationSource::Simulated, QString(), true);
     wlink::SetProgramClock(nullptr);
     EXPECT_TRUE(quick);
     EXPECT_TRUE(checked);
-    EXPECT_FALSE(ui::TSettingsFileMenu::RememberedQuick());
+    EXPECT_FALSE(ui::pages::TSettingsFileMenu::RememberedQuick());
 }
 
 } // namespace

@@ -178,18 +178,19 @@ TEST_F(SettingsRead, StatusShowsReadValuesWhileTheReadRuns) {
     Control<QPushButton>(*Window, "btnRead")->click();
     EXPECT_EQ(during, "Read values");
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
-    EXPECT_NE(Window->Context().Activity, ui::TActivity::Reading);
+    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Reading);
 }
 
 TEST_F(SettingsRead, ReadRefusesToStartWhileAReadOrWriteRuns) {
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
-    for (const ui::TActivity running : {ui::TActivity::Writing, ui::TActivity::Reading}) {
+    for (const ui::pages::TActivity running :
+         {ui::pages::TActivity::Writing, ui::pages::TActivity::Reading}) {
         Window->Context().Activity = running;
         Control<QLabel>(*Window, "lbl12")->setText("before");
         Window->Settings().btnReadClick();
         EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "before");
         EXPECT_TRUE(Station->Requests().empty());
-        Window->Context().Activity = ui::TActivity::Idle;
+        Window->Context().Activity = ui::pages::TActivity::Idle;
     }
 }
 
@@ -228,7 +229,7 @@ TEST_F(SettingsRead, FieldColours) {
         QString Text;
         bool Passes;
     };
-    TWelkorZidavRS& w = *Window;
+    ui::TWelkorZidavRS& w = *Window;
     const Case cases[] = {
         {Control<QLineEdit>(w, "edt1"), "250", true},
         {Control<QLineEdit>(w, "edt1"), "1", true},
@@ -299,8 +300,8 @@ TEST_F(SettingsRead, AReadLeavesTheFieldColours) {
 }
 
 TEST_F(SettingsRead, ReadAndWriteButtonsFollowPageScanAndProcedures) {
-    TWelkorZidavRS& w = *Window;
-    using ui::TActivity;
+    ui::TWelkorZidavRS& w = *Window;
+    using ui::pages::TActivity;
     struct Case {
         int Page;
         bool Scan;

@@ -27,19 +27,19 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     sim::TSimStation& station = AddStation(L"WZ-0042");
     station.SetBlock(0, Bytes({0x0C, 0x07, 0x01, 0x02, 0x14, 0x08}));
     const auto before = Clock.Now();
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
 
     EXPECT_EQ(w.windowTitle(), "Welkor Zidav RS configurator v.21.3.3.2");
     EXPECT_EQ(Control<QTabWidget>(w, "pgc1")->currentIndex(), 0);
     EXPECT_EQ(Control<QComboBox>(w, "cbb7")->currentIndex(), 0);
-    EXPECT_EQ(PlainCaption(Control<QPushButton>(w, "btnScan")->text()), "Refresh");
-    ASSERT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2);
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(0, 0)->text(), "Vendor Name");
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 0)->text(), "Korvant s.r.o.");
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 1)->text(), "Welkor Zidav RS");
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 2)->text(), "16D0/0E57");
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 3)->text(), "WZ-0042");
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 1);
+    EXPECT_EQ(ui::PlainCaption(Control<QPushButton>(w, "btnScan")->text()), "Refresh");
+    ASSERT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowCount(), 2);
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(0, 0)->text(), "Vendor Name");
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 0)->text(), "Korvant s.r.o.");
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 1)->text(), "Welkor Zidav RS");
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 2)->text(), "16D0/0E57");
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 3)->text(), "WZ-0042");
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->currentRow(), 1);
     EXPECT_EQ(w.Devices().SRowNo(), 1);
     EXPECT_TRUE(w.Context().StationReady);
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
@@ -72,7 +72,7 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
 
 // The link's lines carry the system's reasons for failures, in UTF-8.
 TEST_F(Startup, LinkTraceLinesAreShownAsUtf8) {
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     w.Session().Trace(std::string("Write failed: /dev/hidraw3: P\xc5\x99\xc3\xadstup odep\xc5\x99"
                                   "en"));
     EXPECT_EQ(TraceLines().last(),
@@ -80,10 +80,10 @@ TEST_F(Startup, LinkTraceLinesAreShownAsUtf8) {
 }
 
 TEST_F(Startup, NoDeviceAtAll) {
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     EXPECT_EQ(Control<QTabWidget>(w, "pgc1")->currentIndex(), 0);
-    EXPECT_EQ(PlainCaption(Control<QPushButton>(w, "btnRead")->text()), "Read");
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 1);
+    EXPECT_EQ(ui::PlainCaption(Control<QPushButton>(w, "btnRead")->text()), "Read");
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowCount(), 1);
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav not connected!");
     EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
     for (QPushButton* b :
@@ -104,7 +104,7 @@ TEST_F(Startup, NoDeviceAtAll) {
 TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
     sim::TSimStation& station = AddStation();
     station.Faults().Active = {sim::TFault::NoReply};
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
     EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "Error reading S/N");
@@ -116,7 +116,7 @@ TEST_F(Startup, SilentStationShowsBothErrorsAndNoSettings) {
 }
 
 TEST_F(Startup, StatusColoursAreTheColoursDrawn) {
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     EXPECT_GT(DrawnPixels(Control<QLabel>(w, "lbl5"), StatusRed()), 20);
     NewBus();
     AddStation();
@@ -130,9 +130,9 @@ TEST_F(Startup, OfTwoStationsTheLaterOneIsSelected) {
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     sim::TSimStation& second = AddStation(L"WZ-B");
     second.InfoText = "second";
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     EXPECT_EQ(w.Devices().SRowNo(), 3);
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 3);
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->currentRow(), 3);
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "second");
     EXPECT_TRUE(first.Requests().empty());
     EXPECT_EQ(Instructions(second), (std::vector<int>{0xF3, 0xF7, 0xFA}));
@@ -160,19 +160,19 @@ TEST_F(Startup, StationTestAndRowHiding) {
     for (const Case& c : cases) {
         NewBus();
         BusPtr->AddDevice(c.Vendor, c.Product, L"S-1", c.Vid, c.Pid);
-        TWelkorZidavRS& w = Start();
+        ui::TWelkorZidavRS& w = Start();
         const std::string what =
             QString::fromStdWString(c.Vendor + L" / " + c.Product).toStdString();
-        ASSERT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2) << what;
-        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 0)->text().toStdWString(), c.Vendor)
+        ASSERT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowCount(), 2) << what;
+        EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 0)->text().toStdWString(), c.Vendor)
             << what;
-        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 1)->text().toStdWString(), c.Product)
+        EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 1)->text().toStdWString(), c.Product)
             << what;
-        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 2)->text(), c.Ids) << what;
-        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 3)->text(), "S-1") << what;
+        EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 2)->text(), c.Ids) << what;
+        EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 3)->text(), "S-1") << what;
         EXPECT_EQ(w.Context().StationReady, c.Station) << what;
         EXPECT_EQ(w.Devices().SRowNo(), c.Station ? 1 : -1) << what;
-        EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowHeight(1) > 0, c.Shown) << what;
+        EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowHeight(1) > 0, c.Shown) << what;
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(),
                   c.Station ? "Welkor Zidav connected and selected" : "Welkor Zidav not connected!")
             << what;
@@ -190,9 +190,9 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     sim::TSimDevice& programmer =
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     BusPtr->AddDevice(L"Acme", L"Mouse", L"", 0x1111, 0x2222);
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     ASSERT_EQ(w.Devices().SRowNo(), 1);
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowHeight(3), 0);
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowHeight(3), 0);
 
     ClickRow(2);
     EXPECT_EQ(w.Devices().SRowNo(), 2);
@@ -225,15 +225,15 @@ TEST_F(Startup, ClickingRowsTestsTheRowsDeviceAndKeepsTheSelection) {
     // selection; the release tests the row that stays selected.
     ClickRow(2);
     ClickRow(0);
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 2);
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->selectionModel()->selectedRows(),
-              QModelIndexList{Control<TStringGrid>(w, "SG1")->model()->index(2, 0)});
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->currentRow(), 2);
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->selectionModel()->selectedRows(),
+              QModelIndexList{Control<ui::TStringGrid>(w, "SG1")->model()->index(2, 0)});
     EXPECT_EQ(w.Devices().SRowNo(), 2);
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(),
               "The selected device is not a Welkor Zidav station");
     ClickRow(1);
-    KeyClick(Control<TStringGrid>(w, "SG1"), Qt::Key_Up);
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->currentRow(), 1);
+    KeyClick(Control<ui::TStringGrid>(w, "SG1"), Qt::Key_Up);
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->currentRow(), 1);
     EXPECT_EQ(w.Devices().SRowNo(), 1);
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "The selected device is from Korvant s.r.o.");
 }
@@ -244,14 +244,14 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
     sim::TSimDevice& programmer =
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
     sim::TSimDevice& pad = BusPtr->AddDevice(L"Acme", L"Pad", L"", 0x1111, 0x3333);
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     ASSERT_EQ(w.Devices().SRowNo(), 2);
     station.ClearRequests();
 
     // The list shrinks; the programmer now stands where the station stood.
     BusPtr->Unplug(other);
     EXPECT_EQ(w.Session().Devices().size(), 3u);
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 5); // the grid keeps the last scan
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowCount(), 5); // the grid keeps the last scan
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
     Control<QPushButton>(w, "btnInfo")->click();
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
@@ -270,7 +270,7 @@ TEST_F(Startup, DeviceChangesLeaveTheGridAndReachOnlyTheSelectedDevice) {
     EXPECT_EQ(w.Settings().BtnReadFunc(), "Welkor Zidav not connected!");
     EXPECT_TRUE(programmer.WrittenReports().empty());
     EXPECT_TRUE(pad.WrittenReports().empty());
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 5);
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowCount(), 5);
     EXPECT_EQ(w.Devices().SRowNo(), 2);
 }
 
@@ -281,14 +281,14 @@ TEST_F(Startup, ARefreshThatMovesTheChosenDeviceFromItsRowSendsItNothing) {
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P1", 0x16D0, 0x0E58);
     sim::TSimDevice& second =
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P2", 0x16D0, 0x0E58);
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     ClickRow(2);
     ASSERT_TRUE(w.Session().Chosen());
     ASSERT_EQ(w.Session().Chosen()->GetCore(), &second);
     BusPtr->Unplug(first); // the chosen one moves up to row 1 of the next scan
     Control<QPushButton>(w, "btnScan")->click();
     EXPECT_EQ(w.Devices().SRowNo(), 2);
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 3)->text(), "P2");
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 3)->text(), "P2");
     EXPECT_EQ(w.Session().Chosen(), nullptr);
     const std::size_t sent = second.WrittenReports().size();
     EXPECT_FALSE(w.Devices().BtnInfoFunc());
@@ -308,14 +308,14 @@ TEST_F(Startup, ARefreshThatMovesTheChosenDeviceFromItsRowSendsItNothing) {
 TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
     sim::TSimStation& station = AddStation();
     BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     ASSERT_EQ(w.Devices().SRowNo(), 1);
     BusPtr->Unplug(station);
     Control<QPushButton>(w, "btnScan")->click();
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav not connected!");
     EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->rowCount(), 2);
-    EXPECT_EQ(Control<TStringGrid>(w, "SG1")->item(1, 1)->text(), "Welkor RS programmer");
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowCount(), 2);
+    EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 1)->text(), "Welkor RS programmer");
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
     EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
     EXPECT_EQ(w.Devices().SRowNo(),
@@ -335,7 +335,7 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
 
 TEST_F(Startup, RefreshReadsTheBlockOfThePageInFront) {
     sim::TSimStation& station = AddStation();
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     Control<QTabWidget>(w, "pgc1")->setCurrentIndex(2);
     QCoreApplication::processEvents();
     station.ClearRequests();
@@ -348,7 +348,7 @@ TEST_F(Startup, RefreshReadsTheBlockOfThePageInFront) {
 
 TEST_F(Startup, RefreshOnTheValuesPageReadsNoBlock) {
     sim::TSimStation& station = AddStation();
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     Control<QTabWidget>(w, "pgc1")->setCurrentIndex(4);
     QCoreApplication::processEvents();
     station.ClearRequests();
@@ -370,7 +370,7 @@ TEST_F(Startup, InfoFailureSkipsTheSettingsButNotTheSerialNumber) {
         }
         return std::nullopt;
     };
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Error reading info");
     EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
     EXPECT_EQ(Control<QLineEdit>(w, "edt1")->text(), "---");
@@ -392,7 +392,7 @@ TEST_F(Startup, SerialNumberPayloads) {
         {Bytes({1, 2, 3, 4, 5}), "Wrong string length (5b)"},
     };
     sim::TSimStation& station = AddStation();
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     for (const Case& c : cases) {
         station.ReplyOverride = [&c](const wlink::TQueltoFormat97&) {
             return std::optional<sim::TSimStation::TReply>({0, c.Payload});
@@ -411,7 +411,7 @@ TEST_F(Startup, SerialNumberPayloads) {
 
 TEST_F(Startup, InfoPayloadsAreShownWholeAsPlainText) {
     sim::TSimStation& station = AddStation();
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     struct Case {
         std::string Payload;
         QString Shown;
@@ -445,7 +445,7 @@ TEST_F(Startup, InfoPayloadsAreShownWholeAsPlainText) {
 TEST_F(Startup, EmptyInfoStillLeadsToTheSettings) {
     sim::TSimStation& station = AddStation();
     station.InfoText = "";
-    TWelkorZidavRS& w = Start();
+    ui::TWelkorZidavRS& w = Start();
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "");
     EXPECT_EQ(Instructions(station), (std::vector<int>{0xF3, 0xF7, 0xFA}));
     EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), "OK");
@@ -461,8 +461,8 @@ TEST_F(Startup, EachWindowTracesIntoTheDebugWindowItWasHanded) {
 
     auto otherBus = std::make_unique<sim::TSimBus>(Clock);
     otherBus->AddStation(L"WZ-0002");
-    TfDebug otherDebug;
-    TWelkorZidavRS other([&otherBus] {
+    support::TfDebug otherDebug;
+    ui::TWelkorZidavRS other([&otherBus] {
         return std::unique_ptr<platform::TJvHidDeviceController>(std::move(otherBus));
     });
     other.SetDebugWindow(&otherDebug);
@@ -475,8 +475,8 @@ TEST_F(Startup, EachWindowTracesIntoTheDebugWindowItWasHanded) {
 }
 
 TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
-    Window =
-        std::make_unique<TWelkorZidavRS>([]() -> std::unique_ptr<platform::TJvHidDeviceController> {
+    Window = std::make_unique<ui::TWelkorZidavRS>(
+        []() -> std::unique_ptr<platform::TJvHidDeviceController> {
             throw std::runtime_error("no HID access");
         });
     Window->SetDebugWindow(Debug.get());
@@ -487,7 +487,7 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0]->text().startsWith("Init Err e4:")) << boxes[0]->text().toStdString();
     // The English texts were set before the scan failed.
-    EXPECT_EQ(PlainCaption(Control<QPushButton>(*Window, "btnScan")->text()), "Refresh");
+    EXPECT_EQ(ui::PlainCaption(Control<QPushButton>(*Window, "btnScan")->text()), "Refresh");
     EXPECT_FALSE(Window->Context().StationReady);
     // Refresh without a controller finds nothing and does not fail.
     Control<QPushButton>(*Window, "btnScan")->click();
@@ -548,7 +548,7 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     sim::TSimStation& station = bus->AddStation(L"WZ-0001");
     station.ReplyOverride =
         [](const wlink::TQueltoFormat97&) -> std::optional<sim::TSimStation::TReply> {
-        if (TWelkorZidavRS* window = MainWindow()) {
+        if (ui::TWelkorZidavRS* window = MainWindow()) {
             window->close();
         }
         return std::nullopt;
@@ -558,7 +558,7 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     stray.setInterval(0);
     QObject::connect(&stray, &QTimer::timeout, [] { QCoreApplication::exit(7); });
     stray.start();
-    const int code = welkor::RunWindows(*qApp, [&bus] {
+    const int code = app::RunWindows(*qApp, [&bus] {
         return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus));
     });
     stray.stop();
@@ -566,7 +566,7 @@ TEST(ProgramStart, ClosingTheWindowDuringTheStartUpEndsTheProgram) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(MainWindow(), nullptr);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        EXPECT_EQ(dynamic_cast<TfDebug*>(widget), nullptr) << "the debug window stayed";
+        EXPECT_EQ(dynamic_cast<support::TfDebug*>(widget), nullptr) << "the debug window stayed";
     }
 }
 
@@ -596,7 +596,7 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
         stray.start(500);
     });
     user.start(0);
-    const int code = welkor::RunWindows(*qApp, [&bus] {
+    const int code = app::RunWindows(*qApp, [&bus] {
         return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus));
     });
     stray.stop();
@@ -607,7 +607,7 @@ TEST(ProgramStart, ClosingTheMainWindowEndsTheProgramWhileTheDebugWindowIsOpen) 
 // The windows carry the application icon while the program runs (the window manager's icon comes
 // from it), and the icon draws.
 TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
-    const QImage image = welkor::ProgramIcon().pixmap(32, 32).toImage();
+    const QImage image = app::ProgramIcon().pixmap(32, 32).toImage();
     ASSERT_FALSE(image.isNull());
     bool drawn = false;
     for (int y = 0; y < image.height() && !drawn; ++y) {
@@ -633,7 +633,7 @@ TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
         MainWindow()->close();
     });
     user.start(0);
-    welkor::RunWindows(*qApp, [&bus] {
+    app::RunWindows(*qApp, [&bus] {
         return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus));
     });
     wlink::SetProgramClock(nullptr);
@@ -645,17 +645,17 @@ TEST(ProgramStart, TheWindowsCarryTheApplicationIcon) {
 TEST_F(Startup, TheTitleSaysWhenTheStationIsSimulatedOrReplayed) {
     const QString base = "Welkor Zidav RS configurator v.21.3.3.2";
     const struct {
-        TStationSource Source;
+        ui::TStationSource Source;
         QString File;
         QString English;
         QString Czech;
     } cases[] = {
-        {TStationSource::Devices, {}, base, base},
-        {TStationSource::Simulated,
+        {ui::TStationSource::Devices, {}, base, base},
+        {ui::TStationSource::Simulated,
          {},
          base + QString::fromUtf16(u" – simulated station"),
          base + QString::fromUtf16(u" – simulovaná stanice")},
-        {TStationSource::Replay, "/home/user/traces/storm.trace",
+        {ui::TStationSource::Replay, "/home/user/traces/storm.trace",
          base + QString::fromUtf16(u" – replay of storm.trace"),
          base + QString::fromUtf16(u" – přehrávání záznamu storm.trace")},
     };
@@ -693,9 +693,9 @@ TEST(ProgramStart, TheWindowOfAReplaySaysSoInItsTitle) {
         MainWindow()->close();
     });
     user.start(0);
-    welkor::RunWindows(
+    app::RunWindows(
         *qApp, [&bus] { return std::unique_ptr<platform::TJvHidDeviceController>(std::move(bus)); },
-        nullptr, TStationSource::Replay, "traces/storm.trace");
+        nullptr, ui::TStationSource::Replay, "traces/storm.trace");
     wlink::SetProgramClock(nullptr);
     EXPECT_EQ(title, QString::fromUtf16(
                          u"Welkor Zidav RS configurator v.21.3.3.2 – replay of storm.trace"));
@@ -744,8 +744,8 @@ TEST(ProgramStart, TheTraceBeingReplayedIsNoTraceFile) {
     });
     user.start(0);
     const auto run = [](const std::string& TraceFile) {
-        return welkor::RunProgram(*qApp, {"welkor-zidav-rs", "--replay", "storm.trace",
-                                          "--trace-file", QString::fromStdString(TraceFile)});
+        return app::RunProgram(*qApp, {"welkor-zidav-rs", "--replay", "storm.trace", "--trace-file",
+                                       QString::fromStdString(TraceFile)});
     };
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(dir.path()); // the replay named as a user in that folder would
@@ -769,8 +769,8 @@ TEST(ProgramStart, TheTraceBeingReplayedIsNoTraceFile) {
 
 // --help and --version are answered from the command line alone; anything else starts the window.
 TEST(ProgramStart, HelpAndVersionAreAnsweredWithoutAWindow) {
-    const QString help = welkor::ProgramHelpText();
-    const QString version = welkor::ProgramVersionText();
+    const QString help = app::ProgramHelpText();
+    const QString version = app::ProgramVersionText();
     const struct {
         QStringList Args;
         std::optional<QString> Text;
@@ -790,7 +790,7 @@ TEST(ProgramStart, HelpAndVersionAreAnsweredWithoutAWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args.join(' ').toStdString());
-        EXPECT_EQ(welkor::TextWithoutWindow(c.Args), c.Text);
+        EXPECT_EQ(app::TextWithoutWindow(c.Args), c.Text);
     }
     EXPECT_EQ(version, "welkor-zidav-rs 21.3.3.2\n");
 }
@@ -798,7 +798,7 @@ TEST(ProgramStart, HelpAndVersionAreAnsweredWithoutAWindow) {
 // The help text tells the whole story a man page is made from: every option, every fault of the
 // simulated station, and the sections a reader looks for.
 TEST(ProgramStart, HelpTextNamesEveryOptionAndFault) {
-    const QString help = welkor::ProgramHelpText();
+    const QString help = app::ProgramHelpText();
     EXPECT_TRUE(help.startsWith("Usage: welkor-zidav-rs [options]\n")) << help.toStdString();
     for (const char* text :
          {"--help", "--version", "--simulate", "--sim-faults=<list>", "late[:ms]", "noreply",

@@ -42,7 +42,7 @@ protected:
         }
     }
 
-    TTrendChart& Chart() const { return *Find<TTrendChart>("trendChart"); }
+    ui::TTrendChart& Chart() const { return *Find<ui::TTrendChart>("trendChart"); }
 
     std::map<int, std::string> Measure;
 };

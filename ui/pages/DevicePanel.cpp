@@ -24,7 +24,7 @@
 #include "ui/UiText.h"
 #include "ui/pages/PageControls.h"
 
-namespace ui {
+namespace ui::pages {
 
 namespace {
 
@@ -34,13 +34,13 @@ const QColor kRed(255, 0, 0);
 // The titles of the device grid's columns (140 pixels wide).
 constexpr std::array<const char*, 4> kGridTitles = {{
     //: Column title: the maker's name a USB device gives
-    QT_TRANSLATE_NOOP("ui::TDevicePanel", "Vendor Name"),
+    QT_TRANSLATE_NOOP("ui::pages::TDevicePanel", "Vendor Name"),
     //: Column title: the product name a USB device gives
-    QT_TRANSLATE_NOOP("ui::TDevicePanel", "Product Name"),
+    QT_TRANSLATE_NOOP("ui::pages::TDevicePanel", "Product Name"),
     //: Column title: USB vendor and product ids
-    QT_TRANSLATE_NOOP("ui::TDevicePanel", "VID / PID"),
+    QT_TRANSLATE_NOOP("ui::pages::TDevicePanel", "VID / PID"),
     //: Column title: the device's id in the system (its path)
-    QT_TRANSLATE_NOOP("ui::TDevicePanel", "USB device id"),
+    QT_TRANSLATE_NOOP("ui::pages::TDevicePanel", "USB device id"),
 }};
 
 QString FromWide(const std::wstring& S) {
@@ -470,4 +470,4 @@ void TDevicePanel::PaletteChanged() {
     RefreshStatusColour(lbl5); // readable on the new background
 }
 
-} // namespace ui
+} // namespace ui::pages

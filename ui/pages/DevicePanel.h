@@ -19,13 +19,16 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QWidget;
+
+namespace ui {
 class TImageList;
+} // namespace ui
 
 namespace platform {
 class TJvHidDevice;
 }
 
-namespace ui {
+namespace ui::pages {
 
 class TDevicePanel final : public QObject {
     Q_OBJECT
@@ -123,4 +126,4 @@ private:
     bool FScanned = false; // a scan has run (the start-up's own, at least)
 };
 
-} // namespace ui
+} // namespace ui::pages

@@ -14,7 +14,7 @@
 
 class QLabel;
 
-namespace ui {
+namespace ui::pages {
 
 // The window's messages (MessageText), in the language in force.
 enum class TMessage {
@@ -100,4 +100,4 @@ private:
     TActivity FMine;
 };
 
-} // namespace ui
+} // namespace ui::pages

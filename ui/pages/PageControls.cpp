@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace ui {
+namespace ui::pages {
 
 namespace {
 
@@ -67,4 +67,4 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, 
     return button;
 }
 
-} // namespace ui
+} // namespace ui::pages

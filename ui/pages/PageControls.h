@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace ui {
+namespace ui::pages {
 
 // The designed width of the window's client area, and so of its full-width panels. Controls at a
 // panel's right keep their distance to its right edge when the window grows wider.
@@ -33,4 +33,4 @@ QComboBox* MakeCombo(QWidget* Parent, const char* Name, QLabel* Caption, QRect P
                      const QStringList& Items);
 QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Text, QRect Place);
 
-} // namespace ui
+} // namespace ui::pages

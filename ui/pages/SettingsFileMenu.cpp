@@ -20,7 +20,7 @@
 #include "ui/pages/PageContext.h"
 #include "ui/pages/PageControls.h"
 
-namespace ui {
+namespace ui::pages {
 
 namespace {
 
@@ -30,75 +30,80 @@ constexpr const char* kApplication = "welkor-zidav-rs";
 constexpr const char* kQuickKey = "QuickExchanges";
 
 //: Menu item; also the title of its file dialog
-constexpr const char* kSave = QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Save settings…");
+constexpr const char* kSave = QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "Save settings…");
 //: Menu item; also the title of its file dialog
-constexpr const char* kLoad = QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Load settings…");
+constexpr const char* kLoad = QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "Load settings…");
 //: File types of the file dialogs: the patterns in parentheses stay as they are
 constexpr const char* kFilter =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Settings files (*.json);;All files (*)");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "Settings files (*.json);;All files (*)");
 constexpr const char* kNoStation =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "No station is selected.");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "No station is selected.");
 constexpr const char* kBusy =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu",
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu",
                       "A read or write of the settings is running; try again when it is done.");
 //: %1: the file's name, %2: why (the system's reason, or a reason below)
-constexpr const char* kSaveFailed =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "%1 could not be written: %2. Nothing was "
-                                               "saved; a file of that name stays as it was.");
+constexpr const char* kSaveFailed = QT_TRANSLATE_NOOP(
+    "ui::pages::TSettingsFileMenu", "%1 could not be written: %2. Nothing was "
+                                    "saved; a file of that name stays as it was.");
 //: %1: what failed ("serial: no reply", or a block's name and why)
-constexpr const char* kLoadReadFailed = QT_TRANSLATE_NOOP(
-    "ui::TSettingsFileMenu", "The station's settings could not be read (%1); nothing was written.");
+constexpr const char* kLoadReadFailed =
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu",
+                      "The station's settings could not be read (%1); nothing was written.");
 //: The outcome when the user answered No
 constexpr const char* kNotLoaded =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Nothing was written.");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "Nothing was written.");
 //: Why a file is no settings file: it is a named pipe, a device or a folder
 constexpr const char* kNotRegular = QT_TRANSLATE_NOOP(
-    "ui::TSettingsFileMenu", "it is no regular file (a named pipe, a device or a folder)");
+    "ui::pages::TSettingsFileMenu", "it is no regular file (a named pipe, a device or a folder)");
 
 //: %1: what could not be read (a block's name and why)
-constexpr const char* kReadFailed = QT_TRANSLATE_NOOP(
-    "ui::TSettingsFileMenu", "The station's settings could not be read (%1); nothing was saved.");
+constexpr const char* kReadFailed =
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu",
+                      "The station's settings could not be read (%1); nothing was saved.");
 //: %1: the station's serial number, %2: the file's name
 constexpr const char* kSaved =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Settings of station %1 saved to %2.");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "Settings of station %1 saved to %2.");
 //: %1: the station's serial number, %2: the file's name, %3: the fields out of range
 constexpr const char* kSavedProblems =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu",
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu",
                       "Settings of station %1 saved to %2. Fields out of range on the station: %3. "
                       "Loading the file will refuse them until they are corrected in it.");
 //: %1: the file's name, %2: why (a reason below, or the system's)
-constexpr const char* kNotAFile = QT_TRANSLATE_NOOP(
-    "ui::TSettingsFileMenu", "%1 is not a settings file this program reads: %2. Nothing was sent.");
+constexpr const char* kNotAFile =
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu",
+                      "%1 is not a settings file this program reads: %2. Nothing was sent.");
 //: %1: the file's name; the fields follow, one a line
 constexpr const char* kBadFields = QT_TRANSLATE_NOOP(
-    "ui::TSettingsFileMenu", "%1 holds fields that are not valid, so nothing was sent:\n%2");
+    "ui::pages::TSettingsFileMenu", "%1 holds fields that are not valid, so nothing was sent:\n%2");
 //: Question; %1: the file's name, %2 and %3: serial numbers of stations
-constexpr const char* kOtherStation = QT_TRANSLATE_NOOP(
-    "ui::TSettingsFileMenu", "%1 holds the settings of station %2, but the selected station is %3. "
-                             "Load the settings of the other station onto this one?");
+constexpr const char* kOtherStation =
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu",
+                      "%1 holds the settings of station %2, but the selected station is %3. "
+                      "Load the settings of the other station onto this one?");
 //: %1: the file's name
-constexpr const char* kNoDifference = QT_TRANSLATE_NOOP(
-    "ui::TSettingsFileMenu", "The station already holds the settings of %1; nothing was written.");
+constexpr const char* kNoDifference =
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu",
+                      "The station already holds the settings of %1; nothing was written.");
 //: Question; %1: the file's name, %2: the station's serial number; the changes follow, one a line
-constexpr const char* kConfirm =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Write these settings of %1 to station %2?\n\n%3");
+constexpr const char* kConfirm = QT_TRANSLATE_NOOP(
+    "ui::pages::TSettingsFileMenu", "Write these settings of %1 to station %2?\n\n%3");
 //: %1: the keys of the settings blocks changed, as the file names them ("comm, a")
 constexpr const char* kChanged =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Changed, read back and verified: %1.");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "Changed, read back and verified: %1.");
 //: %1: a settings block's name, %2: why; what was changed before follows
 constexpr const char* kWriteFailed =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Writing block %1 failed (%2). %3");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "Writing block %1 failed (%2). %3");
 //: %1: the names of the settings blocks changed
 constexpr const char* kChangedBefore =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "Changed before the failure: %1.");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "Changed before the failure: %1.");
 constexpr const char* kNothingChanged =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "No block was changed.");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "No block was changed.");
 //: %1: a settings block's name, written but not read back
 constexpr const char* kUnverified = QT_TRANSLATE_NOOP(
-    "ui::TSettingsFileMenu", "Written, not verified: %1; the station may hold it.");
+    "ui::pages::TSettingsFileMenu", "Written, not verified: %1; the station may hold it.");
 //: Why a write failed; %1: the names of the fields that differ
 constexpr const char* kReadBackDiffers =
-    QT_TRANSLATE_NOOP("ui::TSettingsFileMenu", "read back different: %1");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsFileMenu", "read back different: %1");
 
 // Why a write failed, after the block's name.
 QString Why(const station::TReply& Reply) {
@@ -440,4 +445,4 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
     return done(true, tr(kChanged).arg(BlockNames(result.Changed)));
 }
 
-} // namespace ui
+} // namespace ui::pages

@@ -20,7 +20,7 @@ class TStationSession;
 struct TTarget;
 } // namespace station
 
-namespace ui {
+namespace ui::pages {
 
 struct TPageContext;
 
@@ -105,4 +105,4 @@ private:
     std::unique_ptr<TFileMenuDialogs> FDialogs;
 };
 
-} // namespace ui
+} // namespace ui::pages

@@ -32,7 +32,7 @@
 #include "ui/UiText.h"
 #include "ui/pages/PageControls.h"
 
-namespace ui {
+namespace ui::pages {
 
 namespace {
 
@@ -48,7 +48,7 @@ void MarkField(QLineEdit* Edit, bool Passes) {
 }
 
 bool IntegerIn(const QLineEdit* Edit, int Low, int High) {
-    const int value = settings::ParseInt(Edit->text());
+    const int value = station::settings::ParseInt(Edit->text());
     return value >= Low && value <= High;
 }
 
@@ -62,74 +62,74 @@ void SelectItem(QComboBox* Combo, int Item) {
 // captions that can be seen together share one, in any language.
 constexpr std::array<const char*, 4> kTabTitles = {{
     //: Tab of the station's communication settings (address, baud rate, protocol)
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Co&mmunication"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Co&mmunication"),
     //: Tab of the sensor on channel A
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor &A"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor &B"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor &A"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor &B"),
     //: Tab of the wind sensor on channel C
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor &C"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor &C"),
 }};
 
 // The items of the sensor-type lists of channels A and B, by item; the names in parentheses are
 // the sensors' own.
 constexpr std::array<const char*, 7> kSensorTypes = {{
     //: Sensor type: no sensor on the channel
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Not connected"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature / Humidity (TH15)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature (DS)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature / Humidity (TH3x)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Temperature (TMP)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "CO2 concentration (T6713)"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Atmospheric pressure"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Not connected"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Temperature / Humidity (TH15)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Temperature (DS)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Temperature / Humidity (TH3x)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Temperature (TMP)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "CO2 concentration (T6713)"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Atmospheric pressure"),
 }};
 
 // The items of the wind-sensor list of channel C: none, or the maker's name of the sensor.
 constexpr std::array<const char*, 2> kWindSensorTypes = {{
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Not connected"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Not connected"),
     //: The maker of the wind sensor: a name
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Davis"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Davis"),
 }};
 
 // Captions of the fields, also the fields' names in the status line.
 //: Caption of the station's bus address (1 - 250)
-constexpr const char* kAddress = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Address");
+constexpr const char* kAddress = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Address");
 //: Caption of the baud rate of the station's serial bus
-constexpr const char* kBaudrate = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Baudrate");
+constexpr const char* kBaudrate = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Baudrate");
 //: Caption of the serial character format: data bits, parity, stop bits
-constexpr const char* kWord = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Communication word");
+constexpr const char* kWord = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Communication word");
 //: Caption of the bus protocol: Quelto or Modbus RTU
-constexpr const char* kProtocol = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Protocol");
+constexpr const char* kProtocol = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Protocol");
 //: Caption of the reply timeout of the Quelto protocol (Quelto: a name)
-constexpr const char* kTimeout = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Quelto timeout");
+constexpr const char* kTimeout = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Quelto timeout");
 //: Caption of the silence, in byte times, that ends a Modbus RTU frame
 constexpr const char* kTermination =
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Modbus RTU termination");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Modbus RTU termination");
 //: Caption of the sensor's type (a list)
-constexpr const char* kSensorType = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor type");
+constexpr const char* kSensorType = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor type");
 //: Caption of the sensor's name, which the user gives it
-constexpr const char* kSensorName = QT_TRANSLATE_NOOP("ui::TSettingsPages", "Sensor name");
+constexpr const char* kSensorName = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Sensor name");
 //: Caption of the wind direction sensor's offset to north, in degrees
-constexpr const char* kNorth = QT_TRANSLATE_NOOP("ui::TSettingsPages", "North calibration");
+constexpr const char* kNorth = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "North calibration");
 
 // A write the station refused, with the acknowledge's meaning after the colon.
 //: Status line; %1: what the station's answer means ("invalid data", "code 7")
 constexpr const char* kRefused =
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Refused by the station: %1");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Refused by the station: %1");
 // Acknowledge codes 1..5 (error codes of a reply); others show as "code N".
 constexpr std::array<const char*, 5> kAckNames = {{
     //: What the station's answer to a write means, after "Refused by the station: "
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "error"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "invalid instruction"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "invalid data"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "access denied"),
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "device failure"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "error"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "invalid instruction"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "invalid data"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "access denied"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "device failure"),
 }};
 //: An answer code of the station without a name, after "Refused by the station: "
-constexpr const char* kAckCode = QT_TRANSLATE_NOOP("ui::TSettingsPages", "code %1");
+constexpr const char* kAckCode = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "code %1");
 // A write acknowledged OK whose read-back differs, with the fields that differ after the colon.
 //: Status line; %1: the captions of the fields that differ, separated by commas
 constexpr const char* kReadBackDiffers =
-    QT_TRANSLATE_NOOP("ui::TSettingsPages", "Read back different: %1");
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Read back different: %1");
 // Field names of the settings blocks (keys of the block's fields), as the pages caption them.
 constexpr std::array<std::pair<const char*, const char*>, 11> kFieldNames = {{
     {"address", kAddress},
@@ -141,10 +141,10 @@ constexpr std::array<std::pair<const char*, const char*>, 11> kFieldNames = {{
     {"type", kSensorType},
     {"north", kNorth},
     //: A field of a sensor's settings, named in the status line
-    {"speed", QT_TRANSLATE_NOOP("ui::TSettingsPages", "Measurement speed")},
+    {"speed", QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Measurement speed")},
     {"name", kSensorName},
     //: The bytes of a settings block that no field shows, named in the status line
-    {"raw", QT_TRANSLATE_NOOP("ui::TSettingsPages", "other bytes")},
+    {"raw", QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "other bytes")},
 }};
 
 // Replaces the items of a pick-only combo box without changing its selected index.
@@ -316,7 +316,7 @@ QString TSettingsPages::BtnReadFunc() {
 QString TSettingsPages::ReadPage(int Page, const station::TTarget& Target) {
     // The values page carries no settings block: nothing is asked of the station there, and
     // there is nothing to report.
-    if (settings::BlockOfPage(Page) < 0) {
+    if (station::settings::BlockOfPage(Page) < 0) {
         return QString();
     }
     if (const auto why = FContext.CannotRun(Target)) {
@@ -336,7 +336,7 @@ QString TSettingsPages::ShowBlockReply(int ApNdx, const station::TReply& Reply) 
     }
     QString err;
     if (ApNdx == 0) {
-        const settings::TCommRead block = *settings::ParseCommBlock(s);
+        const station::settings::TCommRead block = *station::settings::ParseCommBlock(s);
         edt1->setText(QString::number(block.Address));
         SelectItem(cbb1, block.BaudItem);
         SelectItem(cbb2, block.WordItem);
@@ -345,14 +345,14 @@ QString TSettingsPages::ShowBlockReply(int ApNdx, const station::TReply& Reply) 
         edt6->setText(QString::number(block.Termination));
         err = block.Fragments;
     } else {
-        const settings::TSensorRead block = *settings::ParseSensorBlock(ApNdx, s);
+        const station::settings::TSensorRead block = *station::settings::ParseSensorBlock(ApNdx, s);
         QComboBox* const types[] = {cbb4, cbb5, cbb6};
         QLineEdit* const speeds[] = {edt4, edt8, edt11};
         QLineEdit* const names[] = {edt7, edt9, edt12};
         const auto page = static_cast<std::size_t>(ApNdx - 1);
         SelectItem(types[page], block.TypeItem);
         if (ApNdx == 3) {
-            edt2->setText(settings::CalibrationText(block.Calibration));
+            edt2->setText(station::settings::CalibrationText(block.Calibration));
         }
         speeds[page]->setText(QString::number(block.Speed));
         names[page]->setText(block.Name);
@@ -394,7 +394,7 @@ void TSettingsPages::ShowPageRead() {
 // --- Field checks and the buttons ---
 
 bool TSettingsPages::EdtTextBoxTest(const QString& S) {
-    return settings::NameTextOk(S);
+    return station::settings::NameTextOk(S);
 }
 
 void TSettingsPages::edt1KeyUp() {
@@ -410,7 +410,7 @@ void TSettingsPages::edt6KeyUp() {
 }
 
 void TSettingsPages::edt2KeyUp() {
-    const auto degrees = settings::ParseDecimal(edt2->text());
+    const auto degrees = station::settings::ParseDecimal(edt2->text());
     MarkField(edt2, degrees && *degrees >= 0.0 && *degrees <= 360.0);
 }
 
@@ -449,7 +449,7 @@ void TSettingsPages::StationGone() {
 void TSettingsPages::btnReadWriteEnabled() {
     const bool usable = FContext.Activity != TActivity::Detecting &&
                         FContext.Activity != TActivity::Calibrating && FContext.StationReady &&
-                        settings::BlockOfPage(FTabs->currentIndex()) >= 0;
+                        station::settings::BlockOfPage(FTabs->currentIndex()) >= 0;
     btnWrite->setEnabled(usable);
     btnRead->setEnabled(usable);
     if (!usable) {
@@ -459,26 +459,27 @@ void TSettingsPages::btnReadWriteEnabled() {
 
 // --- Writing ---
 
-settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
+station::settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
     const bool detecting = FContext.Activity == TActivity::Detecting;
-    switch (settings::BlockOfPage(ApNdx)) {
+    switch (station::settings::BlockOfPage(ApNdx)) {
     case 0:
-        return settings::BuildCommBlock({edt1->text(), cbb1->currentIndex(), cbb2->currentIndex(),
-                                         cbb3->currentIndex(), edt5->text(), edt6->text()});
+        return station::settings::BuildCommBlock({edt1->text(), cbb1->currentIndex(),
+                                                  cbb2->currentIndex(), cbb3->currentIndex(),
+                                                  edt5->text(), edt6->text()});
     case 1:
-        return settings::BuildSensorBlock(
+        return station::settings::BuildSensorBlock(
             {1, cbb4->currentIndex(), detecting, false, QString(), edt4->text(), edt7->text()});
     case 2:
-        return settings::BuildSensorBlock(
+        return station::settings::BuildSensorBlock(
             {2, cbb5->currentIndex(), detecting, false, QString(), edt8->text(), edt9->text()});
     case 3:
         // Channel C has no detection: its type always comes from cbb6.
-        return settings::BuildSensorBlock({3, cbb6->currentIndex(), false,
-                                           FContext.Activity == TActivity::Calibrating,
-                                           edt2->text(), edt11->text(), edt12->text()});
+        return station::settings::BuildSensorBlock({3, cbb6->currentIndex(), false,
+                                                    FContext.Activity == TActivity::Calibrating,
+                                                    edt2->text(), edt11->text(), edt12->text()});
     default: {
         // No settings block on this page: nothing to send.
-        settings::TBuilt none;
+        station::settings::TBuilt none;
         none.Fragments = QStringLiteral("L(0b)");
         return none;
     }
@@ -487,7 +488,7 @@ settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
 
 std::optional<std::string>
 TSettingsPages::PressedBlock(int ApNdx, const std::function<void()>& Refused) const {
-    settings::TBuilt built = PageBlock(ApNdx);
+    station::settings::TBuilt built = PageBlock(ApNdx);
     if (!built.Fragments.isEmpty()) {
         if (Refused) {
             Refused();
@@ -729,4 +730,4 @@ void TSettingsPages::CopySensorATexts() {
     SetLabelText(lbl28, lbl26->text());
 }
 
-} // namespace ui
+} // namespace ui::pages

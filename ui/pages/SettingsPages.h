@@ -30,9 +30,12 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
-class TImageList;
 
 namespace ui {
+class TImageList;
+} // namespace ui
+
+namespace ui::pages {
 
 class TSettingsPages : public QObject {
     Q_OBJECT
@@ -62,7 +65,7 @@ public:
 
     // --- Writing ---
     // The block the page ApNdx shows, built from its controls; Fragments name its bad fields.
-    settings::TBuilt PageBlock(int ApNdx) const;
+    station::settings::TBuilt PageBlock(int ApNdx) const;
     // The Write button: the block the page in front shows is checked and taken at the press,
     // with the device, and written when the station is free.
     void btnWriteClick();
@@ -180,4 +183,4 @@ private:
     QTabWidget* FTabs;
 };
 
-} // namespace ui
+} // namespace ui::pages

@@ -21,44 +21,44 @@
 #include "ui/TrendChart.h"
 #include "ui/UiText.h"
 
-namespace ui {
+namespace ui::pages {
 
 namespace {
 
 // The chart's short words: beside the smallest and greatest value of the period and the last
 // one.
 //: Chart: the smallest value of the period shown, before the number
-constexpr const char* kMin = QT_TRANSLATE_NOOP("ui::TTrendPanel", "min");
+constexpr const char* kMin = QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "min");
 //: Chart: the greatest value of the period shown, before the number
-constexpr const char* kMax = QT_TRANSLATE_NOOP("ui::TTrendPanel", "max");
+constexpr const char* kMax = QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "max");
 //: Chart: the latest value, before the number (short: the chart's top line is narrow)
-constexpr const char* kLast = QT_TRANSLATE_NOOP("ui::TTrendPanel", "last");
+constexpr const char* kLast = QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "last");
 // The periods as the period list offers them (132 pixels wide), and as the chart names them.
 constexpr std::array<const char*, 3> kPeriods = {{
     //: Period list item: the last 10 minutes
-    QT_TRANSLATE_NOOP("ui::TTrendPanel", "10 min"),
+    QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "10 min"),
     //: Period list item: the last hour
-    QT_TRANSLATE_NOOP("ui::TTrendPanel", "1 h"),
+    QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "1 h"),
     //: Period list item: the last 24 hours
-    QT_TRANSLATE_NOOP("ui::TTrendPanel", "24 h"),
+    QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "24 h"),
 }};
 constexpr std::array<const char*, 3> kPeriodsLong = {{
     //: The period the chart shows, in its top line
-    QT_TRANSLATE_NOOP("ui::TTrendPanel", "last 10 minutes"),
-    QT_TRANSLATE_NOOP("ui::TTrendPanel", "last hour"),
-    QT_TRANSLATE_NOOP("ui::TTrendPanel", "last 24 hours"),
+    QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "last 10 minutes"),
+    QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "last hour"),
+    QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "last 24 hours"),
 }};
 //: Button: starts recording every poll to a CSV file (132 pixels wide); the letter after & is its
 //: Alt key
-constexpr const char* kRecord = QT_TRANSLATE_NOOP("ui::TTrendPanel", "Rec&ord…");
+constexpr const char* kRecord = QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "Rec&ord…");
 //: Button (132 pixels wide); the letter after & is its Alt key
-constexpr const char* kStopRecord = QT_TRANSLATE_NOOP("ui::TTrendPanel", "Sto&p recording");
+constexpr const char* kStopRecord = QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "Sto&p recording");
 // The channels, as the chart's title names them before the quantity.
 constexpr std::array<const char*, 3> kChannelNames = {{
     //: The sensor of channel A, before the quantity in the chart's title ("Sensor A: Temperature")
-    QT_TRANSLATE_NOOP("ui::TTrendPanel", "Sensor A"),
-    QT_TRANSLATE_NOOP("ui::TTrendPanel", "Sensor B"),
-    QT_TRANSLATE_NOOP("ui::TTrendPanel", "Sensor C"),
+    QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "Sensor A"),
+    QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "Sensor B"),
+    QT_TRANSLATE_NOOP("ui::pages::TTrendPanel", "Sensor C"),
 }};
 
 // Why a recording could not go on, besides the system's reasons.
@@ -355,4 +355,4 @@ void TTrendPanel::Retranslate() {
     }
 }
 
-} // namespace ui
+} // namespace ui::pages

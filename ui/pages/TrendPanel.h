@@ -17,11 +17,17 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class TCsvRecorder;
-class TTrendChart;
-class TfDebug;
 
 namespace ui {
+class TCsvRecorder;
+class TTrendChart;
+} // namespace ui
+
+namespace support {
+class TfDebug;
+} // namespace support
+
+namespace ui::pages {
 
 class TTrendPanel : public QObject {
     Q_OBJECT
@@ -47,7 +53,7 @@ public:
     // rows name it.
     void SetStationSerial(const QString& Serial) { FStationSerial = Serial; }
     // Where a recording's failure is noted besides the state label; none when null.
-    void SetDebugWindow(TfDebug* Debug) { FDebug = Debug; }
+    void SetDebugWindow(support::TfDebug* Debug) { FDebug = Debug; }
 
     // The panel's texts in the language in force; a recording's error stays as it was written.
     void Retranslate();
@@ -76,7 +82,7 @@ private:
     QString FStationSerial;
     std::array<QString, TTrendHistory::kPlaces> FTrendUnits; // latest unit of each value place
     std::unique_ptr<TCsvRecorder> FRecorder;                 // while recording
-    TfDebug* FDebug = nullptr;
+    support::TfDebug* FDebug = nullptr;
 };
 
-} // namespace ui
+} // namespace ui::pages

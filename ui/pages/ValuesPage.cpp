@@ -22,7 +22,7 @@
 #include "ui/UiText.h"
 #include "ui/pages/PageContext.h"
 
-namespace ui {
+namespace ui::pages {
 
 namespace {
 
@@ -43,14 +43,14 @@ constexpr int kIconZone = 30;
 // Quantity names, indexed by the value type 1..7: the tooltips of the values grid, the names its
 // cells read with, and the trend chart's quantities.
 constexpr std::array<const char*, 7> kQuantityNames = {{
-    QT_TRANSLATE_NOOP("ui::TValuesPage", "Temperature"),
+    QT_TRANSLATE_NOOP("ui::pages::TValuesPage", "Temperature"),
     //: Relative humidity of the air
-    QT_TRANSLATE_NOOP("ui::TValuesPage", "Humidity"),
-    QT_TRANSLATE_NOOP("ui::TValuesPage", "Dew point"),
-    QT_TRANSLATE_NOOP("ui::TValuesPage", "CO2 concentration"),
-    QT_TRANSLATE_NOOP("ui::TValuesPage", "Atmospheric pressure"),
-    QT_TRANSLATE_NOOP("ui::TValuesPage", "Wind direction"),
-    QT_TRANSLATE_NOOP("ui::TValuesPage", "Wind speed"),
+    QT_TRANSLATE_NOOP("ui::pages::TValuesPage", "Humidity"),
+    QT_TRANSLATE_NOOP("ui::pages::TValuesPage", "Dew point"),
+    QT_TRANSLATE_NOOP("ui::pages::TValuesPage", "CO2 concentration"),
+    QT_TRANSLATE_NOOP("ui::pages::TValuesPage", "Atmospheric pressure"),
+    QT_TRANSLATE_NOOP("ui::pages::TValuesPage", "Wind direction"),
+    QT_TRANSLATE_NOOP("ui::pages::TValuesPage", "Wind speed"),
 }};
 
 // Draws Text with its top-left corner at (X, Y), the way the grid places its texts.
@@ -349,4 +349,4 @@ void TValuesPage::Retranslate() {
     pb1->setAccessibleName(tr("Measurement progress"));
 }
 
-} // namespace ui
+} // namespace ui::pages

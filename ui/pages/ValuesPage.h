@@ -25,13 +25,16 @@ class QRect;
 class QTabWidget;
 class QTimer;
 class QWidget;
+
+namespace ui {
 class TImageList;
+} // namespace ui
 
 namespace station {
 class TStationSession;
 }
 
-namespace ui {
+namespace ui::pages {
 
 struct TPageContext;
 
@@ -89,7 +92,7 @@ public:
     // The reset values shown: the station went.
     void ShowReset();
     const TValues& Values() const { return MeVal; }
-    QString QuantityName(int Typ) const { return ui::QuantityName(Typ); }
+    QString QuantityName(int Typ) const { return ui::pages::QuantityName(Typ); }
 
     // --- The grid ---
     void DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
@@ -137,4 +140,4 @@ private:
     QString DG1HintText2;
 };
 
-} // namespace ui
+} // namespace ui::pages
