@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The exchange of one request: the reply put together from input reports that arrive at any time
 // within (or after) the wait, in any cut, with junk, malformed reports and failing writes, judged
-// by a rule of the caller's, possibly while the answer to an earlier unanswered request is still
-// awaited. It must end, on the program clock (simulated: no input waits for real), and what it
-// accepts must be a frame the station really sent that the rule takes; what it drops must be a
-// frame the rule does not take. Both waits are driven: the window's fixed one and the tool's,
-// which ends once a whole reply is there.
+// by a rule of the caller's, possibly after an earlier request that got no answer: then the request
+// goes out only once that late answer came or one more wait has passed. It must end, on the program
+// clock (simulated: no input waits for real), within the product's times, and what it accepts must
+// be a frame the station really sent that the rule takes; what it drops must be a frame the rule
+// does not take. Both waits are driven: the window's fixed one and the tool's, which ends once a
+// whole reply is there.
 //
 // Inputs: a few option bytes, then up to 64 input reports of at most 70 bytes each. The station's
 // longest reply (measured values, about 100 bytes) fills two reports of a 65-byte device; 1 KiB
@@ -35,8 +36,9 @@ namespace {
 using namespace std::chrono_literals;
 using TTime = wlink::TClock::time_point;
 
-// The exchange's wait.
+// The exchange's wait, in steps that let the window run its events.
 constexpr wlink::TClock::duration kWait = 600ms;
+constexpr wlink::TClock::duration kWaitStep = 100ms;
 
 // Simulated time. A pause lasts at least as long as asked; with Oversleep it lasts until the
 // moment WakeAt names when that is later, as a real pause may. The tool's wait looks at the
@@ -60,7 +62,8 @@ private:
 };
 
 // A device whose input reports become readable at given times after the request of the exchange
-// under test was written; during an earlier exchange nothing arrives.
+// under test was written; before it (during an earlier exchange, and while that exchange's late
+// answer is waited out) nothing arrives.
 class TTimedDevice final : public platform::TJvHidDevice {
 public:
     struct TReport {
@@ -73,6 +76,10 @@ public:
     bool Armed = false;           // the exchange under test is the next to write
     bool WriteFails = false;
     std::string Payloads; // the payload bytes of every well-formed report delivered
+
+    // Whether, and when, the request of the exchange under test was written (or failed to be).
+    bool RequestWritten() const { return FStarted; }
+    TTime RequestAt() const { return FStart; }
 
     // The next moment something happens: the next report comes, or the wait of the exchange
     // begun last ends.
@@ -179,8 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // pauses are always exact: it reads once, after them).
     clock.Oversleep = hooks.EndOnWholeReply;
     clock.WakeAt = [&fake] { return fake.NextEvent(); };
-    int events = 0;
-    hooks.ProcessEvents = [&events] { ++events; };
+    // The window's event steps before the request of the exchange under test went out, and after.
+    int eventsHeld = 0;
+    int eventsWaited = 0;
+    hooks.ProcessEvents = [&] { ++(fake.RequestWritten() ? eventsWaited : eventsHeld); };
     // A link session of this input's own: nothing of an earlier input is remembered.
     const auto link = std::make_shared<wlink::TLinkSession>();
     link->SetHooks(hooks);
@@ -215,13 +224,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         }
     }
     fake.Armed = true;
-    events = 0;
+    eventsHeld = 0;
     const auto start = clock.Now();
     const wlink::TExchangeResult r = wlink::Exchange(device, {inst, ""}, rule.Fits());
-    const auto took = clock.Now() - start;
+    if (!fake.RequestWritten()) {
+        std::abort();
+    }
+    const auto held = fake.RequestAt() - start;
+    const auto waited = clock.Now() - fake.RequestAt();
 
-    // The wait is 600 ms at most, in six steps that let the window run its events.
-    if (took > kWait || events > 6) {
+    // After an unanswered request, the next goes out once its late answer came or one wait after
+    // that exchange ended. Here nothing comes before the request, and the exchange under test
+    // begins where the earlier one ended: it is held back exactly one wait, with the window's
+    // events run every 100 ms (the pauses are exact while nothing is due); else not at all.
+    if (held != (earlierUnanswered ? kWait : wlink::TClock::duration{0}) ||
+        eventsHeld != held / kWaitStep) {
+        std::abort();
+    }
+    // Then its own wait: 600 ms at most, the events run at most once per 100 ms of it; the
+    // window's fixed wait is exactly that, in six steps.
+    if (waited > kWait || eventsWaited > waited / kWaitStep ||
+        (!hooks.EndOnWholeReply && (waited != kWait || eventsWaited != kWait / kWaitStep))) {
         std::abort();
     }
     // What is accepted came from the station (its DATA lies in the payload bytes delivered) and
