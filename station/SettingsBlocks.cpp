@@ -226,7 +226,7 @@ TBuilt BuildCommBlock(const TCommControls& C) {
 TBuilt BuildSensorBlock(const TSensorControls& C, const QLocale& Locale) {
     TBuilt b;
     AddByte(b.Payload, C.Id);
-    const int code = C.DetectSensor ? kDetectSensorCode : SensorCodeOfItem(C.Id, C.TypeItem);
+    const int code = SensorCodeOfItem(C.Id, C.TypeItem);
     if (code >= 0) {
         AddByte(b.Payload, code);
     } else {
@@ -235,10 +235,8 @@ TBuilt BuildSensorBlock(const TSensorControls& C, const QLocale& Locale) {
     AddByte(b.Payload, kConstantByte);
     if (C.Id == 3) {
         int tenths = -1;
-        if (C.CalibrateNow) {
-            tenths = kCalibrateNowValue;
-        } else if (const auto degrees = ParseDecimal(C.Calibration, Locale);
-                   degrees && *degrees >= 0.0 && *degrees <= 360.0) {
+        if (const auto degrees = ParseDecimal(C.Calibration, Locale);
+            degrees && *degrees >= 0.0 && *degrees <= 360.0) {
             // Nearest tenth; a half goes to the even neighbour (0.25 -> 2).
             const int mode = std::fegetround();
             std::fesetround(FE_TONEAREST);

@@ -102,13 +102,11 @@ TBuilt BuildCommBlock(const TCommControls& C);
 
 // What a sensor page shows.
 struct TSensorControls {
-    int Id = 1;                // block 1..3
-    int TypeItem = -1;         // cbb4 / cbb5 / cbb6
-    bool DetectSensor = false; // send type code 254 whatever the combo shows
-    bool CalibrateNow = false; // block 3: send 0xFFFF as the calibration
-    QString Calibration;       // edt2 (block 3), locale decimal separator
-    QString Speed;             // edt4 / edt8 / edt11
-    QString Name;              // edt7 / edt9 / edt12
+    int Id = 1;          // block 1..3
+    int TypeItem = -1;   // cbb4 / cbb5 / cbb6
+    QString Calibration; // edt2 (block 3), locale decimal separator
+    QString Speed;       // edt4 / edt8 / edt11
+    QString Name;        // edt7 / edt9 / edt12
 };
 // Fragments: "1," no valid type, "2," calibration not 0..360, "rm," speed not 0..255, "2," name
 // with a code above 128; a name longer than 16 characters is cut to 16.

@@ -2,6 +2,7 @@
 #include "station/StationJobs.h"
 
 #include <chrono>
+#include <utility>
 
 #include "link/Clock.h"
 #include "station/SettingsBlocks.h"
@@ -63,6 +64,19 @@ std::string WithJobRequest(int Id, std::string Payload) {
         Payload[kTypeAt] = static_cast<char>(settings::kDetectSensorCode);
     }
     return Payload;
+}
+
+settings::TBuilt BuildJobBlock(settings::TSensorControls C, const QLocale& Locale) {
+    // Whatever the page shows in the field the job replaces, a valid value stands in for it: the
+    // request value takes its place.
+    if (C.Id == 3) {
+        C.Calibration = settings::CalibrationText(0, Locale);
+    } else {
+        C.TypeItem = settings::SensorItemOfCode(C.Id, 0);
+    }
+    settings::TBuilt b = settings::BuildSensorBlock(C, Locale);
+    b.Payload = WithJobRequest(C.Id, std::move(b.Payload));
+    return b;
 }
 
 bool HoldsJobRequest(int Id, const std::string& Payload) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "station/SettingsBlocks.h"
 #include "station/StationIo.h"
 
 namespace station {
@@ -25,6 +26,10 @@ bool IsMakerString(const std::wstring& Manufacturer);
 // written otherwise, with the request value in place; as given for another block or a payload
 // too short to hold it.
 std::string WithJobRequest(int Id, std::string Payload);
+// The block of a job as a settings page shows it, channel C's for a calibration, channel A's or
+// B's for a detection: built as for a write (the same fragments for a bad field), except for the
+// field the job replaces, which is not checked, and with the request value in place.
+settings::TBuilt BuildJobBlock(settings::TSensorControls C, const QLocale& Locale = QLocale());
 // True when Payload, a block Id of 1..3, still holds the job's request value.
 bool HoldsJobRequest(int Id, const std::string& Payload);
 

@@ -16,9 +16,7 @@ TClickPanel::TClickPanel(const QString& Text, QWidget* Parent) : QLabel(Text, Pa
 }
 
 void TClickPanel::Click() {
-    if (OnClick) {
-        OnClick();
-    }
+    emit clicked();
 }
 
 void TClickPanel::mouseReleaseEvent(QMouseEvent* Event) {

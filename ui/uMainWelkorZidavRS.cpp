@@ -303,7 +303,7 @@ void TWelkorZidavRS::ConnectHandlers() {
             &pages::TTrendPanel::SetStationSerial);
 
     // Program start and window: any mouse button, Enter or Space on the opener.
-    pnl4->OnClick = [this] { pnl4MouseUp(); };
+    connect(pnl4, &TClickPanel::clicked, this, &TWelkorZidavRS::pnl4MouseUp);
 
     // Settings editor and File menu: what one asks of the other. (The device they go to is the
     // session's current device, which the device panel chooses.)

@@ -198,27 +198,23 @@ TEST_F(SettingsBlocks, BuildSensorBlock) {
         const char* Fragments;
     };
     const Case cases[] = {
-        {{1, 3, false, false, "", "5", "ABC"}, SensorBytes({1, 3, 1, 1, 1, 5, 1}, "ABC"), ""},
-        {{3, 1, false, false, "360", "0", ""}, SensorBytes({3, 6, 1, 0x0E, 0x10, 0, 1}, ""), ""},
-        {{3, 1, false, false, "90", "0", "Wind"},
-         SensorBytes({3, 6, 1, 0x03, 0x84, 0, 1}, "Wind"),
-         ""},
-        {{3, 1, false, false, "0.25", "0", ""}, SensorBytes({3, 6, 1, 0x00, 0x02, 0, 1}, ""), ""},
-        {{3, 1, false, false, "0.75", "0", ""}, SensorBytes({3, 6, 1, 0x00, 0x08, 0, 1}, ""), ""},
-        {{3, 1, false, true, "---", "0", ""}, SensorBytes({3, 6, 1, 0xFF, 0xFF, 0, 1}, ""), ""},
-        {{2, 6, false, false, "", "255", ""}, SensorBytes({2, 7, 1, 1, 1, 255, 1}, ""), ""},
-        {{1, -1, true, false, "", "5", ""}, SensorBytes({1, 254, 1, 1, 1, 5, 1}, ""), ""},
-        {{1, 0, false, false, "", "1", QString(20, 'x')},
+        {{1, 3, "", "5", "ABC"}, SensorBytes({1, 3, 1, 1, 1, 5, 1}, "ABC"), ""},
+        {{3, 1, "360", "0", ""}, SensorBytes({3, 6, 1, 0x0E, 0x10, 0, 1}, ""), ""},
+        {{3, 1, "90", "0", "Wind"}, SensorBytes({3, 6, 1, 0x03, 0x84, 0, 1}, "Wind"), ""},
+        {{3, 1, "0.25", "0", ""}, SensorBytes({3, 6, 1, 0x00, 0x02, 0, 1}, ""), ""},
+        {{3, 1, "0.75", "0", ""}, SensorBytes({3, 6, 1, 0x00, 0x08, 0, 1}, ""), ""},
+        {{2, 6, "", "255", ""}, SensorBytes({2, 7, 1, 1, 1, 255, 1}, ""), ""},
+        {{1, 0, "", "1", QString(20, 'x')},
          SensorBytes({1, 0, 1, 1, 1, 1, 1}, std::string(16, 'x')),
          ""},
-        {{3, 1, false, false, "360.1", "0", ""}, "", "2,"},
-        {{3, 1, false, false, "-0.1", "0", ""}, "", "2,"},
-        {{3, 1, false, false, "12,5", "0", ""}, "", "2,"},
-        {{2, 2, false, false, "", "---", ""}, "", "rm,"},
-        {{2, 2, false, false, "", "256", ""}, "", "rm,"},
-        {{1, 0, false, false, "", "1", QString::fromUtf8("Café")}, "", "2,"},
-        {{1, -1, false, false, "", "---", ""}, "", "1,rm,"},
-        {{3, 2, false, false, "x", "-1", QString::fromUtf8("é")}, "", "1,2,rm,2,"},
+        {{3, 1, "360.1", "0", ""}, "", "2,"},
+        {{3, 1, "-0.1", "0", ""}, "", "2,"},
+        {{3, 1, "12,5", "0", ""}, "", "2,"},
+        {{2, 2, "", "---", ""}, "", "rm,"},
+        {{2, 2, "", "256", ""}, "", "rm,"},
+        {{1, 0, "", "1", QString::fromUtf8("Café")}, "", "2,"},
+        {{1, -1, "", "---", ""}, "", "1,rm,"},
+        {{3, 2, "x", "-1", QString::fromUtf8("é")}, "", "1,2,rm,2,"},
     };
     for (const Case& c : cases) {
         const TBuilt b = BuildSensorBlock(c.Controls, kEnglish);
@@ -230,13 +226,13 @@ TEST_F(SettingsBlocks, BuildSensorBlock) {
 }
 
 TEST_F(SettingsBlocks, CalibrationIsWrittenWithTheLocalesSeparator) {
-    const TBuilt b = BuildSensorBlock({3, 1, false, false, "12,5", "0", ""}, kCzech);
+    const TBuilt b = BuildSensorBlock({3, 1, "12,5", "0", ""}, kCzech);
     EXPECT_EQ(b.Fragments, "");
     EXPECT_EQ(b.Payload.substr(3, 2), Bytes({0x00, 0x7D}));
 }
 
 TEST_F(SettingsBlocks, ReadBackOfABuiltBlockGivesTheControlsAgain) {
-    const TBuilt b = BuildSensorBlock({3, 1, false, false, "123.4", "17", "Vane"}, kEnglish);
+    const TBuilt b = BuildSensorBlock({3, 1, "123.4", "17", "Vane"}, kEnglish);
     ASSERT_EQ(b.Fragments, "");
     const auto r = ParseSensorBlock(3, b.Payload);
     ASSERT_TRUE(r.has_value());

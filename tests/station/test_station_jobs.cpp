@@ -143,26 +143,62 @@ TEST(JobRequest, PutsTheRequestValueInItsPlaceOnly) {
     // A block that the station has done the job in holds the request no more.
     EXPECT_FALSE(station::HoldsJobRequest(1, sensor));
     EXPECT_FALSE(station::HoldsJobRequest(3, wind));
+}
 
-    // As the settings pages build a job's block from what they show.
-    for (const int id : {1, 2, 3}) {
-        SCOPED_TRACE(id);
-        station::settings::TSensorControls page{id,
-                                                1,
-                                                id != 3,
-                                                id == 3,
-                                                QStringLiteral("123.4"),
-                                                QStringLiteral("5"),
-                                                QStringLiteral("Garden")};
-        const station::settings::TBuilt job =
-            station::settings::BuildSensorBlock(page, QLocale::c());
-        page.DetectSensor = false;
-        page.CalibrateNow = false;
-        const station::settings::TBuilt plain =
-            station::settings::BuildSensorBlock(page, QLocale::c());
-        ASSERT_TRUE(job.Fragments.isEmpty()) << job.Fragments.toStdString();
-        ASSERT_TRUE(plain.Fragments.isEmpty()) << plain.Fragments.toStdString();
-        EXPECT_EQ(station::WithJobRequest(id, plain.Payload), job.Payload);
+// A job's block as the settings pages build it from what they show: the field the job replaces
+// is not checked (the combo may show no type, the north edit anything), every other one is, as
+// for a write.
+TEST(JobRequest, TheJobBlockOfAPageSkipsOnlyTheFieldTheJobReplaces) {
+    const auto name = [](const char* Name) {
+        std::string n(Name);
+        return n.append(16 - n.size(), '\0');
+    };
+    const auto block = [&](std::string Head, const char* Name) { return Head + name(Name); };
+    struct Case {
+        const char* Name;
+        station::settings::TSensorControls Shown;
+        std::string Payload; // when Fragments is empty
+        const char* Fragments;
+    };
+    const Case cases[] = {
+        {"detection on A, a type shown",
+         {1, 3, "", "5", "Garden"},
+         block({"\x01\xFE\x01\x01\x01\x05\x01", 7}, "Garden"),
+         ""},
+        {"detection on A, no type shown",
+         {1, -1, "", "5", ""},
+         block({"\x01\xFE\x01\x01\x01\x05\x01", 7}, ""),
+         ""},
+        {"detection on B, the calibration edit ignored",
+         {2, 6, "---", "255", "Yard"},
+         block({"\x02\xFE\x01\x01\x01\xFF\x01", 7}, "Yard"),
+         ""},
+        {"calibration on C, the north edit out of range",
+         {3, 1, "361", "0", "Roof"},
+         block({"\x03\x06\x01\xFF\xFF\x00\x01", 7}, "Roof"),
+         ""},
+        {"calibration on C, the north edit empty",
+         {3, 0, "", "9", ""},
+         block({"\x03\x00\x01\xFF\xFF\x09\x01", 7}, ""),
+         ""},
+        {"detection on A, a bad speed", {1, -1, "", "256", ""}, "", "rm,"},
+        {"detection on B, a bad name", {2, 2, "", "1", QString::fromUtf8("Café")}, "", "2,"},
+        {"calibration on C still needs a type", {3, -1, "x", "1", ""}, "", "1,"},
+        {"calibration on C, a bad speed and name",
+         {3, 1, "", "-1", QString::fromUtf8("é")},
+         "",
+         "rm,2,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Czech)}) {
+            const station::settings::TBuilt b = station::BuildJobBlock(c.Shown, locale);
+            EXPECT_EQ(b.Fragments, QString::fromLatin1(c.Fragments));
+            if (b.Fragments.isEmpty()) {
+                EXPECT_EQ(b.Payload, c.Payload);
+                EXPECT_TRUE(station::HoldsJobRequest(c.Shown.Id, b.Payload));
+            }
+        }
     }
 }
 

@@ -364,18 +364,26 @@ TEST_F(Accessibility, TheOpenerIsAButtonThatTheKeyboardReachesAndPresses) {
              opener->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
          }},
     };
+    // Another listener of the opener hears each press too, once, besides the window.
+    int heard = 0;
+    QObject::connect(Control<ui::TClickPanel>(*Window, "pnl4"), &ui::TClickPanel::clicked,
+                     Window.get(), [&heard] { ++heard; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         Debug->hide();
         Window->move(40 + 10 * static_cast<int>(&c - cases), 30);
+        heard = 0;
         c.Press();
         EXPECT_TRUE(Debug->isVisible());
+        EXPECT_EQ(heard, 1);
         const QRect outer = Window->frameGeometry();
         EXPECT_EQ(Debug->pos(), QPoint(outer.left() + outer.width(), outer.top()));
     }
     Debug->hide();
+    heard = 0;
     QTest::keyClick(Control<ui::TClickPanel>(*Window, "pnl4"), Qt::Key_A);
     EXPECT_FALSE(Debug->isVisible());
+    EXPECT_EQ(heard, 0);
 }
 
 // ---- The device grid ----

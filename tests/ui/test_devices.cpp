@@ -322,7 +322,8 @@ TEST_F(Devices, UnplugOfAChosenDeviceThatIsNoStation) {
 }
 
 // A click on the row of a device that went says what the row shows it was: a station not
-// connected, the maker's programmer no station.
+// connected, the maker's programmer no station. By the strings the row was filled from: what
+// the cells hold now (edited, cut or translated for the screen) takes no part.
 TEST_F(Devices, AClickOnTheRowOfADeviceThatWentSaysWhatItWas) {
     const struct {
         int Row;
@@ -339,6 +340,10 @@ TEST_F(Devices, AClickOnTheRowOfADeviceThatWentSaysWhatItWas) {
             BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
         ui::TWelkorZidavRS& w = Start();
         BusPtr->Unplug(c.Row == 1 ? static_cast<sim::TSimDevice&>(station) : programmer);
+        QTableWidget* grid = Control<ui::TStringGrid>(w, "SG1");
+        for (int column : {0, 1}) {
+            grid->item(c.Row, column)->setText("?");
+        }
         ClickRow(c.Row);
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), c.Status);
         EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());

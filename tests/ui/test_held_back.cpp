@@ -298,4 +298,62 @@ TEST_F(HeldBack, ACommandWhoseStationWentMeanwhileSaysSo) {
     EXPECT_EQ(static_cast<int>(Station->Block(0)[0]), 10);
 }
 
+// Save settings… and Load settings… refuse to start alike, each saying why, before they ask the
+// station anything: its station went while the command waited for its turn, no station is
+// selected, another read or write of the settings is under way.
+TEST_F(HeldBack, ASaveOrALoadThatCannotStartSaysWhyAndSendsNothing) {
+    const QString loaded = Dir.filePath("load.json");
+    const QString saved = Dir.filePath("save.json");
+    SaveWithAddress(loaded, 33);
+    const struct {
+        const char* Name;
+        const char* Action;
+        QString File;
+    } actions[] = {{"save", "actSaveSettings", saved}, {"load", "actLoadSettings", loaded}};
+    enum class TWhy { Went, NoStation, Busy };
+    const struct {
+        TWhy Why;
+        QString Says;
+    } whys[] = {
+        {TWhy::Went, "Not done: the station was unplugged"},
+        {TWhy::NoStation, "No station is selected."},
+        {TWhy::Busy, "A read or write of the settings is running; try again when it is done."},
+    };
+    for (const auto& action : actions) {
+        for (const auto& why : whys) {
+            SCOPED_TRACE(std::string(action.Name) + " " + why.Says.toStdString());
+            if (!Station->Plugged()) {
+                BusPtr->Plug(*Station);
+            }
+            Control<QPushButton>(*Window, "btnScan")->click();
+            ASSERT_TRUE(Window->Context().StationReady);
+            Dialogs->File = [&action](bool) { return action.File; };
+            FileOk = true;
+            FileResult.clear();
+            QAction* menuItem = Control<QAction>(*Window, action.Action);
+            Station->ClearRequests();
+            switch (why.Why) {
+            case TWhy::Went:
+                DuringAPoll([&] { menuItem->trigger(); }, [this] { BusPtr->Unplug(*Station); });
+                break;
+            case TWhy::NoStation:
+                BusPtr->Unplug(*Station);
+                Control<QPushButton>(*Window, "btnScan")->click();
+                ASSERT_FALSE(Window->Context().StationReady);
+                menuItem->trigger();
+                break;
+            case TWhy::Busy:
+                Window->Context().Activity = ui::pages::TActivity::Reading;
+                menuItem->trigger();
+                Window->Context().Activity = ui::pages::TActivity::Idle;
+                break;
+            }
+            EXPECT_FALSE(FileOk);
+            EXPECT_EQ(FileResult, why.Says);
+            EXPECT_TRUE(Commands().empty());
+            EXPECT_FALSE(QFile::exists(saved));
+        }
+    }
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "StartupFixture.h"
 #include "ui/TrendChart.h"
 #include "ui/UiText.h"
+#include "ui/pages/TrendPanel.h"
 
 namespace {
 
@@ -191,6 +192,73 @@ TEST_F(Layout, TextsFitTheirControlsInEveryLanguage) {
                 << button->objectName().toStdString() << ": " << caption.toStdString();
         }
     }
+}
+
+// The chart's quantity list is as narrow as the controls under it. In every language of the
+// language list, every quantity it can offer, on every channel, is seen whole in its popup; an
+// item that the closed list cuts is said whole in its tooltip and to assistive technology.
+TEST_F(Layout, EveryItemOfTheChartsQuantityListIsSeenWholeInItsPopup) {
+    auto* languages = Find<QComboBox>("cbb7");
+    auto* quantity = Find<QComboBox>("trendQuantity");
+    using ui::pages::kChannels;
+    using ui::pages::kSlots;
+    constexpr int kQuantities = 7;
+    bool cutSeen = false; // some item is cut in the closed list, in some language
+    for (int lang = 0; lang < languages->count(); ++lang) {
+        SCOPED_TRACE(languages->itemText(lang).toStdString());
+        languages->setCurrentIndex(lang);
+        Window->cbb7Change();
+        ASSERT_EQ(Window->Translations().Current(), lang);
+        // Polls that put each quantity in each value place in turn.
+        for (int shift = 0; shift < kQuantities; ++shift) {
+            ui::pages::TValues values;
+            for (int slot = 0; slot < kSlots; ++slot) {
+                for (int ch = 0; ch < kChannels; ++ch) {
+                    ui::pages::TValRec& v =
+                        values[static_cast<std::size_t>(slot)][static_cast<std::size_t>(ch)];
+                    v.Typ =
+                        static_cast<std::uint8_t>((ch * kSlots + slot + shift) % kQuantities + 1);
+                    v.Status = 0x80;
+                    v.ValASCII = QStringLiteral("      12.5");
+                }
+            }
+            Window->TrendPanel().AfterPoll(values);
+            ASSERT_EQ(quantity->count(), kChannels * kSlots);
+
+            quantity->showPopup();
+            QAbstractItemView* view = quantity->view();
+            ASSERT_TRUE(view->isVisible());
+            for (int i = 0; i < quantity->count(); ++i) {
+                const QModelIndex item = view->model()->index(i, 0);
+                EXPECT_LE(view->sizeHintForIndex(item).width(), view->viewport()->width())
+                    << quantity->itemText(i).toStdString();
+            }
+            quantity->hidePopup();
+
+            QStyleOptionComboBox option;
+            option.initFrom(quantity);
+            option.rect = quantity->rect();
+            option.editable = false;
+            // The closed list draws its text in its edit field, 1 pixel in from each side.
+            const int room = quantity->style()
+                                 ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                  QStyle::SC_ComboBoxEditField, quantity)
+                                 .width() -
+                             2;
+            for (int i = 0; i < quantity->count(); ++i) {
+                quantity->setCurrentIndex(i);
+                emit quantity->activated(i);
+                const QString text = quantity->itemText(i);
+                SCOPED_TRACE(text.toStdString());
+                const bool cut = quantity->fontMetrics().horizontalAdvance(text) > room;
+                cutSeen |= cut;
+                EXPECT_EQ(quantity->toolTip().toStdString(), cut ? text.toStdString() : "");
+                EXPECT_EQ(quantity->accessibleDescription().toStdString(),
+                          cut ? text.toStdString() : "");
+            }
+        }
+    }
+    EXPECT_TRUE(cutSeen) << "no item is cut: the closed list's tooltip goes untested";
 }
 
 } // namespace

@@ -71,7 +71,7 @@ QString AccessHint(const platform::TJvHidDevice& Device) {
 
 TDevicePanel::TDevicePanel(station::TStationSession& Session, TPageContext& Context, QFrame* Pnl3,
                            QFrame* Pnl2, const TImageList& ButtonImages)
-    : FSession(Session), FContext(Context), FPnl3(Pnl3), FPnl2(Pnl2), FRowDevices(1, nullptr) {
+    : FSession(Session), FContext(Context), FPnl3(Pnl3), FPnl2(Pnl2), FRows(1) {
     Build(Pnl3, Pnl2, ButtonImages);
     ConnectHandlers();
 }
@@ -193,11 +193,12 @@ void TDevicePanel::btnScanClick() {
     BtnSNFunc();
 }
 
-const platform::TJvHidDevice* TDevicePanel::RowDevice(int Row) const {
-    if (Row < 1 || Row >= static_cast<int>(FRowDevices.size())) {
-        return nullptr;
+const TDevicePanel::TRow& TDevicePanel::RowAt(int Row) const {
+    static const TRow kNone;
+    if (Row < 1 || Row >= static_cast<int>(FRows.size())) {
+        return kNone;
     }
-    return FRowDevices[static_cast<std::size_t>(Row)];
+    return FRows[static_cast<std::size_t>(Row)];
 }
 
 void TDevicePanel::SetStatus(TMessage Message, bool Good) {
@@ -248,28 +249,16 @@ bool TDevicePanel::WelHidTestFunc(int I) {
 
 bool TDevicePanel::SelWelHidTest(int ARow) {
     // The device the row shows, wherever the list holds it now; none when it is gone.
-    const int index = FSession.IndexOf(RowDevice(ARow));
-    const bool result = WelHidTestFunc(index);
-    // The status never contradicts the row: what the device is, by its strings, or by the row's
-    // texts when it went. A device of the maker that is no station (its programmer) is from the
-    // maker all the same, and a station that went is not connected.
-    std::wstring vendor;
-    std::wstring product;
-    if (index >= 0) {
-        const platform::TJvHidDevice* core =
-            FSession.Devices()[static_cast<std::size_t>(index)]->GetCore();
-        vendor = core->VendorName();
-        product = core->ProductName();
-    } else if (ARow >= 1 && ARow < SG1->rowCount() && SG1->item(ARow, 0) != nullptr &&
-               SG1->item(ARow, 1) != nullptr) {
-        vendor = SG1->item(ARow, 0)->text().toStdWString();
-        product = SG1->item(ARow, 1)->text().toStdWString();
-    }
+    const TRow& row = RowAt(ARow);
+    const bool result = WelHidTestFunc(FSession.IndexOf(row.Device));
+    // The status never contradicts the row: what the device is by the strings the row was filled
+    // from, also when it went. A device of the maker that is no station (its programmer) is from
+    // the maker all the same, and a station that went is not connected.
     if (result) {
         SetStatus(TMessage::MakerDevice, true);
-    } else if (station::IsStationStrings(vendor, product)) {
+    } else if (station::IsStationStrings(row.Vendor, row.Product)) {
         SetStatus(TMessage::StationNotConnected, false);
-    } else if (station::IsMakerString(vendor)) {
+    } else if (station::IsMakerString(row.Vendor)) {
         SetStatus(TMessage::NotAStation, false);
     } else {
         SetStatus(TMessage::NotMakerDevice, false);
@@ -288,7 +277,7 @@ bool TDevicePanel::BtnScanFunc() {
         // Refilling moves the grid's current cell; that is no selection by the user.
         const QSignalBlocker quiet(SG1);
         SG1->setRowCount(n + 1);
-        FRowDevices.assign(1, nullptr);
+        FRows.assign(1, TRow{});
         for (int i = 0; i < n; ++i) {
             const platform::TJvHidDevice* core = devices[static_cast<std::size_t>(i)]->GetCore();
             const platform::THidAttributes ids = core->Attributes();
@@ -305,7 +294,7 @@ bool TDevicePanel::BtnScanFunc() {
                 cell->setToolTip(hint);
                 SG1->setItem(i + 1, c, cell);
             }
-            FRowDevices.push_back(core);
+            FRows.push_back({core, core->VendorName(), core->ProductName()});
         }
         for (int i = 0; i < n; ++i) {
             if (WelHidTestFunc(i)) {
@@ -339,7 +328,7 @@ bool TDevicePanel::BtnScanFunc() {
         SetStatus(TMessage::StationNotConnected, false);
         // The refilled grid's selected row shows another device than the one chosen: the
         // commands go to none, until a new choice.
-        if (FSession.Chosen() != nullptr && RowDevice(FRow) != FSession.Selection().Chosen()) {
+        if (FSession.Chosen() != nullptr && RowAt(FRow).Device != FSession.Selection().Chosen()) {
             FSession.Choose(nullptr);
         }
     }
@@ -359,7 +348,7 @@ void TDevicePanel::SG1SelectCell(int ACol, int ARow, bool& CanSelect) {
     Q_UNUSED(ACol);
     CanSelect = true;
     FRow = ARow;
-    const platform::TJvHidDevice* core = RowDevice(ARow);
+    const platform::TJvHidDevice* core = RowAt(ARow).Device;
     FSession.Choose(core);
     // The device the user chose is opened and locked, station or not.
     const int index = FSession.IndexOf(core);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "link/uWelkorCommands.h"
@@ -104,8 +105,16 @@ private:
     void Build(QFrame* Pnl3, QFrame* Pnl2, const TImageList& ButtonImages);
     void ConnectHandlers();
     void SetStatus(TMessage Message, bool Good);
-    // The device grid row Row was filled from; null for the title row and rows beyond.
-    const platform::TJvHidDevice* RowDevice(int Row) const;
+    // What a grid row was filled from: the device, only compared, never used to reach it (the
+    // session's list does that), and its USB strings, which say what the row showed once the
+    // device has gone.
+    struct TRow {
+        const platform::TJvHidDevice* Device = nullptr;
+        std::wstring Vendor;
+        std::wstring Product;
+    };
+    // Grid row Row's; an empty one (no device) for the title row and rows beyond.
+    const TRow& RowAt(int Row) const;
     // The selected station was unplugged: status, buttons and what is shown follow.
     void SelectedDeviceGone();
     // The info text or serial number of the device of Target, shown.
@@ -116,9 +125,7 @@ private:
     TPageContext& FContext;
     QFrame* FPnl3;
     QFrame* FPnl2;
-    // The device each grid row was filled from, by row (the title row holds none). Only
-    // compared, never used to reach the device: the session's list does that.
-    std::vector<const platform::TJvHidDevice*> FRowDevices;
+    std::vector<TRow> FRows;         // by grid row; the title row's holds no device
     int FRow = -1;                   // SRowNo
     std::optional<TMessage> FStatus; // shown in lbl5
     // The station's state (selected, or of the maker) that a failing poll's message covers.

@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QToolButton>
 #include <array>
+#include <optional>
 
 #include "station/SettingsFile.h"
 #include "station/StationIo.h"
@@ -275,6 +276,19 @@ void TSettingsFileMenu::LoadSettingsClick() {
     }
 }
 
+std::optional<QString> TSettingsFileMenu::CannotStart(const station::TTarget& Target) const {
+    if (FSession.Left(Target)) {
+        return FContext.Message(TMessage::NotDoneUnplugged);
+    }
+    if (!FContext.StationReady) {
+        return tr(kNoStation);
+    }
+    if (FContext.Activity != TActivity::Idle) {
+        return tr(kBusy);
+    }
+    return std::nullopt;
+}
+
 bool TSettingsFileMenu::SaveSettingsTo(const QString& FileName) {
     return SaveTo(FileName, FContext.Target());
 }
@@ -284,14 +298,8 @@ bool TSettingsFileMenu::SaveTo(const QString& FileName, const station::TTarget& 
         FDialogs->ShowFileResult(Ok, Message);
         return Ok;
     };
-    if (FSession.Left(Target)) {
-        return done(false, FContext.Message(TMessage::NotDoneUnplugged));
-    }
-    if (!FContext.StationReady) {
-        return done(false, tr(kNoStation));
-    }
-    if (FContext.Activity != TActivity::Idle) {
-        return done(false, tr(kBusy));
+    if (const std::optional<QString> why = CannotStart(Target)) {
+        return done(false, *why);
     }
     // A named pipe, a device or a folder would become a regular file: refused before the reads.
     if (!station::IsSettingsFileTarget(FileName)) {
@@ -363,14 +371,8 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
         return Ok;
     };
     const QString& FileName = File.Name;
-    if (FSession.Left(Target)) {
-        return done(false, FContext.Message(TMessage::NotDoneUnplugged));
-    }
-    if (!FContext.StationReady) {
-        return done(false, tr(kNoStation));
-    }
-    if (FContext.Activity != TActivity::Idle) {
-        return done(false, tr(kBusy));
+    if (const std::optional<QString> why = CannotStart(Target)) {
+        return done(false, *why);
     }
     TActivityRun writing(FContext, TActivity::Writing); // Read and Write wait for the load
     ButtonState();

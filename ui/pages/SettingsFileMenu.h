@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QToolButton;
@@ -92,6 +93,9 @@ private:
     QAction* actQuickExchanges;   // "Quick exchanges", checkable
 
     struct TLoadFile; // a settings file read and checked, as a load keeps it for its turn
+    // Why a save or a load cannot start now, before it asks the station anything: the station
+    // of Target went, none is ready, or another exchange is under way; nullopt when it can.
+    std::optional<QString> CannotStart(const station::TTarget& Target) const;
     bool SaveTo(const QString& FileName, const station::TTarget& Target);
     // The file part of a load; null, with the outcome shown, when the file is refused.
     std::shared_ptr<const TLoadFile> CheckFile(const QString& FileName);

@@ -460,23 +460,23 @@ void TSettingsPages::btnReadWriteEnabled() {
 // --- Writing ---
 
 station::settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
-    const bool detecting = FContext.Activity == TActivity::Detecting;
-    switch (station::settings::BlockOfPage(ApNdx)) {
-    case 0:
+    const int id = station::settings::BlockOfPage(ApNdx);
+    if (id == 0) {
         return station::settings::BuildCommBlock({edt1->text(), cbb1->currentIndex(),
                                                   cbb2->currentIndex(), cbb3->currentIndex(),
                                                   edt5->text(), edt6->text()});
+    }
+    station::settings::TSensorControls shown;
+    switch (id) {
     case 1:
-        return station::settings::BuildSensorBlock(
-            {1, cbb4->currentIndex(), detecting, false, QString(), edt4->text(), edt7->text()});
+        shown = {1, cbb4->currentIndex(), QString(), edt4->text(), edt7->text()};
+        break;
     case 2:
-        return station::settings::BuildSensorBlock(
-            {2, cbb5->currentIndex(), detecting, false, QString(), edt8->text(), edt9->text()});
+        shown = {2, cbb5->currentIndex(), QString(), edt8->text(), edt9->text()};
+        break;
     case 3:
-        // Channel C has no detection: its type always comes from cbb6.
-        return station::settings::BuildSensorBlock({3, cbb6->currentIndex(), false,
-                                                    FContext.Activity == TActivity::Calibrating,
-                                                    edt2->text(), edt11->text(), edt12->text()});
+        shown = {3, cbb6->currentIndex(), edt2->text(), edt11->text(), edt12->text()};
+        break;
     default: {
         // No settings block on this page: nothing to send.
         station::settings::TBuilt none;
@@ -484,6 +484,10 @@ station::settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
         return none;
     }
     }
+    // A detection (channels A and B) or a calibration (channel C, which has no detection) sends
+    // the page's block with the job's request value in place.
+    const bool job = FContext.Activity == (id == 3 ? TActivity::Calibrating : TActivity::Detecting);
+    return job ? station::BuildJobBlock(shown) : station::settings::BuildSensorBlock(shown);
 }
 
 std::optional<std::string>

@@ -65,6 +65,7 @@ public:
 
     // --- Writing ---
     // The block the page ApNdx shows, built from its controls; Fragments name its bad fields.
+    // While a detection or a calibration is the activity, the job's block (station::BuildJobBlock).
     station::settings::TBuilt PageBlock(int ApNdx) const;
     // The Write button: the block the page in front shows is checked and taken at the press,
     // with the device, and written when the station is free.

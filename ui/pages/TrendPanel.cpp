@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/pages/TrendPanel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +10,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 #include <chrono>
 
@@ -218,6 +222,13 @@ void TTrendPanel::FillTrendQuantities() {
                 QString(QChar(u'A' + p / kSlots)) + QStringLiteral(": ") + QuantityName(typ), p);
             trendQuantity->setItemData(trendQuantity->count() - 1, typ, Qt::UserRole + 1);
         }
+        // The list is as narrow as the controls under it; its popup shows every item whole.
+        QAbstractItemView* view = trendQuantity->view();
+        int widest = view->sizeHintForColumn(0) + 2 * view->frameWidth();
+        if (trendQuantity->count() > trendQuantity->maxVisibleItems()) {
+            widest += view->verticalScrollBar()->sizeHint().width();
+        }
+        view->setMinimumWidth(widest);
     }
     // The chart keeps its place; the first place with a quantity until one is picked.
     int place = trendChart->Place();
@@ -226,7 +237,25 @@ void TTrendPanel::FillTrendQuantities() {
     }
     if (place >= 0) {
         ShowTrendOf(place / kSlots, place % kSlots);
+    } else {
+        SayCutQuantity();
     }
+}
+
+void TTrendPanel::SayCutQuantity() {
+    // The closed list draws its text in its edit field, one pixel in from each side.
+    QStyleOptionComboBox option;
+    option.initFrom(trendQuantity);
+    option.editable = false;
+    const int room = trendQuantity->style()
+                         ->subControlRect(QStyle::CC_ComboBox, &option,
+                                          QStyle::SC_ComboBoxEditField, trendQuantity)
+                         .width() -
+                     2;
+    const QString shown = trendQuantity->currentText();
+    const bool cut = trendQuantity->fontMetrics().horizontalAdvance(shown) > room;
+    trendQuantity->setToolTip(cut ? shown : QString());
+    trendQuantity->setAccessibleDescription(cut ? shown : QString());
 }
 
 void TTrendPanel::ShowTrendOf(int Channel, int Slot) {
@@ -249,6 +278,7 @@ void TTrendPanel::ShowTrendOf(int Channel, int Slot) {
         const QSignalBlocker quiet(trendQuantity);
         trendQuantity->setCurrentIndex(index);
     }
+    SayCutQuantity();
 }
 
 void TTrendPanel::RecordClick() {

@@ -71,6 +71,9 @@ private:
     QLabel* lblRecord;        // recording state: file name, rows written, or the error
 
     void FillTrendQuantities();
+    // The item the quantity list shows, whole in its tooltip and its accessible description
+    // while the closed list cuts it; neither when it is seen whole.
+    void SayCutQuantity();
     void ShowRecordState();
     void RecordPoll(const TValues& Values, std::int64_t TimeMs); // the rows of the poll
     // A recording that did not start or stopped: Message in the state label (red), and with the
