@@ -607,7 +607,38 @@
         <translation>Davis</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
+        <source>8 data bits, none, 1 stop bit</source>
+        <extracomment>Item of the serial character format list: data bits, parity (none, even, odd), stop bits. The list is 161 pixels wide and grows to the right to show its longest item (nothing stands to its right on the page)</extracomment>
+        <translation>8 Datenbits, keine, 1 Stoppbit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, even, 1 stop bit</source>
+        <translation>8 Datenbits, gerade, 1 Stoppbit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, odd, 1 stop bit</source>
+        <translation>8 Datenbits, ungerade, 1 Stoppbit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, none, 2 stop bits</source>
+        <translation>8 Datenbits, keine, 2 Stoppbits</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, even, 2 stop bits</source>
+        <translation>8 Datenbits, gerade, 2 Stoppbits</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, odd, 2 stop bits</source>
+        <translation>8 Datenbits, ungerade, 2 Stoppbits</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Address</source>
         <extracomment>Caption of the station&apos;s bus address (1 - 250)</extracomment>
         <translation>Adresse</translation>
@@ -717,7 +748,7 @@
         <translation>übrige Bytes</translation>
     </message>
     <message>
-        <location line="+550"/>
+        <location line="+554"/>
         <source>4 - 100 byte</source>
         <extracomment>Range of the Modbus RTU termination, beside its field</extracomment>
         <translation>4 - 100 Byte</translation>
