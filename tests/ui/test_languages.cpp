@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
 #include <map>
 
 #include "StartupFixture.h"
@@ -24,10 +25,12 @@ constexpr int kEnglish = 0;
 constexpr int kCzech = 1;
 constexpr int kGerman = 2;
 
-// Every text SetLang writes or copies: control name (or "SG1:c", "tab:i", "cbb4:i" ...) -> text
-// as it reads on screen (captions without their mnemonic marks).
+// Every text SetLang writes or copies: control name (or "SG1:c", "tab:i", "cbb4:i", "title" ...)
+// -> text as it reads on screen (captions without their mnemonic marks). Every list's items, the
+// File menu's button and items, and the window's title are among them.
 std::map<QString, QString> Texts(const ui::TWelkorZidavRS& W) {
     std::map<QString, QString> t;
+    t["title"] = W.windowTitle();
     const auto* grid = W.findChild<QTableWidget*>("SG1");
     for (int c = 0; c < 4; ++c) {
         t["SG1:" + QString::number(c)] = grid->item(0, c)->text();
@@ -36,10 +39,19 @@ std::map<QString, QString> Texts(const ui::TWelkorZidavRS& W) {
     for (int i = 0; i < pages->count(); ++i) {
         t["tab:" + QString::number(i)] = ui::PlainCaption(pages->tabText(i));
     }
-    for (const char* name : {"cbb4", "cbb5", "cbb6"}) {
-        const auto* combo = W.findChild<QComboBox*>(name);
+    for (const QComboBox* combo : W.findChildren<QComboBox*>()) {
         for (int i = 0; i < combo->count(); ++i) {
             t[combo->objectName() + ":" + QString::number(i)] = combo->itemText(i);
+        }
+    }
+    for (const QToolButton* button : W.findChildren<QToolButton*>()) {
+        if (!button->objectName().isEmpty()) {
+            t[button->objectName()] = ui::PlainCaption(button->text());
+        }
+    }
+    for (const QAction* action : W.findChildren<QAction*>()) {
+        if (!action->objectName().isEmpty()) {
+            t[action->objectName()] = ui::PlainCaption(action->text());
         }
     }
     for (QLabel* label : W.findChildren<QLabel*>()) {
@@ -72,7 +84,29 @@ const std::pair<const char*, TTexts> kControlTexts[] = {
     {"lbl6", {u"Address", u"Adresa", u"Adresse"}},
     {"lbl7", {u"Baudrate", u"Přenosová rychlost", u"Baudrate"}},
     {"lbl8", {u"Communication word", u"Komunikační slovo", u"Datenformat"}},
+    {"cbb1:0", {u"110", u"110", u"110"}},
+    {"cbb1:11", {u"230400", u"230400", u"230400"}},
+    {"cbb2:0",
+     {u"8 data bits, none, 1 stop bit", u"8 data bits, none, 1 stop bit",
+      u"8 Datenbits, keine, 1 Stoppbit"}},
+    {"cbb2:1",
+     {u"8 data bits, even, 1 stop bit", u"8 data bits, even, 1 stop bit",
+      u"8 Datenbits, gerade, 1 Stoppbit"}},
+    {"cbb2:2",
+     {u"8 data bits, odd, 1 stop bit", u"8 data bits, odd, 1 stop bit",
+      u"8 Datenbits, ungerade, 1 Stoppbit"}},
+    {"cbb2:3",
+     {u"8 data bits, none, 2 stop bits", u"8 data bits, none, 2 stop bits",
+      u"8 Datenbits, keine, 2 Stoppbits"}},
+    {"cbb2:4",
+     {u"8 data bits, even, 2 stop bits", u"8 data bits, even, 2 stop bits",
+      u"8 Datenbits, gerade, 2 Stoppbits"}},
+    {"cbb2:5",
+     {u"8 data bits, odd, 2 stop bits", u"8 data bits, odd, 2 stop bits",
+      u"8 Datenbits, ungerade, 2 Stoppbits"}},
     {"lbl9", {u"Protocol", u"Protokol", u"Protokoll"}},
+    {"cbb3:0", {u"Quelto", u"Quelto", u"Quelto"}},
+    {"cbb3:1", {u"Modbus RTU", u"Modbus RTU", u"Modbus RTU"}},
     {"lbl10", {u"Quelto timeout", u"Timeout Queltou", u"Quelto-Timeout"}},
     {"lbl11", {u"Modbus RTU termination", u"Zakončení Modbus RTU", u"Modbus-RTU-Abschluss"}},
     {"lbl14", {u"Sensor type", u"Typ senzoru", u"Sensortyp"}},
@@ -116,7 +150,24 @@ const std::pair<const char*, TTexts> kControlTexts[] = {
     // The values page's recording, and the File menu's button.
     {"btnRecord", {u"Record…", u"Zaznamenat…", u"Aufzeichnen…"}},
     {"lblRecord", {u"Not recording", u"Bez záznamu", u"Keine Aufzeichnung"}},
+    {"trendPeriod:0", {u"10 min", u"10 min", u"10 min"}},
+    {"trendPeriod:1", {u"1 h", u"1 h", u"1 h"}},
+    {"trendPeriod:2", {u"24 h", u"24 h", u"24 h"}},
+    {"btnSettingsFile", {u"File", u"Soubor", u"Datei"}},
+    {"actSaveSettings", {u"Save settings…", u"Uložit nastavení…", u"Einstellungen speichern…"}},
+    {"actLoadSettings", {u"Load settings…", u"Načíst nastavení…", u"Einstellungen laden…"}},
+    {"actQuickExchanges", {u"Quick exchanges", u"Rychlá komunikace", u"Schnelle Kommunikation"}},
+    // The language list names each language in its own way, in every language.
+    {"cbb7:0", {u"EN", u"EN", u"EN"}},
+    {"cbb7:1", {u"CZ", u"CZ", u"CZ"}},
+    {"cbb7:2", {u"DE", u"DE", u"DE"}},
 };
+
+// The window's title: the program's caption and version, and in the language in force what its
+// station is when it is simulated.
+const TTexts kSimulatedTitle = {u"Welkor Zidav RS configurator v.21.3.3.2 – simulated station",
+                                u"Welkor Zidav RS configurator v.21.3.3.2 – simulovaná stanice",
+                                u"Welkor Zidav RS configurator v.21.3.3.2 – simulierte Station"};
 
 // The 14 messages, then the window's own device states of lbl5, then what became of a job or a
 // held-back command whose station was unplugged.
@@ -264,7 +315,10 @@ TEST_F(Languages, StartsInEnglishAndSwitchesToCzechAndBack) {
 // (the standard buttons) too.
 TEST_F(Languages, SwitchingEnDeCzEnShowsEveryPageTheDebugWindowAndQtsTextsInThatLanguage) {
     AddStation();
-    Start();
+    MakeWindow();
+    Window->SetStationSource(ui::TStationSource::Simulated, {}); // a title that is translated
+    Window->show();
+    Window->Init();
     QMessageBox box(QMessageBox::Question, Window->windowTitle(), "?",
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Window.get());
     box.open();
@@ -279,6 +333,7 @@ TEST_F(Languages, SwitchingEnDeCzEnShowsEveryPageTheDebugWindowAndQtsTextsInThat
             QCoreApplication::processEvents();
         }
         ExpectLanguage(lang);
+        EXPECT_EQ(Window->windowTitle(), In(kSimulatedTitle, lang));
         for (const auto& [name, text] : kAccessibleNames) {
             EXPECT_EQ(Find<QWidget>(name)->accessibleName(), In(text, lang)) << name;
         }
