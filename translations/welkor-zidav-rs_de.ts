@@ -190,7 +190,7 @@
         <location filename="../ui/uMainWelkorZidavRS.cpp" line="+217"/>
         <source>The trace file could not be written: %1. It ends there; the debug window holds the whole trace.</source>
         <extracomment>%1: the system&apos;s reason. The trace: the record of the exchanges with the station</extracomment>
-        <translation>Die Mitschnittdatei kann nicht geschrieben werden: %1. Sie endet an dieser Stelle; das Debug-Fenster enthält den ganzen Mitschnitt.</translation>
+        <translation>Die Mitschnittdatei konnte nicht geschrieben werden: %1. Sie endet an dieser Stelle; das Debug-Fenster enthält den ganzen Mitschnitt.</translation>
     </message>
 </context>
 <context>
@@ -262,7 +262,7 @@
         <location line="+2"/>
         <source>waiting for confirmation</source>
         <extracomment>Status line, lower case: after &quot;OK , &quot; while the station runs a detection or calibration</extracomment>
-        <translation>warte auf Bestätigung</translation>
+        <translation>wartet auf Bestätigung</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -285,12 +285,12 @@
         <location line="+2"/>
         <source>The selected device is from Korvant s.r.o.</source>
         <extracomment>Device status; the maker&apos;s name stays as it is</extracomment>
-        <translation>Das gewählte Gerät ist von Korvant s.r.o.</translation>
+        <translation>Das gewählte Gerät stammt von Korvant s.r.o.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The selected device is not from Korvant s.r.o.</source>
-        <translation>Das gewählte Gerät ist nicht von Korvant s.r.o.</translation>
+        <translation>Das gewählte Gerät stammt nicht von Korvant s.r.o.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -378,19 +378,19 @@
         <location line="+3"/>
         <source>%1 could not be written: %2. Nothing was saved; a file of that name stays as it was.</source>
         <extracomment>%1: the file&apos;s name, %2: why (the system&apos;s reason, or a reason below)</extracomment>
-        <translation>%1 konnte nicht geschrieben werden: %2. Nichts wurde gespeichert; eine Datei dieses Namens bleibt, wie sie war.</translation>
+        <translation>%1 konnte nicht geschrieben werden: %2. Es wurde nichts gespeichert; eine vorhandene Datei dieses Namens bleibt unverändert.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>The station&apos;s settings could not be read (%1); nothing was written.</source>
         <extracomment>%1: what failed (&quot;serial: no reply&quot;, or a block&apos;s name and why)</extracomment>
-        <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); nichts wurde geschrieben.</translation>
+        <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Nothing was written.</source>
         <extracomment>The outcome when the user answered No</extracomment>
-        <translation>Nichts wurde geschrieben.</translation>
+        <translation>Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -402,7 +402,7 @@
         <location line="+5"/>
         <source>The station&apos;s settings could not be read (%1); nothing was saved.</source>
         <extracomment>%1: what could not be read (a block&apos;s name and why)</extracomment>
-        <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); nichts wurde gespeichert.</translation>
+        <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); es wurde nichts gespeichert.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -414,13 +414,13 @@
         <location line="+3"/>
         <source>Settings of station %1 saved to %2. Fields out of range on the station: %3. Loading the file will refuse them until they are corrected in it.</source>
         <extracomment>%1: the station&apos;s serial number, %2: the file&apos;s name, %3: the fields out of range</extracomment>
-        <translation>Einstellungen der Station %1 in %2 gespeichert. Felder außerhalb ihres Bereichs in der Station: %3. Das Laden der Datei weist sie zurück, bis sie darin korrigiert sind.</translation>
+        <translation>Einstellungen der Station %1 in %2 gespeichert. Felder der Station außerhalb des gültigen Bereichs: %3. Beim Laden der Datei werden sie abgelehnt, bis sie in der Datei korrigiert sind.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 is not a settings file this program reads: %2. Nothing was sent.</source>
         <extracomment>%1: the file&apos;s name, %2: why (a reason below, or the system&apos;s)</extracomment>
-        <translation>%1 ist keine Einstellungsdatei, die dieses Programm lesen kann: %2. Nichts wurde gesendet.</translation>
+        <translation>%1 ist keine Einstellungsdatei, die dieses Programm lesen kann: %2. Es wurde nichts gesendet.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -440,7 +440,7 @@
         <location line="+5"/>
         <source>The station already holds the settings of %1; nothing was written.</source>
         <extracomment>%1: the file&apos;s name</extracomment>
-        <translation>Die Station hat bereits die Einstellungen aus %1; nichts wurde geschrieben.</translation>
+        <translation>Die Station hat bereits die Einstellungen aus %1; es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -473,7 +473,7 @@
     <message>
         <location line="+2"/>
         <source>No block was changed.</source>
-        <translation>Kein Block wurde geändert.</translation>
+        <translation>Es wurde kein Block geändert.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -507,23 +507,23 @@
         <location line="+10"/>
         <source>it is no JSON text (%1)</source>
         <extracomment>Why a file is no settings file; %1: where the JSON parser stopped and why</extracomment>
-        <translation>es ist kein JSON-Text (%1)</translation>
+        <translation>die Datei ist kein JSON-Text (%1)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>it has format version %1, this program reads version %2</source>
         <extracomment>Why a file is no settings file; %1 and %2: numbers</extracomment>
-        <translation>es hat die Formatversion %1, dieses Programm liest Version %2</translation>
+        <translation>die Datei hat die Formatversion %1, dieses Programm liest Version %2</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>it is larger than 1 MiB</source>
-        <translation>es ist größer als 1 MiB</translation>
+        <translation>die Datei ist größer als 1 MiB</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>it is JSON, but holds no settings of a station</source>
-        <translation>es ist JSON, enthält aber keine Einstellungen einer Station</translation>
+        <translation>die Datei ist JSON, enthält aber keine Einstellungen einer Station</translation>
     </message>
     <message>
         <location line="+96"/>
@@ -671,7 +671,7 @@
         <location line="+3"/>
         <source>Modbus RTU termination</source>
         <extracomment>Caption of the silence, in byte times, that ends a Modbus RTU frame</extracomment>
-        <translation>Modbus-RTU-Abschluss</translation>
+        <translation>Modbus-RTU-Pause</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -775,7 +775,7 @@
         <location line="+2"/>
         <source>Set current direction as &amp;North</source>
         <extracomment>Button: the wind vane&apos;s direction now becomes north (button 161 pixels wide)</extracomment>
-        <translation>Aktuelle Richtung als &amp;Nord</translation>
+        <translation>Aktuelle Richtung ist &amp;Nord</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -946,7 +946,7 @@
         <location line="+7"/>
         <source>Quantity shown in the chart</source>
         <extracomment>The list of the chart&apos;s quantities has no caption on screen: its name for screen readers</extracomment>
-        <translation>Größe im Diagramm</translation>
+        <translation>Messgröße im Diagramm</translation>
     </message>
     <message>
         <location line="+2"/>
