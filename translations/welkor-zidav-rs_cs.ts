@@ -148,7 +148,7 @@
 <context>
     <name>ui::TTranslations</name>
     <message>
-        <location filename="../ui/Translations.cpp" line="+21"/>
+        <location filename="../ui/Translations.cpp" line="+22"/>
         <source>EN</source>
         <extracomment>The caption of this language in the language list: its short name in two capitals, as &quot;EN&quot; for English (the list is 41 pixels wide)</extracomment>
         <translation>CZ</translation>

@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <map>
 
 #include "StartupFixture.h"
 #include "support/TraceList.h"
+#include "ui/Translations.h"
 #include "ui/UiText.h"
 
 namespace {
@@ -240,6 +242,28 @@ const TTexts kTraceLines = {u"Trace lines", u"Řádky záznamu", u"Zeilen des Mi
 const TTexts kYes = {u"Yes", u"Ano", u"Ja"};
 const TTexts kNo = {u"No", u"Ne", u"Nein"};
 const TTexts kCancel = {u"Cancel", u"Zrušit", u"Abbrechen"};
+
+// A language Qt has no translation of (no qtbase_<code>.qm where it looks) is offered and
+// speaks its own texts; Qt's own texts stay English.
+TEST(LanguageWithoutQtsTexts, SpeaksItsOwnTextsAndLeavesQtsEnglish) {
+    const QTemporaryDir none;
+    ASSERT_TRUE(none.isValid());
+    for (const bool qtTexts : {false, true}) {
+        SCOPED_TRACE(qtTexts);
+        ui::TTranslations languages(qtTexts ? ui::QtTextFolders() : QStringList{none.path()});
+        ASSERT_EQ(languages.Count(), 3);
+        ASSERT_TRUE(languages.Use(kGerman));
+        EXPECT_EQ(languages.QtTextsFound(), qtTexts);
+        EXPECT_EQ(QCoreApplication::translate("ui::TTranslations", "EN"), "DE");
+        QMessageBox box(QMessageBox::Question, "?", "?", QMessageBox::Yes | QMessageBox::Cancel);
+        EXPECT_EQ(ui::PlainCaption(box.button(QMessageBox::Yes)->text()),
+                  qtTexts ? In(kYes, kGerman) : In(kYes, kEnglish));
+        EXPECT_EQ(ui::PlainCaption(box.button(QMessageBox::Cancel)->text()),
+                  qtTexts ? In(kCancel, kGerman) : In(kCancel, kEnglish));
+    }
+    // Its translators left with it.
+    EXPECT_EQ(QCoreApplication::translate("ui::TTranslations", "EN"), "EN");
+}
 
 class Languages : public StartupFixture {
 protected:
