@@ -161,7 +161,7 @@ QString ProgramHelpText() {
                "sensor settings, runs sensor detection and north calibration, shows the live\n"
                "measured values of its three channels, and traces every frame it sends and\n"
                "receives to a debug window (the * at the bottom right opens it). It speaks\n"
-               "English and Czech.\n"
+               "English, Czech and German.\n"
                "\n"
                "Options:\n") +
            options +

@@ -66,22 +66,28 @@ install(FILES "${style_plugin}" DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)
 # (qt6-translations-l10n on Debian). They go beside the programs into "translations", where the
 # window looks for them first (ui/Translations.h), as files of their own: they come under Qt's
 # translations' licence, not ours. The programs and test runners run from the build tree under
-# wine find them there too.
+# wine find them there too. A language that Qt does not translate (no qtbase_<code>.qm) is
+# shipped all the same: its window speaks it, and Qt's own texts stay English there.
 set(WELKOR_QT_TRANSLATIONS_DIR "${QT_HOST_PATH}/share/qt6/translations" CACHE PATH
     "Qt's translations (qtbase_<code>.qm) for the Windows programs")
 set(qt_translations "")
 foreach(code IN LISTS WELKOR_LANGUAGES)
   set(qm "${WELKOR_QT_TRANSLATIONS_DIR}/qtbase_${code}.qm")
-  if(NOT EXISTS "${qm}")
-    message(FATAL_ERROR "Qt's translation ${qm} is not found (Debian package "
-                        "qt6-translations-l10n; or set WELKOR_QT_TRANSLATIONS_DIR)")
+  if(EXISTS "${qm}")
+    list(APPEND qt_translations "${qm}")
+  else()
+    message(WARNING "Qt's translation ${qm} is not found: Qt's own texts (message box buttons, "
+                    "file dialogs) stay English in language ${code}. Qt's translations come "
+                    "with the Debian package qt6-translations-l10n; or set "
+                    "WELKOR_QT_TRANSLATIONS_DIR.")
   endif()
-  list(APPEND qt_translations "${qm}")
 endforeach()
-install(FILES ${qt_translations} DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
-foreach(dir app tests/ui tests/support)
-  file(COPY ${qt_translations} DESTINATION ${PROJECT_BINARY_DIR}/${dir}/translations)
-endforeach()
+if(qt_translations)
+  install(FILES ${qt_translations} DESTINATION ${CMAKE_INSTALL_BINDIR}/translations)
+  foreach(dir app tests/ui tests/support)
+    file(COPY ${qt_translations} DESTINATION ${PROJECT_BINARY_DIR}/${dir}/translations)
+  endforeach()
+endif()
 
 # The licences: ours, Qt's LGPL-3 with the source it was built from and how to build it again,
 # and the compiler runtime's.

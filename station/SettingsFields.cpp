@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "station/SettingsFields.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 #include <array>
@@ -22,6 +23,53 @@ const QStringList kSensorTypes = {"none",   "sht15", "dallas", "sht3x",
                                   "tmp112", "co2",   "davis",  "mpl3115a2"};
 
 constexpr int kMaxNorthTenths = 3600;
+
+// The texts of the field checks, in the window's language. The command-line tool installs no
+// translator: there they stay as written here. Field names ("comm.address") and values are the
+// file's and stay as they are.
+constexpr char kContext[] = "station::SettingsFields";
+//: %1: a field as the file names it ("comm.address"), %2: the value given, %3 and %4: the range,
+//: %5: the unit or nothing
+constexpr const char* kNotWhole =
+    QT_TRANSLATE_NOOP("station::SettingsFields", "%1: %2 is not a whole number from %3 to %4%5");
+//: %1: a field as the file names it, %2: the value given, %3: the values allowed ("8N1, 8E1")
+constexpr const char* kNotOneOf =
+    QT_TRANSLATE_NOOP("station::SettingsFields", "%1: %2 is not one of %3");
+//: %1: a field as the file names it ("comm.extra"), %2: the fields the block has
+constexpr const char* kUnknownField =
+    QT_TRANSLATE_NOOP("station::SettingsFields", "%1: unknown field (fields: %2)");
+//: %1: a field as the file names it ("c.north"), %2: the value given
+constexpr const char* kNotDegrees =
+    QT_TRANSLATE_NOOP("station::SettingsFields", "%1: %2 is not a number of degrees from 0 to 360");
+//: %1: a field as the file names it ("a.name"), %2: the value given
+constexpr const char* kNotText =
+    QT_TRANSLATE_NOOP("station::SettingsFields", "%1: %2 is not a text");
+//: %1: a field as the file names it ("a.name"), %2: the value given, %3: the greatest length
+constexpr const char* kNotName = QT_TRANSLATE_NOOP(
+    "station::SettingsFields", "%1: %2 is not a name of at most %3 characters of code 32 to 126");
+//: %1: a field as the file names it ("comm.address"): the file lacks it
+constexpr const char* kMissing = QT_TRANSLATE_NOOP("station::SettingsFields", "%1: missing");
+//: %1: a settings block as the file names it ("comm"), %2: short codes of the fields the
+//: program's own checks refused ("1,6,")
+constexpr const char* kRefused =
+    QT_TRANSLATE_NOOP("station::SettingsFields", "%1: refused by the field tests: %2");
+//: After a field's name ("comm.timeout: "): what a read block holds; %1: the value, %2 and %3:
+//: the range
+constexpr const char* kHoldsOutOfRange =
+    QT_TRANSLATE_NOOP("station::SettingsFields", "the station holds %1, out of range %2 to %3");
+//: After a field's name ("comm.word: "): the block holds a code that names no value; %1: the code
+constexpr const char* kHoldsNoCode =
+    QT_TRANSLATE_NOOP("station::SettingsFields", "the station holds code %1, which is none");
+//: After "a.type: ": the block holds a code that is no sensor of the channel; %1: the code
+constexpr const char* kHoldsNoSensor = QT_TRANSLATE_NOOP(
+    "station::SettingsFields", "the station holds code %1, no sensor of this channel");
+//: After "c.north: ": the north calibration the block holds; %1: degrees
+constexpr const char* kHoldsBeyond360 =
+    QT_TRANSLATE_NOOP("station::SettingsFields", "the station holds %1, beyond 360 degrees");
+
+QString Tr(const char* Text) {
+    return QCoreApplication::translate(kContext, Text);
+}
 
 QString Path(int Id, const QString& Key) {
     return BlockKey(Id) + QLatin1Char('.') + Key;
@@ -55,9 +103,8 @@ std::optional<QJsonValue> IntInRange(int Id, const QString& Key, const QJsonValu
     const auto n = WholeNumber(V);
     if (!n || *n < Low || *n > High) {
         // One arg() for all: a given text holding "%1" must not be substituted into.
-        Error =
-            QStringLiteral("%1: %2 is not a whole number from %3 to %4%5")
-                .arg(Path(Id, Key), Given(V), QString::number(Low), QString::number(High), Unit);
+        Error = Tr(kNotWhole).arg(Path(Id, Key), Given(V), QString::number(Low),
+                                  QString::number(High), Unit);
         return std::nullopt;
     }
     return QJsonValue(*n);
@@ -72,8 +119,7 @@ std::optional<QJsonValue> OneOf(int Id, const QString& Key, const QJsonValue& V,
             }
         }
     }
-    Error = QStringLiteral("%1: %2 is not one of %3")
-                .arg(Path(Id, Key), Given(V), Choices.join(QStringLiteral(", ")));
+    Error = Tr(kNotOneOf).arg(Path(Id, Key), Given(V), Choices.join(QStringLiteral(", ")));
     return std::nullopt;
 }
 
@@ -140,8 +186,7 @@ QString SensorTypeName(int Code) {
 std::optional<QJsonValue> CheckField(int Id, const QString& Key, const QJsonValue& Value,
                                      QString& Error) {
     if (Id < 0 || Id > 3 || !FieldKeys(Id).contains(Key)) {
-        Error = QStringLiteral("%1: unknown field (fields: %2)")
-                    .arg(Path(Id, Key), FieldKeys(Id).join(QStringLiteral(", ")));
+        Error = Tr(kUnknownField).arg(Path(Id, Key), FieldKeys(Id).join(QStringLiteral(", ")));
         return std::nullopt;
     }
     if (Id == 0) {
@@ -159,8 +204,8 @@ std::optional<QJsonValue> CheckField(int Id, const QString& Key, const QJsonValu
             for (const int rate : kBaudRates) {
                 rates << QString::number(rate);
             }
-            Error = QStringLiteral("%1: %2 is not one of %3")
-                        .arg(Path(Id, Key), Given(Value), rates.join(QStringLiteral(", ")));
+            Error =
+                Tr(kNotOneOf).arg(Path(Id, Key), Given(Value), rates.join(QStringLiteral(", ")));
             return std::nullopt;
         }
         if (Key == QLatin1String("word")) {
@@ -188,15 +233,14 @@ std::optional<QJsonValue> CheckField(int Id, const QString& Key, const QJsonValu
             degrees = settings::ParseDecimal(Value.toString().trimmed(), QLocale::c());
         }
         if (!degrees || *degrees < 0.0 || *degrees > 360.0) {
-            Error = QStringLiteral("%1: %2 is not a number of degrees from 0 to 360")
-                        .arg(Path(Id, Key), Given(Value));
+            Error = Tr(kNotDegrees).arg(Path(Id, Key), Given(Value));
             return std::nullopt;
         }
         return QJsonValue(NorthTenths(*degrees) / 10.0);
     }
     // name
     if (!Value.isString()) {
-        Error = QStringLiteral("%1: %2 is not a text").arg(Path(Id, Key), Given(Value));
+        Error = Tr(kNotText).arg(Path(Id, Key), Given(Value));
         return std::nullopt;
     }
     // The editor's test, and besides it printable ASCII only: a control character would be sent
@@ -207,8 +251,7 @@ std::optional<QJsonValue> CheckField(int Id, const QString& Key, const QJsonValu
         return C.unicode() >= 0x20 && C.unicode() <= 0x7E;
     });
     if (!settings::NameTextOk(name) || !printable) {
-        Error = QStringLiteral("%1: %2 is not a name of at most %3 characters of code 32 to 126")
-                    .arg(Path(Id, Key), Given(Value), QString::number(settings::kNameSize));
+        Error = Tr(kNotName).arg(Path(Id, Key), Given(Value), QString::number(settings::kNameSize));
         return std::nullopt;
     }
     return QJsonValue(name);
@@ -232,10 +275,7 @@ std::optional<QJsonObject> BlockToJson(int Id, const std::string& Payload, QStri
                 o[Key] = V;
             } else {
                 o[Key] = QJsonValue::Null;
-                problem(Key, QStringLiteral("the station holds %1, out of range %2 to %3")
-                                 .arg(V)
-                                 .arg(Low)
-                                 .arg(High));
+                problem(Key, Tr(kHoldsOutOfRange).arg(V).arg(Low).arg(High));
             }
         };
         ranged(QStringLiteral("address"), r->Address, 1, 250);
@@ -244,7 +284,7 @@ std::optional<QJsonObject> BlockToJson(int Id, const std::string& Payload, QStri
                 o[Key] = Shown;
             } else {
                 o[Key] = QJsonValue::Null;
-                problem(Key, QStringLiteral("the station holds code %1, which is none").arg(Code));
+                problem(Key, Tr(kHoldsNoCode).arg(Code));
             }
         };
         coded(QStringLiteral("baudrate"), r->BaudItem, at(1),
@@ -266,16 +306,12 @@ std::optional<QJsonObject> BlockToJson(int Id, const std::string& Payload, QStri
             o[QStringLiteral("type")] = SensorTypeName(code);
         } else {
             o[QStringLiteral("type")] = QJsonValue::Null;
-            problem(
-                QStringLiteral("type"),
-                QStringLiteral("the station holds code %1, no sensor of this channel").arg(code));
+            problem(QStringLiteral("type"), Tr(kHoldsNoSensor).arg(code));
         }
         if (Id == 3) {
             o[QStringLiteral("north")] = r->Calibration / 10.0;
             if (r->Calibration > kMaxNorthTenths) {
-                problem(QStringLiteral("north"),
-                        QStringLiteral("the station holds %1, beyond 360 degrees")
-                            .arg(r->Calibration / 10.0));
+                problem(QStringLiteral("north"), Tr(kHoldsBeyond360).arg(r->Calibration / 10.0));
             }
         }
         o[QStringLiteral("speed")] = r->Speed;
@@ -297,7 +333,7 @@ std::optional<std::string> BlockFromJson(int Id, const QJsonObject& Fields, QStr
     }
     for (const QString& key : FieldKeys(Id)) {
         if (!Fields.contains(key)) {
-            Errors << Path(Id, key) + QStringLiteral(": missing");
+            Errors << Tr(kMissing).arg(Path(Id, key));
             continue;
         }
         QString error;
@@ -341,7 +377,7 @@ std::optional<std::string> BlockFromJson(int Id, const QJsonObject& Fields, QStr
     }
     if (!built.Fragments.isEmpty()) {
         // The window's own tests refused what the field checks let through.
-        Errors << BlockKey(Id) + QStringLiteral(": refused by the field tests: ") + built.Fragments;
+        Errors << Tr(kRefused).arg(BlockKey(Id), built.Fragments);
         return std::nullopt;
     }
     return built.Payload;

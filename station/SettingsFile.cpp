@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "station/SettingsFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSaveFile>
@@ -14,6 +15,20 @@ namespace station {
 namespace {
 
 const QString kFormat = QStringLiteral("welkor-zidav-backup");
+
+// The texts in the window's language; the command-line tool installs no translator and shows
+// them as written here. Block keys ("comm") are the file's names and stay as they are.
+constexpr char kContext[] = "station::SettingsFile";
+//: Why a settings file was not written: the name is a named pipe, a device or a folder
+constexpr const char* kNotRegular =
+    QT_TRANSLATE_NOOP("station::SettingsFile", "not a regular file");
+//: %1: a settings block as the file names it ("comm", "a"): the file lacks it
+constexpr const char* kBlockMissing =
+    QT_TRANSLATE_NOOP("station::SettingsFile", "%1: missing from the file");
+
+QString Tr(const char* Text) {
+    return QCoreApplication::translate(kContext, Text);
+}
 
 // The block's fields in their checked form; Fields must have passed BlockFromJson.
 QJsonObject Canonical(int Id, const QJsonObject& Fields) {
@@ -112,7 +127,7 @@ bool IsSettingsFileTarget(const QString& FileName) {
 
 bool WriteSettingsFile(const QString& FileName, const QByteArray& Text, QString& Error) {
     if (!IsSettingsFileTarget(FileName)) {
-        Error = QStringLiteral("not a regular file");
+        Error = Tr(kNotRegular);
         return false;
     }
     QSaveFile out(FileName);
@@ -145,7 +160,7 @@ std::optional<TCheckedSettings> CheckSettingsFile(const TSettingsFile& File, QSt
         const auto at = static_cast<std::size_t>(id);
         const QJsonObject& block = File.Blocks[at];
         if (block.isEmpty()) {
-            Errors << BlockKey(id) + QStringLiteral(": missing from the file");
+            Errors << Tr(kBlockMissing).arg(BlockKey(id));
             continue;
         }
         if (const auto payload = BlockFromJson(id, block, Errors)) {

@@ -2,6 +2,96 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs_CZ">
 <context>
+    <name>station::SettingsFields</name>
+    <message>
+        <location filename="../station/SettingsFields.cpp" line="+34"/>
+        <source>%1: %2 is not a whole number from %3 to %4%5</source>
+        <extracomment>%1: a field as the file names it (&quot;comm.address&quot;), %2: the value given, %3 and %4: the range, %5: the unit or nothing</extracomment>
+        <translation>%1: %2 is not a whole number from %3 to %4%5</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: %2 is not one of %3</source>
+        <extracomment>%1: a field as the file names it, %2: the value given, %3: the values allowed (&quot;8N1, 8E1&quot;)</extracomment>
+        <translation>%1: %2 is not one of %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: unknown field (fields: %2)</source>
+        <extracomment>%1: a field as the file names it (&quot;comm.extra&quot;), %2: the fields the block has</extracomment>
+        <translation>%1: unknown field (fields: %2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: %2 is not a number of degrees from 0 to 360</source>
+        <extracomment>%1: a field as the file names it (&quot;c.north&quot;), %2: the value given</extracomment>
+        <translation>%1: %2 is not a number of degrees from 0 to 360</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: %2 is not a text</source>
+        <extracomment>%1: a field as the file names it (&quot;a.name&quot;), %2: the value given</extracomment>
+        <translation>%1: %2 is not a text</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: %2 is not a name of at most %3 characters of code 32 to 126</source>
+        <extracomment>%1: a field as the file names it (&quot;a.name&quot;), %2: the value given, %3: the greatest length</extracomment>
+        <translation>%1: %2 is not a name of at most %3 characters of code 32 to 126</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: missing</source>
+        <extracomment>%1: a field as the file names it (&quot;comm.address&quot;): the file lacks it</extracomment>
+        <translation>%1: missing</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: refused by the field tests: %2</source>
+        <extracomment>%1: a settings block as the file names it (&quot;comm&quot;), %2: short codes of the fields the program&apos;s own checks refused (&quot;1,6,&quot;)</extracomment>
+        <translation>%1: refused by the field tests: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the station holds %1, out of range %2 to %3</source>
+        <extracomment>After a field&apos;s name (&quot;comm.timeout: &quot;): what a read block holds; %1: the value, %2 and %3: the range</extracomment>
+        <translation>the station holds %1, out of range %2 to %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the station holds code %1, which is none</source>
+        <extracomment>After a field&apos;s name (&quot;comm.word: &quot;): the block holds a code that names no value; %1: the code</extracomment>
+        <translation>the station holds code %1, which is none</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the station holds code %1, no sensor of this channel</source>
+        <extracomment>After &quot;a.type: &quot;: the block holds a code that is no sensor of the channel; %1: the code</extracomment>
+        <translation>the station holds code %1, no sensor of this channel</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the station holds %1, beyond 360 degrees</source>
+        <extracomment>After &quot;c.north: &quot;: the north calibration the block holds; %1: degrees</extracomment>
+        <translation>the station holds %1, beyond 360 degrees</translation>
+    </message>
+</context>
+<context>
+    <name>station::SettingsFile</name>
+    <message>
+        <location filename="../station/SettingsFile.cpp" line="+24"/>
+        <source>not a regular file</source>
+        <extracomment>Why a settings file was not written: the name is a named pipe, a device or a folder</extracomment>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: missing from the file</source>
+        <extracomment>%1: a settings block as the file names it (&quot;comm&quot;, &quot;a&quot;): the file lacks it</extracomment>
+        <translation>%1: missing from the file</translation>
+    </message>
+</context>
+<context>
     <name>support::TfDebug</name>
     <message>
         <location filename="../support/uDebug.cpp" line="+30"/>
@@ -47,9 +137,18 @@
     </message>
 </context>
 <context>
+    <name>ui::TCsvRecorder</name>
+    <message>
+        <location filename="../ui/CsvRecorder.cpp" line="+63"/>
+        <source>the file is not open for recording</source>
+        <extracomment>Why a recording could not go on: its file is no longer open</extracomment>
+        <translation>the file is not open for recording</translation>
+    </message>
+</context>
+<context>
     <name>ui::TTranslations</name>
     <message>
-        <location filename="../ui/Translations.cpp" line="+21"/>
+        <location filename="../ui/Translations.cpp" line="+22"/>
         <source>EN</source>
         <extracomment>The caption of this language in the language list: its short name in two capitals, as &quot;EN&quot; for English (the list is 41 pixels wide)</extracomment>
         <translation>CZ</translation>
@@ -508,7 +607,38 @@
         <translation>Davis</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
+        <source>8 data bits, none, 1 stop bit</source>
+        <extracomment>Item of the serial character format list: data bits, parity (none, even, odd), stop bits. The list is 161 pixels wide and grows to the right to show its longest item (nothing stands to its right on the page)</extracomment>
+        <translation>8 data bits, none, 1 stop bit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, even, 1 stop bit</source>
+        <translation>8 data bits, even, 1 stop bit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, odd, 1 stop bit</source>
+        <translation>8 data bits, odd, 1 stop bit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, none, 2 stop bits</source>
+        <translation>8 data bits, none, 2 stop bits</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, even, 2 stop bits</source>
+        <translation>8 data bits, even, 2 stop bits</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, odd, 2 stop bits</source>
+        <translation>8 data bits, odd, 2 stop bits</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Address</source>
         <extracomment>Caption of the station&apos;s bus address (1 - 250)</extracomment>
         <translation>Adresa</translation>
@@ -618,7 +748,7 @@
         <translation>ostatní bajty</translation>
     </message>
     <message>
-        <location line="+549"/>
+        <location line="+554"/>
         <source>4 - 100 byte</source>
         <extracomment>Range of the Modbus RTU termination, beside its field</extracomment>
         <translation>4 - 100 bytů</translation>

@@ -2,6 +2,96 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>station::SettingsFields</name>
+    <message>
+        <location filename="../station/SettingsFields.cpp" line="+34"/>
+        <source>%1: %2 is not a whole number from %3 to %4%5</source>
+        <extracomment>%1: a field as the file names it (&quot;comm.address&quot;), %2: the value given, %3 and %4: the range, %5: the unit or nothing</extracomment>
+        <translation>%1: %2 ist keine ganze Zahl von %3 bis %4%5</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: %2 is not one of %3</source>
+        <extracomment>%1: a field as the file names it, %2: the value given, %3: the values allowed (&quot;8N1, 8E1&quot;)</extracomment>
+        <translation>%1: %2 ist keiner der Werte %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: unknown field (fields: %2)</source>
+        <extracomment>%1: a field as the file names it (&quot;comm.extra&quot;), %2: the fields the block has</extracomment>
+        <translation>%1: unbekanntes Feld (Felder: %2)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: %2 is not a number of degrees from 0 to 360</source>
+        <extracomment>%1: a field as the file names it (&quot;c.north&quot;), %2: the value given</extracomment>
+        <translation>%1: %2 ist keine Gradzahl von 0 bis 360</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: %2 is not a text</source>
+        <extracomment>%1: a field as the file names it (&quot;a.name&quot;), %2: the value given</extracomment>
+        <translation>%1: %2 ist kein Text</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: %2 is not a name of at most %3 characters of code 32 to 126</source>
+        <extracomment>%1: a field as the file names it (&quot;a.name&quot;), %2: the value given, %3: the greatest length</extracomment>
+        <translation>%1: %2 ist kein Name aus höchstens %3 Zeichen mit den Codes 32 bis 126</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: missing</source>
+        <extracomment>%1: a field as the file names it (&quot;comm.address&quot;): the file lacks it</extracomment>
+        <translation>%1: fehlt</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: refused by the field tests: %2</source>
+        <extracomment>%1: a settings block as the file names it (&quot;comm&quot;), %2: short codes of the fields the program&apos;s own checks refused (&quot;1,6,&quot;)</extracomment>
+        <translation>%1: von den Feldprüfungen abgelehnt: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the station holds %1, out of range %2 to %3</source>
+        <extracomment>After a field&apos;s name (&quot;comm.timeout: &quot;): what a read block holds; %1: the value, %2 and %3: the range</extracomment>
+        <translation>die Station enthält %1, außerhalb des Bereichs %2 bis %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the station holds code %1, which is none</source>
+        <extracomment>After a field&apos;s name (&quot;comm.word: &quot;): the block holds a code that names no value; %1: the code</extracomment>
+        <translation>die Station enthält den Code %1, der keinem Wert entspricht</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the station holds code %1, no sensor of this channel</source>
+        <extracomment>After &quot;a.type: &quot;: the block holds a code that is no sensor of the channel; %1: the code</extracomment>
+        <translation>die Station enthält den Code %1, keinen Sensor dieses Kanals</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the station holds %1, beyond 360 degrees</source>
+        <extracomment>After &quot;c.north: &quot;: the north calibration the block holds; %1: degrees</extracomment>
+        <translation>die Station enthält %1, mehr als 360 Grad</translation>
+    </message>
+</context>
+<context>
+    <name>station::SettingsFile</name>
+    <message>
+        <location filename="../station/SettingsFile.cpp" line="+24"/>
+        <source>not a regular file</source>
+        <extracomment>Why a settings file was not written: the name is a named pipe, a device or a folder</extracomment>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: missing from the file</source>
+        <extracomment>%1: a settings block as the file names it (&quot;comm&quot;, &quot;a&quot;): the file lacks it</extracomment>
+        <translation>%1: fehlt in der Datei</translation>
+    </message>
+</context>
+<context>
     <name>support::TfDebug</name>
     <message>
         <location filename="../support/uDebug.cpp" line="+30"/>
@@ -47,9 +137,18 @@
     </message>
 </context>
 <context>
+    <name>ui::TCsvRecorder</name>
+    <message>
+        <location filename="../ui/CsvRecorder.cpp" line="+63"/>
+        <source>the file is not open for recording</source>
+        <extracomment>Why a recording could not go on: its file is no longer open</extracomment>
+        <translation>die Datei ist nicht zur Aufzeichnung geöffnet</translation>
+    </message>
+</context>
+<context>
     <name>ui::TTranslations</name>
     <message>
-        <location filename="../ui/Translations.cpp" line="+21"/>
+        <location filename="../ui/Translations.cpp" line="+22"/>
         <source>EN</source>
         <extracomment>The caption of this language in the language list: its short name in two capitals, as &quot;EN&quot; for English (the list is 41 pixels wide)</extracomment>
         <translation>DE</translation>
@@ -91,7 +190,7 @@
         <location filename="../ui/uMainWelkorZidavRS.cpp" line="+217"/>
         <source>The trace file could not be written: %1. It ends there; the debug window holds the whole trace.</source>
         <extracomment>%1: the system&apos;s reason. The trace: the record of the exchanges with the station</extracomment>
-        <translation>Die Mitschnittdatei kann nicht geschrieben werden: %1. Sie endet an dieser Stelle; das Debug-Fenster enthält den ganzen Mitschnitt.</translation>
+        <translation>Die Mitschnittdatei konnte nicht geschrieben werden: %1. Sie endet an dieser Stelle; das Debug-Fenster enthält den ganzen Mitschnitt.</translation>
     </message>
 </context>
 <context>
@@ -163,7 +262,7 @@
         <location line="+2"/>
         <source>waiting for confirmation</source>
         <extracomment>Status line, lower case: after &quot;OK , &quot; while the station runs a detection or calibration</extracomment>
-        <translation>warte auf Bestätigung</translation>
+        <translation>wartet auf Bestätigung</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -186,12 +285,12 @@
         <location line="+2"/>
         <source>The selected device is from Korvant s.r.o.</source>
         <extracomment>Device status; the maker&apos;s name stays as it is</extracomment>
-        <translation>Das gewählte Gerät ist von Korvant s.r.o.</translation>
+        <translation>Das gewählte Gerät stammt von Korvant s.r.o.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The selected device is not from Korvant s.r.o.</source>
-        <translation>Das gewählte Gerät ist nicht von Korvant s.r.o.</translation>
+        <translation>Das gewählte Gerät stammt nicht von Korvant s.r.o.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -279,19 +378,19 @@
         <location line="+3"/>
         <source>%1 could not be written: %2. Nothing was saved; a file of that name stays as it was.</source>
         <extracomment>%1: the file&apos;s name, %2: why (the system&apos;s reason, or a reason below)</extracomment>
-        <translation>%1 konnte nicht geschrieben werden: %2. Nichts wurde gespeichert; eine Datei dieses Namens bleibt, wie sie war.</translation>
+        <translation>%1 konnte nicht geschrieben werden: %2. Es wurde nichts gespeichert; eine vorhandene Datei dieses Namens bleibt unverändert.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>The station&apos;s settings could not be read (%1); nothing was written.</source>
         <extracomment>%1: what failed (&quot;serial: no reply&quot;, or a block&apos;s name and why)</extracomment>
-        <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); nichts wurde geschrieben.</translation>
+        <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Nothing was written.</source>
         <extracomment>The outcome when the user answered No</extracomment>
-        <translation>Nichts wurde geschrieben.</translation>
+        <translation>Es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -303,7 +402,7 @@
         <location line="+5"/>
         <source>The station&apos;s settings could not be read (%1); nothing was saved.</source>
         <extracomment>%1: what could not be read (a block&apos;s name and why)</extracomment>
-        <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); nichts wurde gespeichert.</translation>
+        <translation>Die Einstellungen der Station konnten nicht gelesen werden (%1); es wurde nichts gespeichert.</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -315,13 +414,13 @@
         <location line="+3"/>
         <source>Settings of station %1 saved to %2. Fields out of range on the station: %3. Loading the file will refuse them until they are corrected in it.</source>
         <extracomment>%1: the station&apos;s serial number, %2: the file&apos;s name, %3: the fields out of range</extracomment>
-        <translation>Einstellungen der Station %1 in %2 gespeichert. Felder außerhalb ihres Bereichs in der Station: %3. Das Laden der Datei weist sie zurück, bis sie darin korrigiert sind.</translation>
+        <translation>Einstellungen der Station %1 in %2 gespeichert. Felder der Station außerhalb des gültigen Bereichs: %3. Beim Laden der Datei werden sie abgelehnt, bis sie in der Datei korrigiert sind.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 is not a settings file this program reads: %2. Nothing was sent.</source>
         <extracomment>%1: the file&apos;s name, %2: why (a reason below, or the system&apos;s)</extracomment>
-        <translation>%1 ist keine Einstellungsdatei, die dieses Programm lesen kann: %2. Nichts wurde gesendet.</translation>
+        <translation>%1 ist keine Einstellungsdatei, die dieses Programm lesen kann: %2. Es wurde nichts gesendet.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -341,7 +440,7 @@
         <location line="+5"/>
         <source>The station already holds the settings of %1; nothing was written.</source>
         <extracomment>%1: the file&apos;s name</extracomment>
-        <translation>Die Station hat bereits die Einstellungen aus %1; nichts wurde geschrieben.</translation>
+        <translation>Die Station hat bereits die Einstellungen aus %1; es wurde nichts geschrieben.</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -374,7 +473,7 @@
     <message>
         <location line="+2"/>
         <source>No block was changed.</source>
-        <translation>Kein Block wurde geändert.</translation>
+        <translation>Es wurde kein Block geändert.</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -408,23 +507,23 @@
         <location line="+10"/>
         <source>it is no JSON text (%1)</source>
         <extracomment>Why a file is no settings file; %1: where the JSON parser stopped and why</extracomment>
-        <translation>es ist kein JSON-Text (%1)</translation>
+        <translation>die Datei ist kein JSON-Text (%1)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>it has format version %1, this program reads version %2</source>
         <extracomment>Why a file is no settings file; %1 and %2: numbers</extracomment>
-        <translation>es hat die Formatversion %1, dieses Programm liest Version %2</translation>
+        <translation>die Datei hat die Formatversion %1, dieses Programm liest Version %2</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>it is larger than 1 MiB</source>
-        <translation>es ist größer als 1 MiB</translation>
+        <translation>die Datei ist größer als 1 MiB</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>it is JSON, but holds no settings of a station</source>
-        <translation>es ist JSON, enthält aber keine Einstellungen einer Station</translation>
+        <translation>die Datei ist JSON, enthält aber keine Einstellungen einer Station</translation>
     </message>
     <message>
         <location line="+96"/>
@@ -508,7 +607,38 @@
         <translation>Davis</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
+        <source>8 data bits, none, 1 stop bit</source>
+        <extracomment>Item of the serial character format list: data bits, parity (none, even, odd), stop bits. The list is 161 pixels wide and grows to the right to show its longest item (nothing stands to its right on the page)</extracomment>
+        <translation>8 Datenbits, keine, 1 Stoppbit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, even, 1 stop bit</source>
+        <translation>8 Datenbits, gerade, 1 Stoppbit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, odd, 1 stop bit</source>
+        <translation>8 Datenbits, ungerade, 1 Stoppbit</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, none, 2 stop bits</source>
+        <translation>8 Datenbits, keine, 2 Stoppbits</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, even, 2 stop bits</source>
+        <translation>8 Datenbits, gerade, 2 Stoppbits</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>8 data bits, odd, 2 stop bits</source>
+        <translation>8 Datenbits, ungerade, 2 Stoppbits</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Address</source>
         <extracomment>Caption of the station&apos;s bus address (1 - 250)</extracomment>
         <translation>Adresse</translation>
@@ -541,7 +671,7 @@
         <location line="+3"/>
         <source>Modbus RTU termination</source>
         <extracomment>Caption of the silence, in byte times, that ends a Modbus RTU frame</extracomment>
-        <translation>Modbus-RTU-Abschluss</translation>
+        <translation>Modbus-RTU-Pause</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -618,7 +748,7 @@
         <translation>übrige Bytes</translation>
     </message>
     <message>
-        <location line="+549"/>
+        <location line="+554"/>
         <source>4 - 100 byte</source>
         <extracomment>Range of the Modbus RTU termination, beside its field</extracomment>
         <translation>4 - 100 Byte</translation>
@@ -645,7 +775,7 @@
         <location line="+2"/>
         <source>Set current direction as &amp;North</source>
         <extracomment>Button: the wind vane&apos;s direction now becomes north (button 161 pixels wide)</extracomment>
-        <translation>Aktuelle Richtung als &amp;Nord</translation>
+        <translation>Aktuelle Richtung ist &amp;Nord</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -816,7 +946,7 @@
         <location line="+7"/>
         <source>Quantity shown in the chart</source>
         <extracomment>The list of the chart&apos;s quantities has no caption on screen: its name for screen readers</extracomment>
-        <translation>Größe im Diagramm</translation>
+        <translation>Messgröße im Diagramm</translation>
     </message>
     <message>
         <location line="+2"/>

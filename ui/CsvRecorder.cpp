@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/CsvRecorder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <utility>
 
@@ -56,7 +57,10 @@ bool TCsvRecorder::Open(const QString& FileName, TRecordFault& Fault) {
 
 bool TCsvRecorder::Write(const QByteArray& Row, TRecordFault& Fault) {
     if (FFailed || !FFile.IsOpen()) {
-        Fault = {TRecordError::System, QStringLiteral("the file is not open for recording")};
+        //: Why a recording could not go on: its file is no longer open
+        Fault = {
+            TRecordError::System,
+            QCoreApplication::translate("ui::TCsvRecorder", "the file is not open for recording")};
         return false;
     }
     FFailed = true; // until the row went in whole

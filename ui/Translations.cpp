@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <utility>
 
 namespace ui {
 
@@ -26,7 +27,7 @@ QString OwnFile(const QString& Code) {
 
 } // namespace
 
-TTranslations::TTranslations() {
+TTranslations::TTranslations(QStringList QtFolders) : FQtFolders(std::move(QtFolders)) {
     FCodes << QStringLiteral("en");
     FCaptions << QString::fromUtf8(kCaption);
     for (const QString& code : QString::fromLatin1(kLanguages).split(u',', Qt::SkipEmptyParts)) {
@@ -58,7 +59,7 @@ bool TTranslations::Use(int Index) {
         QCoreApplication::installTranslator(own.get());
         FOwn = std::move(own);
     }
-    for (const QString& folder : QtTextFolders()) {
+    for (const QString& folder : FQtFolders) {
         auto qt = std::make_unique<QTranslator>();
         if (qt->load(QStringLiteral("qtbase_") + code, folder)) {
             QCoreApplication::installTranslator(qt.get());

@@ -16,9 +16,16 @@ class QTranslator;
 
 namespace ui {
 
+// Where Qt's translations (qtbase_<code>.qm) are looked for, in this order: the folder
+// "translations" beside the program (as the Windows installation has it), then Qt's own
+// translations folder (Linux: /usr/share/qt6/translations, from qt6-translations-l10n).
+QStringList QtTextFolders();
+
 class TTranslations {
 public:
-    TTranslations();  // English in force; nothing installed
+    // English in force; nothing installed. Qt's own texts are looked for in QtFolders; a language
+    // that Qt does not translate keeps them English.
+    explicit TTranslations(QStringList QtFolders = QtTextFolders());
     ~TTranslations(); // its translators leave the application
     TTranslations(const TTranslations&) = delete;
     TTranslations& operator=(const TTranslations&) = delete;
@@ -39,14 +46,10 @@ public:
 private:
     QStringList FCodes;
     QStringList FCaptions;
+    QStringList FQtFolders;
     int FCurrent = 0;
     std::unique_ptr<QTranslator> FOwn; // the program's texts
     std::unique_ptr<QTranslator> FQt;  // Qt's
 };
-
-// Where Qt's translations (qtbase_<code>.qm) are looked for, in this order: the folder
-// "translations" beside the program (as the Windows installation has it), then Qt's own
-// translations folder (Linux: /usr/share/qt6/translations, from qt6-translations-l10n).
-QStringList QtTextFolders();
 
 } // namespace ui

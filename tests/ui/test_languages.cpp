@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <map>
 
 #include "StartupFixture.h"
 #include "support/TraceList.h"
+#include "ui/Translations.h"
 #include "ui/UiText.h"
 
 namespace {
@@ -24,10 +27,12 @@ constexpr int kEnglish = 0;
 constexpr int kCzech = 1;
 constexpr int kGerman = 2;
 
-// Every text SetLang writes or copies: control name (or "SG1:c", "tab:i", "cbb4:i" ...) -> text
-// as it reads on screen (captions without their mnemonic marks).
+// Every text SetLang writes or copies: control name (or "SG1:c", "tab:i", "cbb4:i", "title" ...)
+// -> text as it reads on screen (captions without their mnemonic marks). Every list's items, the
+// File menu's button and items, and the window's title are among them.
 std::map<QString, QString> Texts(const ui::TWelkorZidavRS& W) {
     std::map<QString, QString> t;
+    t["title"] = W.windowTitle();
     const auto* grid = W.findChild<QTableWidget*>("SG1");
     for (int c = 0; c < 4; ++c) {
         t["SG1:" + QString::number(c)] = grid->item(0, c)->text();
@@ -36,10 +41,19 @@ std::map<QString, QString> Texts(const ui::TWelkorZidavRS& W) {
     for (int i = 0; i < pages->count(); ++i) {
         t["tab:" + QString::number(i)] = ui::PlainCaption(pages->tabText(i));
     }
-    for (const char* name : {"cbb4", "cbb5", "cbb6"}) {
-        const auto* combo = W.findChild<QComboBox*>(name);
+    for (const QComboBox* combo : W.findChildren<QComboBox*>()) {
         for (int i = 0; i < combo->count(); ++i) {
             t[combo->objectName() + ":" + QString::number(i)] = combo->itemText(i);
+        }
+    }
+    for (const QToolButton* button : W.findChildren<QToolButton*>()) {
+        if (!button->objectName().isEmpty()) {
+            t[button->objectName()] = ui::PlainCaption(button->text());
+        }
+    }
+    for (const QAction* action : W.findChildren<QAction*>()) {
+        if (!action->objectName().isEmpty()) {
+            t[action->objectName()] = ui::PlainCaption(action->text());
         }
     }
     for (QLabel* label : W.findChildren<QLabel*>()) {
@@ -72,9 +86,31 @@ const std::pair<const char*, TTexts> kControlTexts[] = {
     {"lbl6", {u"Address", u"Adresa", u"Adresse"}},
     {"lbl7", {u"Baudrate", u"Přenosová rychlost", u"Baudrate"}},
     {"lbl8", {u"Communication word", u"Komunikační slovo", u"Datenformat"}},
+    {"cbb1:0", {u"110", u"110", u"110"}},
+    {"cbb1:11", {u"230400", u"230400", u"230400"}},
+    {"cbb2:0",
+     {u"8 data bits, none, 1 stop bit", u"8 data bits, none, 1 stop bit",
+      u"8 Datenbits, keine, 1 Stoppbit"}},
+    {"cbb2:1",
+     {u"8 data bits, even, 1 stop bit", u"8 data bits, even, 1 stop bit",
+      u"8 Datenbits, gerade, 1 Stoppbit"}},
+    {"cbb2:2",
+     {u"8 data bits, odd, 1 stop bit", u"8 data bits, odd, 1 stop bit",
+      u"8 Datenbits, ungerade, 1 Stoppbit"}},
+    {"cbb2:3",
+     {u"8 data bits, none, 2 stop bits", u"8 data bits, none, 2 stop bits",
+      u"8 Datenbits, keine, 2 Stoppbits"}},
+    {"cbb2:4",
+     {u"8 data bits, even, 2 stop bits", u"8 data bits, even, 2 stop bits",
+      u"8 Datenbits, gerade, 2 Stoppbits"}},
+    {"cbb2:5",
+     {u"8 data bits, odd, 2 stop bits", u"8 data bits, odd, 2 stop bits",
+      u"8 Datenbits, ungerade, 2 Stoppbits"}},
     {"lbl9", {u"Protocol", u"Protokol", u"Protokoll"}},
+    {"cbb3:0", {u"Quelto", u"Quelto", u"Quelto"}},
+    {"cbb3:1", {u"Modbus RTU", u"Modbus RTU", u"Modbus RTU"}},
     {"lbl10", {u"Quelto timeout", u"Timeout Queltou", u"Quelto-Timeout"}},
-    {"lbl11", {u"Modbus RTU termination", u"Zakončení Modbus RTU", u"Modbus-RTU-Abschluss"}},
+    {"lbl11", {u"Modbus RTU termination", u"Zakončení Modbus RTU", u"Modbus-RTU-Pause"}},
     {"lbl14", {u"Sensor type", u"Typ senzoru", u"Sensortyp"}},
     {"cbb4:0", {u"Not connected", u"Nezapojeno", u"Nicht angeschlossen"}},
     {"cbb4:1",
@@ -97,7 +133,7 @@ const std::pair<const char*, TTexts> kControlTexts[] = {
     {"lbl1", {u"North calibration", u"Kalibrace severu", u"Nordkalibrierung"}},
     {"lbl3", {u"0.0°  -  360.0°", u"0,0°  -  360,0°", u"0,0°  -  360,0°"}},
     {"btn4",
-     {u"Set current direction as North", u"Aktuální směr je sever", u"Aktuelle Richtung als Nord"}},
+     {u"Set current direction as North", u"Aktuální směr je sever", u"Aktuelle Richtung ist Nord"}},
     {"btnRead", {u"Read", u"Načíst", u"Lesen"}},
     {"btnWrite", {u"Write", u"Zapsat", u"Schreiben"}},
     // The Sensor B and C pages repeat the Sensor A texts.
@@ -116,7 +152,24 @@ const std::pair<const char*, TTexts> kControlTexts[] = {
     // The values page's recording, and the File menu's button.
     {"btnRecord", {u"Record…", u"Zaznamenat…", u"Aufzeichnen…"}},
     {"lblRecord", {u"Not recording", u"Bez záznamu", u"Keine Aufzeichnung"}},
+    {"trendPeriod:0", {u"10 min", u"10 min", u"10 min"}},
+    {"trendPeriod:1", {u"1 h", u"1 h", u"1 h"}},
+    {"trendPeriod:2", {u"24 h", u"24 h", u"24 h"}},
+    {"btnSettingsFile", {u"File", u"Soubor", u"Datei"}},
+    {"actSaveSettings", {u"Save settings…", u"Uložit nastavení…", u"Einstellungen speichern…"}},
+    {"actLoadSettings", {u"Load settings…", u"Načíst nastavení…", u"Einstellungen laden…"}},
+    {"actQuickExchanges", {u"Quick exchanges", u"Rychlá komunikace", u"Schnelle Kommunikation"}},
+    // The language list names each language in its own way, in every language.
+    {"cbb7:0", {u"EN", u"EN", u"EN"}},
+    {"cbb7:1", {u"CZ", u"CZ", u"CZ"}},
+    {"cbb7:2", {u"DE", u"DE", u"DE"}},
 };
+
+// The window's title: the program's caption and version, and in the language in force what its
+// station is when it is simulated.
+const TTexts kSimulatedTitle = {u"Welkor Zidav RS configurator v.21.3.3.2 – simulated station",
+                                u"Welkor Zidav RS configurator v.21.3.3.2 – simulovaná stanice",
+                                u"Welkor Zidav RS configurator v.21.3.3.2 – simulierte Station"};
 
 // The 14 messages, then the window's own device states of lbl5, then what became of a job or a
 // held-back command whose station was unplugged.
@@ -126,15 +179,15 @@ const TTexts kMessages[] = {
     {u"Error reading array", u"Chyba při čtení pole", u"Fehler beim Lesen des Datenblocks"},
     {u"Error writing to device", u"Chyba při zápisu do zařízení",
      u"Fehler beim Schreiben auf das Gerät"},
-    {u"waiting for confirmation", u"čeká na potvrzení", u"warte auf Bestätigung"},
+    {u"waiting for confirmation", u"čeká na potvrzení", u"wartet auf Bestätigung"},
     {u"Error reading info", u"Chyba při čtení info", u"Fehler beim Lesen der Info"},
     {u"Wrong string length", u"Chybná délka řetězce", u"Falsche Textlänge"},
     {u"Error reading S/N", u"Chyba při čtení S/N", u"Fehler beim Lesen der S/N"},
     {u"The selected device is from Korvant s.r.o.", u"Vybrané zařízení je od firmy Korvant s.r.o.",
-     u"Das gewählte Gerät ist von Korvant s.r.o."},
+     u"Das gewählte Gerät stammt von Korvant s.r.o."},
     {u"The selected device is not from Korvant s.r.o.",
      u"Vybrané zařízení není od firmy Korvant s.r.o.",
-     u"Das gewählte Gerät ist nicht von Korvant s.r.o."},
+     u"Das gewählte Gerät stammt nicht von Korvant s.r.o."},
     {u"Welkor Zidav connected and selected", u"Welkor Zidav nalezeo a vybráno",
      u"Welkor Zidav verbunden und ausgewählt"},
     {u"Welkor Zidav not connected!", u"Welkor Zidav nebylo nalezeno!",
@@ -171,7 +224,8 @@ const std::pair<const char*, TTexts> kAccessibleNames[] = {
     {"SG1", {u"Device list", u"Seznam zařízení", u"Geräteliste"}},
     {"DG1", {u"Measured values", u"Naměřené hodnoty", u"Messwerte"}},
     {"pb1", {u"Measurement progress", u"Průběh měření", u"Messfortschritt"}},
-    {"trendQuantity", {u"Quantity shown in the chart", u"Veličina v grafu", u"Größe im Diagramm"}},
+    {"trendQuantity",
+     {u"Quantity shown in the chart", u"Veličina v grafu", u"Messgröße im Diagramm"}},
     {"trendPeriod", {u"Period of the chart", u"Období grafu", u"Zeitraum des Diagramms"}},
 };
 
@@ -188,6 +242,28 @@ const TTexts kTraceLines = {u"Trace lines", u"Řádky záznamu", u"Zeilen des Mi
 const TTexts kYes = {u"Yes", u"Ano", u"Ja"};
 const TTexts kNo = {u"No", u"Ne", u"Nein"};
 const TTexts kCancel = {u"Cancel", u"Zrušit", u"Abbrechen"};
+
+// A language Qt has no translation of (no qtbase_<code>.qm where it looks) is offered and
+// speaks its own texts; Qt's own texts stay English.
+TEST(LanguageWithoutQtsTexts, SpeaksItsOwnTextsAndLeavesQtsEnglish) {
+    const QTemporaryDir none;
+    ASSERT_TRUE(none.isValid());
+    for (const bool qtTexts : {false, true}) {
+        SCOPED_TRACE(qtTexts);
+        ui::TTranslations languages(qtTexts ? ui::QtTextFolders() : QStringList{none.path()});
+        ASSERT_EQ(languages.Count(), 3);
+        ASSERT_TRUE(languages.Use(kGerman));
+        EXPECT_EQ(languages.QtTextsFound(), qtTexts);
+        EXPECT_EQ(QCoreApplication::translate("ui::TTranslations", "EN"), "DE");
+        QMessageBox box(QMessageBox::Question, "?", "?", QMessageBox::Yes | QMessageBox::Cancel);
+        EXPECT_EQ(ui::PlainCaption(box.button(QMessageBox::Yes)->text()),
+                  qtTexts ? In(kYes, kGerman) : In(kYes, kEnglish));
+        EXPECT_EQ(ui::PlainCaption(box.button(QMessageBox::Cancel)->text()),
+                  qtTexts ? In(kCancel, kGerman) : In(kCancel, kEnglish));
+    }
+    // Its translators left with it.
+    EXPECT_EQ(QCoreApplication::translate("ui::TTranslations", "EN"), "EN");
+}
 
 class Languages : public StartupFixture {
 protected:
@@ -264,7 +340,10 @@ TEST_F(Languages, StartsInEnglishAndSwitchesToCzechAndBack) {
 // (the standard buttons) too.
 TEST_F(Languages, SwitchingEnDeCzEnShowsEveryPageTheDebugWindowAndQtsTextsInThatLanguage) {
     AddStation();
-    Start();
+    MakeWindow();
+    Window->SetStationSource(ui::TStationSource::Simulated, {}); // a title that is translated
+    Window->show();
+    Window->Init();
     QMessageBox box(QMessageBox::Question, Window->windowTitle(), "?",
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Window.get());
     box.open();
@@ -279,6 +358,7 @@ TEST_F(Languages, SwitchingEnDeCzEnShowsEveryPageTheDebugWindowAndQtsTextsInThat
             QCoreApplication::processEvents();
         }
         ExpectLanguage(lang);
+        EXPECT_EQ(Window->windowTitle(), In(kSimulatedTitle, lang));
         for (const auto& [name, text] : kAccessibleNames) {
             EXPECT_EQ(Find<QWidget>(name)->accessibleName(), In(text, lang)) << name;
         }

@@ -149,6 +149,8 @@ TEST_F(Layout, TextsFitTheirControlsInEveryLanguage) {
     constexpr int kGap = 4; // pixels at least between a caption and its field
     auto* languages = Find<QComboBox>("cbb7");
     auto* pages = Find<QTabWidget>("pgc1");
+    auto* words = Find<QComboBox>("cbb2");
+    const int englishWidth = words->width();
     for (int lang = 0; lang < languages->count(); ++lang) {
         SCOPED_TRACE(languages->itemText(lang).toStdString());
         languages->setCurrentIndex(lang);
@@ -174,6 +176,9 @@ TEST_F(Layout, TextsFitTheirControlsInEveryLanguage) {
                         << combo->objectName().toStdString() << ": "
                         << combo->itemText(i).toStdString();
                 }
+                // A list that grows for its items stays on its page.
+                EXPECT_LE(combo->geometry().right(), shown->width())
+                    << combo->objectName().toStdString();
             }
             for (QLabel* label : shown->findChildren<QLabel*>()) {
                 const QWidget* field = label->buddy();
@@ -192,6 +197,10 @@ TEST_F(Layout, TextsFitTheirControlsInEveryLanguage) {
                 << button->objectName().toStdString() << ": " << caption.toStdString();
         }
     }
+    // The list of communication words grew for a language, and is as designed again in English.
+    languages->setCurrentIndex(0);
+    Window->cbb7Change();
+    EXPECT_EQ(words->width(), englishWidth);
 }
 
 // The chart's quantity list is as narrow as the controls under it. In every language of the

@@ -258,6 +258,79 @@ TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {
               QString::fromUtf8("Load settings…"));
 }
 
+// The checks of a file's fields and of what the station holds speak the window's language; the
+// fields keep the names the file gives them. In Czech they read as the window has always shown
+// them: in English.
+TEST_F(SettingsFiles, FieldChecksNameTheFieldAndSayWhyInTheLanguageInForce) {
+    const QString path = Dir.filePath("station.json");
+    QJsonObject bad = Save(path);
+    Set(bad, "comm", "address", 300);
+    Set(bad, "comm", "word", "7N1");
+    Set(bad, "a", "extra", 1);
+    Set(bad, "c", "north", 400);
+    Set(bad, "c", "name", "far too long a name");
+    QJsonObject blocks = bad["blocks"].toObject();
+    QJsonObject b = blocks["b"].toObject();
+    b.remove("name");
+    blocks["b"] = b;
+    bad["blocks"] = blocks;
+    QJsonObject noBlockA = Save(path);
+    blocks = noBlockA["blocks"].toObject();
+    blocks.remove("a");
+    noBlockA["blocks"] = blocks;
+    const QString badFile = Dir.filePath("bad.json");
+    const QString noA = Dir.filePath("no-a.json");
+    Write(badFile, QJsonDocument(bad).toJson());
+    Write(noA, QJsonDocument(noBlockA).toJson());
+    // The station holds a timeout of 0: a save names it.
+    Station->SetBlock(0, std::string("\x0A\x06\x00\x01\x00\x04", 6));
+
+    // Czech shows the English texts of the checks.
+    const char16_t* const english =
+        u"comm.address: 300 is not a whole number from 1 to 250\n"
+        u"comm.word: \"7N1\" is not one of 8N1, 8E1, 8O1, 8N2, 8E2, 8O2\n"
+        u"a.extra: unknown field (fields: type, speed, name)\n"
+        u"b.name: missing\n"
+        u"c.north: 400 is not a number of degrees from 0 to 360\n"
+        u"c.name: \"far too long a name\" is not a name of at most 16 characters of code 32 to 126";
+    const struct {
+        int Lang;
+        const char16_t* Header; // of the message; the fields follow, one a line
+        const char16_t* BadFields;
+        const char16_t* NoBlockA;
+        const char16_t* Saved;
+    } cases[] = {
+        {2, u"%1 enthält ungültige Felder, daher wurde nichts gesendet:\n",
+         u"comm.address: 300 ist keine ganze Zahl von 1 bis 250\n"
+         u"comm.word: \"7N1\" ist keiner der Werte 8N1, 8E1, 8O1, 8N2, 8E2, 8O2\n"
+         u"a.extra: unbekanntes Feld (Felder: type, speed, name)\n"
+         u"b.name: fehlt\n"
+         u"c.north: 400 ist keine Gradzahl von 0 bis 360\n"
+         u"c.name: \"far too long a name\" ist kein Name aus höchstens 16 Zeichen mit den Codes "
+         u"32 bis 126",
+         u"a: fehlt in der Datei",
+         u"comm.timeout: die Station enthält 0, außerhalb des Bereichs 1 bis 255"},
+        {1, u"%1 obsahuje neplatné položky, proto nic nebylo odesláno:\n", english,
+         u"a: missing from the file", u"comm.timeout: the station holds 0, out of range 1 to 255"},
+        {0, u"%1 holds fields that are not valid, so nothing was sent:\n", english,
+         u"a: missing from the file", u"comm.timeout: the station holds 0, out of range 1 to 255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Lang);
+        Control<QComboBox>(*Window, "cbb7")->setCurrentIndex(c.Lang);
+        Window->cbb7Change();
+        Station->ClearRequests();
+        EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(badFile));
+        const QString header = QString::fromUtf16(c.Header);
+        EXPECT_EQ(Result, header.arg(badFile) + QString::fromUtf16(c.BadFields));
+        EXPECT_FALSE(Window->FileMenu().LoadSettingsFrom(noA));
+        EXPECT_EQ(Result, header.arg(noA) + QString::fromUtf16(c.NoBlockA));
+        EXPECT_TRUE(Station->Requests().empty());
+        EXPECT_TRUE(Window->FileMenu().SaveSettingsTo(path));
+        EXPECT_TRUE(Result.contains(QString::fromUtf16(c.Saved))) << Result.toStdString();
+    }
+}
+
 #if defined(WELKOR_TEST_FULL_DISK)
 // A full disk: the save says it failed and why, and an older file of that name stays byte for
 // byte (the new text goes to a file beside it, which is thrown away).

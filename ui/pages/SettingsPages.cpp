@@ -90,6 +90,20 @@ constexpr std::array<const char*, 2> kWindSensorTypes = {{
     QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Davis"),
 }};
 
+// The items of the communication word list, by code (8N1, 8E1, 8O1, 8N2, 8E2, 8O2).
+constexpr std::array<const char*, 6> kWords = {{
+    //: Item of the serial character format list: data bits, parity (none, even, odd), stop bits.
+    //: The list is 161 pixels wide and grows to the right to show its longest item (nothing
+    //: stands to its right on the page)
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "8 data bits, none, 1 stop bit"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "8 data bits, even, 1 stop bit"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "8 data bits, odd, 1 stop bit"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "8 data bits, none, 2 stop bits"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "8 data bits, even, 2 stop bits"),
+    QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "8 data bits, odd, 2 stop bits"),
+}};
+constexpr int kWordListWidth = 161;
+
 // Captions of the fields, also the fields' names in the status line.
 //: Caption of the station's bus address (1 - 250)
 constexpr const char* kAddress = QT_TRANSLATE_NOOP("ui::pages::TSettingsPages", "Address");
@@ -235,12 +249,14 @@ void TSettingsPages::BuildPages() {
                      {"110", "300", "600", "1200", "2400", "4800", "9600", "19200", "38400",
                       "57600", "115200", "230400"});
     lbl8 = MakeLabel(ts1, "lbl8", "Communication word", 16, 89);
-    cbb2 = MakeCombo(ts1, "cbb2", lbl8, {136, 86, 161, 22},
-                     {"8 data bits, none, 1 stop bit", "8 data bits, even, 1 stop bit",
-                      "8 data bits, odd, 1 stop bit", "8 data bits, none, 2 stop bits",
-                      "8 data bits, even, 2 stop bits", "8 data bits, odd, 2 stop bits"});
-    // Its items need more than the designed width in most fonts; nothing stands to its right.
-    cbb2->resize(std::max(cbb2->width(), cbb2->sizeHint().width()), cbb2->height());
+    QStringList words;
+    for (const char* word : kWords) {
+        words << QString::fromLatin1(word);
+    }
+    cbb2 = MakeCombo(ts1, "cbb2", lbl8, {136, 86, kWordListWidth, 22}, words);
+    // Its width follows its items in every language (Retranslate).
+    cbb2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    FitWordList();
     lbl9 = MakeLabel(ts1, "lbl9", "Protocol", 16, 117);
     cbb3 = MakeCombo(ts1, "cbb3", lbl9, {136, 113, 161, 22}, {"Quelto", "Modbus RTU"});
     lbl10 = MakeLabel(ts1, "lbl10", "Quelto timeout", 16, 143);
@@ -694,6 +710,8 @@ void TSettingsPages::Retranslate() {
     SetLabelText(lbl10, tr(kTimeout));
     SetLabelText(lbl11, tr(kTermination));
     SetLabelText(lbl14, tr(kSensorType));
+    ReplaceItems(cbb2, Translated(kWords));
+    FitWordList();
     ReplaceItems(cbb4, Translated(kSensorTypes));
     ReplaceItems(cbb6, Translated(kWindSensorTypes));
     SetLabelText(lbl16, tr(kSensorName));
@@ -716,6 +734,11 @@ void TSettingsPages::Retranslate() {
     //: icon)
     btnWrite->setText(tr("&Write"));
     CopySensorATexts();
+}
+
+void TSettingsPages::FitWordList() {
+    // Its items need more than the designed width in most fonts; nothing stands to its right.
+    cbb2->resize(std::max(kWordListWidth, cbb2->sizeHint().width()), cbb2->height());
 }
 
 void TSettingsPages::CopySensorATexts() {

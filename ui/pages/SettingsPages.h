@@ -106,6 +106,8 @@ public:
     void Retranslate();
     // Only the Sensor B and C pages take the captions of Sensor A, as they stand.
     void CopySensorATexts();
+    // cbb2 as wide as its longest item needs, and never narrower than designed.
+    void FitWordList();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override; // the fields' key releases
