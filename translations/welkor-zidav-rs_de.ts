@@ -220,7 +220,7 @@
         <translation>USB-Geräte-ID</translation>
     </message>
     <message>
-        <location line="+417"/>
+        <location line="+406"/>
         <source>Re&amp;fresh</source>
         <extracomment>Button: lists the devices again and looks for the station; the letter after &amp; is its Alt key (75 pixels wide, with an icon)</extracomment>
         <translation>Ne&amp;u laden</translation>
@@ -347,7 +347,7 @@
 <context>
     <name>ui::pages::TSettingsFileMenu</name>
     <message>
-        <location filename="../ui/pages/SettingsFileMenu.cpp" line="+33"/>
+        <location filename="../ui/pages/SettingsFileMenu.cpp" line="+34"/>
         <source>Save settings…</source>
         <extracomment>Menu item; also the title of its file dialog</extracomment>
         <translation>Einstellungen speichern…</translation>
@@ -748,7 +748,7 @@
         <translation>übrige Bytes</translation>
     </message>
     <message>
-        <location line="+554"/>
+        <location line="+558"/>
         <source>4 - 100 byte</source>
         <extracomment>Range of the Modbus RTU termination, beside its field</extracomment>
         <translation>4 - 100 Byte</translation>
@@ -793,7 +793,7 @@
 <context>
     <name>ui::pages::TTrendPanel</name>
     <message>
-        <location filename="../ui/pages/TrendPanel.cpp" line="+31"/>
+        <location filename="../ui/pages/TrendPanel.cpp" line="+35"/>
         <source>min</source>
         <extracomment>Chart: the smallest value of the period shown, before the number</extracomment>
         <translation>min</translation>
@@ -901,7 +901,7 @@
         <translation>Aufzeichnung abgebrochen: %1</translation>
     </message>
     <message>
-        <location line="+76"/>
+        <location line="+102"/>
         <source>Record the values to a CSV file</source>
         <extracomment>Title of the file dialog of Record…</extracomment>
         <translation>Werte in eine CSV-Datei aufzeichnen</translation>
