@@ -117,7 +117,7 @@ void TWelkorZidavRS::BuildWindow() {
     pnl1->setFixedHeight(kPnl1Height);
     FSettings->BuildButtons(pnl1, *il1);
     lbl12 = MakeLabel(pnl1, "lbl12", "---", 200, 13);
-    FContext.StatusLine = lbl12;
+    FContext.SetStatusLine(lbl12);
     pnl4 = Named(new TClickPanel("*", pnl1), "pnl4");
     pnl4->setGeometry(kClientWidth - 17, 1, 17, 39);
     pnl4->setAlignment(Qt::AlignCenter);
@@ -240,7 +240,7 @@ void TWelkorZidavRS::pgc1Change() {
     QCoreApplication::processEvents();
 
     FValues->PageChanged(); // polls start on the values page and stop on the others
-    if (!FValues->Shown() && FContext.StationReady) {
+    if (!FValues->Shown() && FContext.StationReady()) {
         // A settings page: its block is read.
         FContext.SetStatus(pages::TMessage::ReadValues);
         if (FSession.Idle()) {
@@ -250,7 +250,7 @@ void TWelkorZidavRS::pgc1Change() {
             FSession.RunWhenFree([this] {
                 TEnableTabs again{pgc1};
                 // The tab bar stayed disabled, so the page shown is still the one changed to.
-                if (FContext.StationReady) {
+                if (FContext.StationReady()) {
                     SetLabelText(lbl12, FSettings->BtnReadFunc());
                 }
                 FSettings->btnReadWriteEnabled();

@@ -73,7 +73,7 @@ protected:
         Station = &AddStation();
         MakeWindow();
         Window->Init();
-        ASSERT_TRUE(Window->Context().StationReady);
+        ASSERT_TRUE(Window->Context().StationReady());
         Station->ClearRequests();
     }
 

@@ -63,7 +63,7 @@ protected:
         Measure[3] = std::string(1, '\x03') + empty + empty + empty;
         BusPtr->AddDevice(L"Korvant s.r.o.", L"Welkor RS programmer", L"P", 0x16D0, 0x0E58);
         Start();
-        ASSERT_TRUE(Window->Context().StationReady);
+        ASSERT_TRUE(Window->Context().StationReady());
     }
 
     void TearDown() override {

@@ -65,7 +65,7 @@ TEST_F(Detection, DetectionSendsTheDetectCodeAndShowsTheSensorFound) {
         EXPECT_EQ(combo->currentIndex(), row.ShownItem);
         // The write's exchange, twelve pauses of 500 ms, the read-back's exchange.
         EXPECT_EQ(Clock.Now() - start, 600ms + 6000ms + 600ms);
-        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
+        EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Detecting);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
@@ -92,7 +92,7 @@ TEST_F(Detection, CalibrationSendsFFFFAndShowsTheNewNorth) {
     const double shown = QLocale().toDouble(Control<QLineEdit>(*Window, "edt2")->text(), &ok);
     ASSERT_TRUE(ok) << Control<QLineEdit>(*Window, "edt2")->text().toStdString();
     EXPECT_EQ(static_cast<int>(std::lround(shown * 10)), north);
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Calibrating);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Calibrating);
 }
 
 TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
@@ -120,8 +120,8 @@ TEST_F(Detection, DuringTheWaitReadAndWriteAreOffAndTheWindowRuns) {
     EXPECT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(Received().size(), 2U);
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Calibrating);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Detecting);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Calibrating);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
@@ -146,8 +146,8 @@ TEST_F(Detection, APageNeverReadIsRefusedWithoutWaiting) {
         EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), row.Status);
         EXPECT_TRUE(Received().empty());
         EXPECT_EQ(Clock.Now(), start);
-        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
-        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Calibrating);
+        EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Detecting);
+        EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Calibrating);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 }
@@ -160,7 +160,7 @@ TEST_F(Detection, NoReplyToTheWriteStopsAtOnce) {
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     EXPECT_EQ(Clock.Now() - start, 600ms); // the write's exchange, no pause
     EXPECT_EQ(Received().size(), 1U);
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Detecting);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
@@ -234,7 +234,7 @@ TEST_F(Detection, WhatTheUserDoesDuringTheWaitLeavesTheJobItsOwnStatusAndBlock) 
         EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
         EXPECT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), row.ShownAtTheEnd);
         EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), Station->AttachedSensor[0]);
-        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
+        EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Detecting);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
@@ -264,7 +264,7 @@ protected:
         EveryTurnUntil([&] {
             BusPtr->CheckForChanges();
             wentAway = wentAway || !Station->Plugged();
-            return Window->Context().Activity != ui::pages::TActivity::Detecting;
+            return Window->Context().Activity() != ui::pages::TActivity::Detecting;
         });
         Control<QPushButton>(*Window, "btn1")->click();
         QCoreApplication::processEvents();
@@ -281,7 +281,7 @@ protected:
         EXPECT_EQ(ReceivedWrites().at(0).DATA.substr(0, 2), std::string("\x01\xFE"));
         // As the station holds it.
         EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), 0);
-        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
+        EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Detecting);
         EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     }
 };
@@ -309,7 +309,7 @@ TEST_F(Detection, APressDuringAnotherExchangeRunsAfterIt) {
     });
     Control<QPushButton>(*Window, "btnInfo")->click();
     EXPECT_EQ(
-        Window->Context().Activity,
+        Window->Context().Activity(),
         ui::pages::TActivity::Detecting); // started: Read and Write are off while it waits its turn
     EXPECT_FALSE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
     QCoreApplication::processEvents(); // its turn
@@ -336,7 +336,7 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
         Station->ReplyOverride = [&](const wlink::TQueltoFormat97& Request) {
             if (Request.INST_ACK == 0x30 && !readSeen) {
                 readSeen = true;
-                duringRead = Window->Context().Activity;
+                duringRead = Window->Context().Activity();
                 readEnabled = Control<QPushButton>(*Window, "btnRead")->isEnabled();
             }
             return std::optional<sim::TSimStation::TReply>();
@@ -355,7 +355,7 @@ TEST_F(Detection, AReadHeldBackBeforeADetectionRunsFirstAndLeavesTheDetectionOn)
     EXPECT_EQ(ReceivedWrites()[0].DATA.substr(0, 2), std::string("\x01\xFE"));
     EXPECT_EQ(Received()[3], ReadFrame(1));
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), kDone);
-    EXPECT_EQ(Window->Context().Activity, ui::pages::TActivity::Idle);
+    EXPECT_EQ(Window->Context().Activity(), ui::pages::TActivity::Idle);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnRead")->isEnabled());
 }
 
@@ -379,7 +379,7 @@ TEST_F(Detection, APressHeldBackRunsOnItsPageWhenThePageChangesMeanwhile) {
     EXPECT_EQ(Received()[2], ReadFrame(1)); // the job's read-back
     EXPECT_EQ(Received()[3], ReadFrame(3)); // the page change's read
     EXPECT_EQ(Control<QComboBox>(*Window, "cbb4")->currentIndex(), Station->AttachedSensor[0]);
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Detecting);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Detecting);
     EXPECT_TRUE(Control<QPushButton>(*Window, "btnWrite")->isEnabled());
 }
 
@@ -397,14 +397,14 @@ TEST_F(WindowFixture, CalibrationWithoutAStationSendsNothing) {
     sim::TSimDevice& other = Bus->AddDevice(L"Other Vendor", L"Keyboard", L"K1", 0x046D, 0xC31C);
     MakeWindow();
     Window->Init();
-    ASSERT_FALSE(Window->Context().StationReady);
+    ASSERT_FALSE(Window->Context().StationReady());
     Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(3);
     const auto start = Clock.Now();
     Control<QPushButton>(*Window, "btn4")->click();
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     EXPECT_TRUE(other.WrittenReports().empty());
     EXPECT_EQ(Clock.Now(), start);
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Calibrating);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Calibrating);
 }
 
 } // namespace

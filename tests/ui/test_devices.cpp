@@ -199,7 +199,7 @@ TEST_F(Devices, UnplugOfTheSelectedStation) {
         }
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), kNotConnected);
         EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusRed());
-        EXPECT_FALSE(w.Context().StationReady);
+        EXPECT_FALSE(w.Context().StationReady());
         EXPECT_FALSE(w.ValuesPage().NextPoll());
         for (QPushButton* b : CommandButtons()) {
             EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -615,7 +615,7 @@ TEST_F(Devices, ASavedTraceNamesTheStationAfterAnotherDeviceWasUsed) {
                              [](const std::string&) {});
     BusPtr = Bus.get();
     ui::TWelkorZidavRS& replayed = Start();
-    EXPECT_TRUE(replayed.Context().StationReady);
+    EXPECT_TRUE(replayed.Context().StationReady());
     EXPECT_EQ(Control<QLabel>(replayed, "lbl5")->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(Control<QLabel>(replayed, "lbl15")->text(), serial);
 }

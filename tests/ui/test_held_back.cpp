@@ -43,7 +43,7 @@ protected:
         BusPtr->Plug(*Programmer);
         Window->show();
         Control<QPushButton>(*Window, "btnScan")->click();
-        ASSERT_TRUE(Window->Context().StationReady);
+        ASSERT_TRUE(Window->Context().StationReady());
         ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(Window->TrendPanel().StartRecording(Dir.filePath("values.csv")));
         Dialogs = &TAnsweredDialogs::Install(Window->FileMenu()); // every question answered yes
@@ -268,7 +268,7 @@ TEST_F(HeldBack, EveryCommandKeepsWhatItWasGiven) {
         Control<QPushButton>(*Window, "btnScan")->click(); // the station selected (again)
         ClickTab(row.Page);
         ASSERT_EQ(Control<QTabWidget>(*Window, "pgc1")->currentIndex(), row.Page);
-        ASSERT_TRUE(Window->Context().StationReady);
+        ASSERT_TRUE(Window->Context().StationReady());
         row.Before();
         Station->ClearRequests();
         const std::vector<std::string> sent = row.Sent();
@@ -326,7 +326,7 @@ TEST_F(HeldBack, ASaveOrALoadThatCannotStartSaysWhyAndSendsNothing) {
                 BusPtr->Plug(*Station);
             }
             Control<QPushButton>(*Window, "btnScan")->click();
-            ASSERT_TRUE(Window->Context().StationReady);
+            ASSERT_TRUE(Window->Context().StationReady());
             Dialogs->File = [&action](bool) { return action.File; };
             FileOk = true;
             FileResult.clear();
@@ -339,13 +339,13 @@ TEST_F(HeldBack, ASaveOrALoadThatCannotStartSaysWhyAndSendsNothing) {
             case TWhy::NoStation:
                 BusPtr->Unplug(*Station);
                 Control<QPushButton>(*Window, "btnScan")->click();
-                ASSERT_FALSE(Window->Context().StationReady);
+                ASSERT_FALSE(Window->Context().StationReady());
                 menuItem->trigger();
                 break;
             case TWhy::Busy:
-                Window->Context().Activity = ui::pages::TActivity::Reading;
+                Window->Context().SetActivity(ui::pages::TActivity::Reading);
                 menuItem->trigger();
-                Window->Context().Activity = ui::pages::TActivity::Idle;
+                Window->Context().SetActivity(ui::pages::TActivity::Idle);
                 break;
             }
             EXPECT_FALSE(FileOk);

@@ -38,7 +38,7 @@ protected:
         Station = &AddStation();
         MakeWindow();
         Window->Init();
-        ASSERT_TRUE(Window->Context().StationReady);
+        ASSERT_TRUE(Window->Context().StationReady());
         Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         ASSERT_TRUE(Dir.isValid());
     }

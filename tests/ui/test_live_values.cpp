@@ -57,7 +57,7 @@ protected:
         Station->ReplyOverride = testmeasure::MeasuredReplies(Measure, &OnMeasure);
         MakeWindow();
         Window->Init();
-        ASSERT_TRUE(Window->Context().StationReady);
+        ASSERT_TRUE(Window->Context().StationReady());
     }
 
     // The user shows the values page; the next tick polls.
@@ -180,7 +180,7 @@ TEST_F(LiveValues, PollsBeginFiveSecondsApartOnTheValuesPageOnly) {
 TEST_F(LiveValues, TheValuesPageWithoutAStationArmsNothing) {
     BusPtr->Unplug(*Station);
     Window->Devices().btnScanClick();
-    ASSERT_FALSE(Window->Context().StationReady);
+    ASSERT_FALSE(Window->Context().StationReady());
     Control<QTabWidget>(*Window, "pgc1")
         ->setCurrentIndex(1); // no station: nothing read, polling off
     EXPECT_FALSE(Window->ValuesPage().NextPoll());

@@ -33,7 +33,7 @@ protected:
         Station = &AddStation();
         MakeWindow();
         Window->Init();
-        ASSERT_TRUE(Window->Context().StationReady);
+        ASSERT_TRUE(Window->Context().StationReady());
         ASSERT_TRUE(Dir.isValid());
         TAnsweredDialogs& dialogs = TAnsweredDialogs::Install(Window->FileMenu());
         dialogs.Confirm = [this](const QString& Question) {
@@ -146,7 +146,7 @@ TEST_F(SettingsFiles, SaveReadsAllFourBlocksAndLoadWritesOnlyTheBlocksThatDiffer
     EXPECT_NE(Station->Block(2).find("Garden"), std::string::npos);
     EXPECT_TRUE(ResultOk);
     EXPECT_EQ(Result, "Changed, read back and verified: comm, b.");
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Writing);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Writing);
 }
 
 TEST_F(SettingsFiles, ARefusedLoadSendsNothing) {
@@ -239,7 +239,7 @@ TEST_F(SettingsFiles, ASaveThatCannotReadTheStationWritesNoFile) {
     EXPECT_FALSE(ResultOk);
     EXPECT_TRUE(Result.startsWith("The station's settings could not be read (info: no reply)"))
         << Result.toStdString();
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Reading);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Reading);
 }
 
 TEST_F(SettingsFiles, TheMenuSpeaksTheLanguageInForce) {

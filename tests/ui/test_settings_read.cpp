@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPushButton>
+#include <vector>
 
 #include "StartupFixture.h"
 
@@ -20,7 +21,7 @@ protected:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Station = &AddStation();
         Start();
-        ASSERT_TRUE(Window->Context().StationReady);
+        ASSERT_TRUE(Window->Context().StationReady());
     }
     void TearDown() override {
         StartupFixture::TearDown();
@@ -178,20 +179,63 @@ TEST_F(SettingsRead, StatusShowsReadValuesWhileTheReadRuns) {
     Control<QPushButton>(*Window, "btnRead")->click();
     EXPECT_EQ(during, "Read values");
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Reading);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Reading);
 }
 
 TEST_F(SettingsRead, ReadRefusesToStartWhileAReadOrWriteRuns) {
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
     for (const ui::pages::TActivity running :
          {ui::pages::TActivity::Writing, ui::pages::TActivity::Reading}) {
-        Window->Context().Activity = running;
+        Window->Context().SetActivity(running);
         Control<QLabel>(*Window, "lbl12")->setText("before");
         Window->Settings().btnReadClick();
         EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "before");
         EXPECT_TRUE(Station->Requests().empty());
-        Window->Context().Activity = ui::pages::TActivity::Idle;
+        Window->Context().SetActivity(ui::pages::TActivity::Idle);
     }
+}
+
+// The context tells each real change of what the window does, as it happens, and nothing else:
+// a Read runs under Reading, a rescan that finds the station again changes nothing, a scan after
+// the station went ends StationReady.
+TEST_F(SettingsRead, TheContextTellsEachRealChangeAtOnce) {
+    using ui::pages::TActivity;
+    Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
+    std::vector<TActivity> activities;
+    std::vector<bool> ready;
+    ui::pages::TPageContext& context = Window->Context();
+    QObject::connect(&context, &ui::pages::TPageContext::ActivityChanged, Window.get(),
+                     [&](TActivity Now) {
+                         EXPECT_EQ(context.Activity(), Now); // the state is set before it is told
+                         activities.push_back(Now);
+                     });
+    QObject::connect(&context, &ui::pages::TPageContext::StationReadyChanged, Window.get(),
+                     [&](bool Now) {
+                         EXPECT_EQ(context.StationReady(), Now);
+                         ready.push_back(Now);
+                     });
+
+    Control<QPushButton>(*Window, "btnRead")->click();
+    EXPECT_EQ(activities, (std::vector<TActivity>{TActivity::Reading, TActivity::Idle}));
+    context.SetActivity(TActivity::Idle);
+    context.SetStationReady(true);
+    {
+        // Ends only its own activity: one set meanwhile stays, untold again.
+        ui::pages::TActivityRun run(context, TActivity::Writing);
+        context.SetActivity(TActivity::Detecting);
+    }
+    EXPECT_EQ(context.Activity(), TActivity::Detecting);
+    context.SetActivity(TActivity::Idle);
+    EXPECT_EQ(activities,
+              (std::vector<TActivity>{TActivity::Reading, TActivity::Idle, TActivity::Writing,
+                                      TActivity::Detecting, TActivity::Idle}));
+
+    Control<QPushButton>(*Window, "btnScan")->click();
+    EXPECT_TRUE(ready.empty());
+    BusPtr->Unplug(*Station);
+    Control<QPushButton>(*Window, "btnScan")->click();
+    EXPECT_EQ(ready, std::vector<bool>{false});
+    EXPECT_FALSE(context.StationReady());
 }
 
 TEST_F(SettingsRead, CzechMessagesKeepTheFragments) {
@@ -319,15 +363,15 @@ TEST_F(SettingsRead, ReadAndWriteButtonsFollowPageScanAndProcedures) {
     for (const Case& c : cases) {
         Control<QTabWidget>(w, "pgc1")->setCurrentIndex(c.Page);
         QCoreApplication::processEvents();
-        w.Context().StationReady = c.Scan;
-        w.Context().Activity = c.Activity;
+        w.Context().SetStationReady(c.Scan);
+        w.Context().SetActivity(c.Activity);
         Control<QLabel>(w, "lbl12")->setText("status");
         w.Settings().btnReadWriteEnabled();
         EXPECT_EQ(Control<QPushButton>(w, "btnRead")->isEnabled(), c.Usable) << c.Page;
         EXPECT_EQ(Control<QPushButton>(w, "btnWrite")->isEnabled(), c.Usable) << c.Page;
         EXPECT_EQ(Control<QLabel>(w, "lbl12")->text(), c.Usable ? "status" : "") << c.Page;
     }
-    w.Context().Activity = TActivity::Idle;
+    w.Context().SetActivity(TActivity::Idle);
 }
 
 } // namespace

@@ -178,7 +178,7 @@ TEST_F(SettingsWrite, EachRowSendsItsBlockOrNothing) {
             EXPECT_EQ(HexOf(Station->Block(row.Page)), HexOf(PayloadOf(row)));
         }
         Station->ClearRequests();
-        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Writing);
+        EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Writing);
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(SettingsWrite, AWriteWithoutReplySaysSoAndReadsNothingBack) {
     EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "Error writing to device");
     ASSERT_EQ(Received().size(), 1U);
     EXPECT_EQ(HexOf(Received()[0]), HexOf(WriteFrame(0, Bytes("0A 06 00 01 0A 04"))));
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Writing);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Writing);
 }
 
 TEST_F(SettingsWrite, AWriteTheStationRefusesIsNotOk) {
@@ -290,7 +290,7 @@ TEST_F(SettingsWrite, CzechMessages) {
 TEST_F(SettingsWrite, ASecondPressDuringTheWriteIsRefused) {
     int presses = 0;
     EveryTurnUntil([&] {
-        if (Window->Context().Activity != ui::pages::TActivity::Writing) {
+        if (Window->Context().Activity() != ui::pages::TActivity::Writing) {
             return false;
         }
         ++presses;
@@ -302,7 +302,7 @@ TEST_F(SettingsWrite, ASecondPressDuringTheWriteIsRefused) {
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(ReceivedWrites().size(), 1U);
     EXPECT_EQ(Received().size(), 2U);
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Writing);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Writing);
 }
 
 // Read refuses to start while a Read or a Write runs: a press during their exchanges is dropped,
@@ -320,8 +320,8 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
         Station->ClearRequests();
         int presses = 0;
         EveryTurnUntil([&] {
-            if (Window->Context().Activity != ui::pages::TActivity::Reading &&
-                Window->Context().Activity != ui::pages::TActivity::Writing) {
+            if (Window->Context().Activity() != ui::pages::TActivity::Reading &&
+                Window->Context().Activity() != ui::pages::TActivity::Writing) {
                 return false;
             }
             ++presses;
@@ -334,7 +334,7 @@ TEST_F(SettingsWrite, AReadPressDuringAReadOrAWriteIsRefused) {
         EXPECT_EQ(presses, 1);
         EXPECT_EQ(Received().size(), c.Requests);
         EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
-        EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Reading);
+        EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Reading);
     }
 }
 
@@ -379,7 +379,7 @@ TEST_F(SettingsWrite, APressDuringAnotherExchangeWritesItsOwnPageAfterIt) {
     ASSERT_EQ(Received().size(), 4U);
     EXPECT_EQ(Received()[2], ReadFrame(0));
     EXPECT_EQ(Received()[3], ReadFrame(1));
-    EXPECT_NE(Window->Context().Activity, ui::pages::TActivity::Writing);
+    EXPECT_NE(Window->Context().Activity(), ui::pages::TActivity::Writing);
 }
 
 TEST_F(SettingsWrite, NothingIsWrittenFromTheValuesPage) {
@@ -396,7 +396,7 @@ TEST_F(WindowFixture, ACommunicationBlockNeverReadIsRefused) {
     station.Faults().Active = {sim::TFault::NoReply};
     MakeWindow();
     Window->Init();
-    ASSERT_TRUE(Window->Context().StationReady);
+    ASSERT_TRUE(Window->Context().StationReady());
     station.Faults().Active.clear();
     station.ClearRequests();
     ASSERT_EQ(Control<QComboBox>(*Window, "cbb1")->currentIndex(), -1);

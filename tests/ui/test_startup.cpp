@@ -41,7 +41,7 @@ TEST_F(Startup, StationIsFoundSelectedAndRead) {
     EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 3)->text(), "WZ-0042");
     EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->currentRow(), 1);
     EXPECT_EQ(w.Devices().SRowNo(), 1);
-    EXPECT_TRUE(w.Context().StationReady);
+    EXPECT_TRUE(w.Context().StationReady());
     EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(), "Welkor Zidav connected and selected");
     EXPECT_EQ(TextColor(Control<QLabel>(w, "lbl5")), StatusGreen());
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "Welkor Zidav RS, fw 2.14");
@@ -92,7 +92,7 @@ TEST_F(Startup, NoDeviceAtAll) {
           Control<QPushButton>(w, "btnRead"), Control<QPushButton>(w, "btnWrite")}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     }
-    EXPECT_FALSE(w.Context().StationReady);
+    EXPECT_FALSE(w.Context().StationReady());
     EXPECT_EQ(w.Devices().SRowNo(), -1);
     EXPECT_EQ(Control<QLabel>(w, "lbl2")->text(), "---");
     EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "---");
@@ -170,7 +170,7 @@ TEST_F(Startup, StationTestAndRowHiding) {
             << what;
         EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 2)->text(), c.Ids) << what;
         EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->item(1, 3)->text(), "S-1") << what;
-        EXPECT_EQ(w.Context().StationReady, c.Station) << what;
+        EXPECT_EQ(w.Context().StationReady(), c.Station) << what;
         EXPECT_EQ(w.Devices().SRowNo(), c.Station ? 1 : -1) << what;
         EXPECT_EQ(Control<ui::TStringGrid>(w, "SG1")->rowHeight(1) > 0, c.Shown) << what;
         EXPECT_EQ(Control<QLabel>(w, "lbl5")->text(),
@@ -320,7 +320,7 @@ TEST_F(Startup, RefreshAfterUnplugKeepsTheIdentityLabelsAndTheRow) {
     EXPECT_EQ(Control<QLabel>(w, "lbl15")->text(), "1234/567");
     EXPECT_EQ(w.Devices().SRowNo(),
               1); // kept, but it names another device now: nothing is sent to it
-    EXPECT_FALSE(w.Context().StationReady);
+    EXPECT_FALSE(w.Context().StationReady());
     EXPECT_FALSE(Control<QPushButton>(w, "btnRead")->isEnabled());
     EXPECT_EQ(w.Session().Chosen(), nullptr);
     EXPECT_TRUE(BusPtr->Devices()[1]->WrittenReports().empty());
@@ -468,7 +468,7 @@ TEST_F(Startup, EachWindowTracesIntoTheDebugWindowItWasHanded) {
     other.SetDebugWindow(&otherDebug);
     Control<QTimer>(other, "tmr1")->stop();
     other.Init();
-    ASSERT_TRUE(other.Context().StationReady);
+    ASSERT_TRUE(other.Context().StationReady());
     EXPECT_GT(otherDebug.lst1->count(), 0);
     EXPECT_EQ(Debug->lst1->count(), mine);
     EXPECT_EQ(other.DebugWindow(), &otherDebug);
@@ -488,7 +488,7 @@ TEST_F(Startup, AControllerThatCannotBeCreatedIsReportedOnce) {
     EXPECT_TRUE(boxes[0]->text().startsWith("Init Err e4:")) << boxes[0]->text().toStdString();
     // The English texts were set before the scan failed.
     EXPECT_EQ(ui::PlainCaption(Control<QPushButton>(*Window, "btnScan")->text()), "Refresh");
-    EXPECT_FALSE(Window->Context().StationReady);
+    EXPECT_FALSE(Window->Context().StationReady());
     // Refresh without a controller finds nothing and does not fail.
     Control<QPushButton>(*Window, "btnScan")->click();
     EXPECT_EQ(Control<QLabel>(*Window, "lbl5")->text(), "Welkor Zidav not connected!");
@@ -518,7 +518,7 @@ TEST_F(Startup, ATraceFileThatCannotBeWrittenIsSaidInTheWindow) {
     Window->SetTraceFile(&trace);
     Window->show();
     Window->Init();
-    EXPECT_TRUE(Window->Context().StationReady);
+    EXPECT_TRUE(Window->Context().StationReady());
     // Exchanges until the page the file had is full.
     for (int i = 0; i < 200 && trace.Good(); ++i) {
         Window->Devices().btnInfoClick();

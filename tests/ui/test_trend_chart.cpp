@@ -27,7 +27,7 @@ protected:
         sim::TSimStation& station = AddStation();
         station.ReplyOverride = testmeasure::MeasuredReplies(Measure);
         Start();
-        ASSERT_TRUE(Window->Context().StationReady);
+        ASSERT_TRUE(Window->Context().StationReady());
         Control<QTabWidget>(*Window, "pgc1")->setCurrentIndex(kValuesPage);
         const std::string empty =
             testmeasure::Record(0, 0x00, std::string(10, ' '), std::string(10, ' '));

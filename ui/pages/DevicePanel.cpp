@@ -237,7 +237,7 @@ void TDevicePanel::SelectedDeviceGone() {
     SetLangStat();
     btnInfo->setEnabled(false);
     btn3->setEnabled(false);
-    FContext.StationReady = false;
+    FContext.SetStationReady(false);
     lbl2->setEnabled(false);
     lbl15->setEnabled(false);
     emit StationGone();
@@ -335,7 +335,7 @@ bool TDevicePanel::BtnScanFunc() {
     SetLangStat();
     btnInfo->setEnabled(result);
     btn3->setEnabled(result);
-    FContext.StationReady = result;
+    FContext.SetStationReady(result);
     FScanned = true;
     emit Scanned(result);
     if (gone && !result) {

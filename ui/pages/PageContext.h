@@ -4,6 +4,7 @@
 // pages, the window's messages, and what the window is doing on the user's behalf. The window owns
 // one and hands it to each page it builds. GUI thread only.
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -50,12 +51,25 @@ enum class TActivity {
     Calibrating, // north calibration
 };
 
-struct TPageContext {
+// The window's context also tells what it is doing: the activity and whether a station is ready
+// are set through it, and each real change is signalled (at once, before the setter returns), so
+// that a page may follow them itself.
+class TPageContext : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TPageContext(station::TStationSession& TheSession) : Session(TheSession) {}
+
     station::TStationSession& Session;
-    QLabel* StatusLine = nullptr; // lbl12: the outcome of the last read or write
-    TActivity Activity = TActivity::Idle;
+
+    // lbl12: the outcome of the last read or write (set once, when the window built it).
+    void SetStatusLine(QLabel* Label) { FStatusLine = Label; }
+
+    TActivity Activity() const { return FActivity; }
+    void SetActivity(TActivity Now);
     // The last scan found and chose a station, and it has not gone since.
-    bool StationReady = false;
+    bool StationReady() const { return FStationReady; }
+    void SetStationReady(bool Now);
 
     // The session's current device (the one the user or the last good scan chose in the device
     // grid) as a command asked for now keeps it for its turn.
@@ -67,11 +81,20 @@ struct TPageContext {
     std::optional<TMessage> CannotRun(const station::TTarget& Target) const;
 
     QString Message(TMessage M) const { return MessageText(M); }
-    void SetStatus(const QString& Text) const { SetLabelText(StatusLine, Text); }
+    void SetStatus(const QString& Text) const { SetLabelText(FStatusLine, Text); }
     void SetStatus(TMessage M) const { SetStatus(Message(M)); }
     // Runs an event handler: nothing may leave one. An exception's text goes into the session
     // trace after Name.
     void Guarded(const char* Name, const std::function<void()>& Handler) const;
+
+signals:
+    void ActivityChanged(ui::pages::TActivity Activity);
+    void StationReadyChanged(bool Ready);
+
+private:
+    QLabel* FStatusLine = nullptr;
+    TActivity FActivity = TActivity::Idle;
+    bool FStationReady = false;
 };
 
 // Holds the context's activity for one run: ends it on every way out, exceptions included,
@@ -79,7 +102,7 @@ struct TPageContext {
 class TActivityRun {
 public:
     TActivityRun(TPageContext& Context, TActivity Activity) : FContext(Context), FMine(Activity) {
-        FContext.Activity = Activity;
+        FContext.SetActivity(Activity);
     }
     // For an activity set already (at a press, before the run waited its turn).
     struct TAlreadySet {};
@@ -90,8 +113,8 @@ public:
     TActivityRun& operator=(const TActivityRun&) = delete;
     // Ends it now.
     void End() {
-        if (FContext.Activity == FMine) {
-            FContext.Activity = TActivity::Idle;
+        if (FContext.Activity() == FMine) {
+            FContext.SetActivity(TActivity::Idle);
         }
     }
 

@@ -280,10 +280,10 @@ std::optional<QString> TSettingsFileMenu::CannotStart(const station::TTarget& Ta
     if (FSession.Left(Target)) {
         return FContext.Message(TMessage::NotDoneUnplugged);
     }
-    if (!FContext.StationReady) {
+    if (!FContext.StationReady()) {
         return tr(kNoStation);
     }
-    if (FContext.Activity != TActivity::Idle) {
+    if (FContext.Activity() != TActivity::Idle) {
         return tr(kBusy);
     }
     return std::nullopt;

@@ -23,7 +23,7 @@ struct TTarget;
 
 namespace ui::pages {
 
-struct TPageContext;
+class TPageContext;
 
 // What the File menu asks the user and shows them. The menu's own are the file dialog and message
 // boxes; tests put answers of their own in their place (SetDialogs).
@@ -76,7 +76,9 @@ public:
 
 signals:
     // A save or load began or ended its reads and writes: the Read and Write buttons follow (the
-    // settings pages).
+    // settings pages). Told at the menu's own moments, not at each change of the context's
+    // activity: at the end of a load only after the page in front read what the station holds
+    // now, and not when a refused load gives its activity up.
     void ActivityChanged();
     // A load wrote to the station: the settings page in front reads what it holds now (the
     // settings pages).

@@ -381,7 +381,7 @@ QString TSettingsPages::ShowBlockReply(int ApNdx, const station::TReply& Reply) 
 }
 
 void TSettingsPages::btnReadClick() {
-    if (FContext.Activity == TActivity::Reading || FContext.Activity == TActivity::Writing) {
+    if (FContext.Activity() == TActivity::Reading || FContext.Activity() == TActivity::Writing) {
         return;
     }
     const int page = FTabs->currentIndex();
@@ -394,7 +394,7 @@ void TSettingsPages::RunRead(int Page, const station::TTarget& Target) {
     // calibration was pressed (which then waits its turn behind it): it reads under that
     // activity and leaves it.
     std::optional<TActivityRun> running;
-    if (FContext.Activity == TActivity::Idle) {
+    if (FContext.Activity() == TActivity::Idle) {
         running.emplace(FContext, TActivity::Reading);
     }
     FContext.SetStatus(TMessage::ReadValues);
@@ -463,8 +463,8 @@ void TSettingsPages::StationGone() {
 }
 
 void TSettingsPages::btnReadWriteEnabled() {
-    const bool usable = FContext.Activity != TActivity::Detecting &&
-                        FContext.Activity != TActivity::Calibrating && FContext.StationReady &&
+    const bool usable = FContext.Activity() != TActivity::Detecting &&
+                        FContext.Activity() != TActivity::Calibrating && FContext.StationReady() &&
                         station::settings::BlockOfPage(FTabs->currentIndex()) >= 0;
     btnWrite->setEnabled(usable);
     btnRead->setEnabled(usable);
@@ -502,7 +502,8 @@ station::settings::TBuilt TSettingsPages::PageBlock(int ApNdx) const {
     }
     // A detection (channels A and B) or a calibration (channel C, which has no detection) sends
     // the page's block with the job's request value in place.
-    const bool job = FContext.Activity == (id == 3 ? TActivity::Calibrating : TActivity::Detecting);
+    const bool job =
+        FContext.Activity() == (id == 3 ? TActivity::Calibrating : TActivity::Detecting);
     return job ? station::BuildJobBlock(shown) : station::settings::BuildSensorBlock(shown);
 }
 
@@ -522,7 +523,7 @@ TSettingsPages::PressedBlock(int ApNdx, const std::function<void()>& Refused) co
 void TSettingsPages::btnWriteClick() {
     // A detection or calibration run writes its own block; a plain write now would carry its
     // special value.
-    if (FContext.Activity != TActivity::Idle) {
+    if (FContext.Activity() != TActivity::Idle) {
         return;
     }
     // The block as the page shows it now, checked now: a block with a bad field is never sent.
@@ -533,7 +534,7 @@ void TSettingsPages::btnWriteClick() {
     }
     // Set at the press: while this write waits for the station to be free (another exchange may
     // hold it), a second press of Write and the station jobs are refused.
-    FContext.Activity = TActivity::Writing;
+    FContext.SetActivity(TActivity::Writing);
     const station::TTarget target = FContext.Target();
     FSession.RunWhenFree(
         [this, page, payload = std::move(*payload), target] { RunWrite(page, payload, target); });
@@ -649,16 +650,16 @@ void TSettingsPages::RunStationJob(int Page, TActivity Job, const std::string& P
 // Ignored while a Read, a Write or a job runs: a second press during the wait must not start a
 // run inside the first one, whose end would end the activity and enable Read and Write under it.
 void TSettingsPages::StartStationJob(TActivity Job) {
-    if (FContext.Activity != TActivity::Idle) {
+    if (FContext.Activity() != TActivity::Idle) {
         return;
     }
-    FContext.Activity = Job;
+    FContext.SetActivity(Job);
     btnReadWriteEnabled(); // Read and Write off, status emptied
     // The block of the page, with the job's request value in place (the activity is set),
     // checked and taken now, with the device.
     const int page = FTabs->currentIndex();
     std::optional<std::string> payload = PressedBlock(page, [this] {
-        FContext.Activity = TActivity::Idle;
+        FContext.SetActivity(TActivity::Idle);
         btnReadWriteEnabled();
     });
     if (!payload) {
@@ -689,7 +690,7 @@ void TSettingsPages::btn2Click() {
 void TSettingsPages::btn4Click() {
     // The button stays enabled without a station (unlike the detection buttons); say so at once
     // instead of running a job that cannot reach one.
-    if (!FContext.StationReady || FSession.Chosen() == nullptr) {
+    if (!FContext.StationReady() || FSession.Chosen() == nullptr) {
         FContext.SetStatus(FSession.ChosenStationGone() ? TMessage::StationNotConnected
                                                         : TMessage::WriteError);
         return;

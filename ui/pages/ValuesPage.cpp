@@ -182,7 +182,7 @@ void TValuesPage::PageChanged() {
         if (!FRecording) {
             StopPolling();
         }
-    } else if (FContext.StationReady) {
+    } else if (FContext.StationReady()) {
         ArmPoll(0ms); // the next tick polls
     }
 }

@@ -36,7 +36,7 @@ class TStationSession;
 
 namespace ui::pages {
 
-struct TPageContext;
+class TPageContext;
 
 // One measured value of a channel.
 struct TValRec {
