@@ -748,7 +748,7 @@
         <translation>übrige Bytes</translation>
     </message>
     <message>
-        <location line="+558"/>
+        <location line="+559"/>
         <source>4 - 100 byte</source>
         <extracomment>Range of the Modbus RTU termination, beside its field</extracomment>
         <translation>4 - 100 Byte</translation>
