@@ -51,11 +51,18 @@ say "installed silently in $((SECONDS - start)) s"
 for f in bin/welkor-zidav-rs.exe bin/welkor-zidav-ctl.exe bin/Qt6Core.dll bin/Qt6Gui.dll \
   bin/Qt6Widgets.dll bin/platforms/qwindows.dll bin/styles/qwindowsvistastyle.dll \
   bin/libstdc++-6.dll bin/libgcc_s_seh-1.dll bin/libwinpthread-1.dll \
-  bin/translations/qtbase_cs.qm bin/translations/qtbase_de.qm \
-  licenses/Qt/qttranslations-copyright licenses/LICENSE.txt licenses/Qt/LGPL-3.0-only.txt licenses/Qt/Qt-NOTICE.txt \
+  licenses/LICENSE.txt licenses/Qt/LGPL-3.0-only.txt licenses/Qt/Qt-NOTICE.txt \
+  licenses/Qt/qttranslations-copyright \
   licenses/mingw-w64-runtime/gcc-mingw-w64-base.txt Uninstall.exe; do
   [ -f "$installed/$f" ] || fail "not installed: $f"
 done
+# Qt's own texts of every language the build found them for (it put them beside the window).
+qt_texts=$(cd "$build/app/translations" 2>/dev/null && ls qtbase_*.qm 2>/dev/null || true)
+[ -n "$qt_texts" ] || fail "the build found none of Qt's translations"
+for f in $qt_texts; do
+  [ -f "$installed/bin/translations/$f" ] || fail "not installed: bin/translations/$f"
+done
+say "Qt's own texts installed:" $qt_texts
 ls "$menu"/*.lnk >/dev/null 2>&1 || fail "no Start-menu entries in $menu"
 say "Start-menu entries: $(cd "$menu" && ls | tr '\n' ',' | sed 's/,$//;s/,/, /g')"
 entry=$(run reg query "$key")
