@@ -13,7 +13,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "Finds the Welkor Zidav RS weather station among the USB HID devices, reads\n"
        "and writes its communication and sensor settings, runs sensor detection and\n"
        "north calibration, and shows the live measured values of its three channels,\n"
-       "in English or Czech. A debug window traces every frame. The command-line tool\n"
+       "in English, Czech or German. A debug window traces every frame. The command-line tool\n"
        "welkor-zidav-ctl does the same from a shell, with backups and restores. A udev\n"
        "rule gives the user of the local session access to the station.")
 # The package's change log (Debian's format, for a package without a separate Debian revision),

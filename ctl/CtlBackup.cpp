@@ -210,35 +210,28 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
         ReportReadFailure(S, Out, plan.Failure);
         return kExitStation;
     }
-    const QString& serial = plan.Serial;
     const QString fileSerial = backup.Serial;
-    const bool otherStation = plan.OtherStation;
-    const std::vector<TFieldDiff>& diffs = plan.Diffs;
-    const std::vector<int>& differing = plan.Differing;
     if (!Out.Json()) {
         const QString source = name == QLatin1String("-") ? shown : QStringLiteral("file ") + name;
         Out.Line(QStringLiteral("Station %1 (%2); %3 from station %4%5")
-                     .arg(serial, info, source, fileSerial,
-                          otherStation ? QStringLiteral(" (another station)") : QString()));
-        if (diffs.empty()) {
+                     .arg(plan.Serial, info, source, fileSerial,
+                          plan.OtherStation ? QStringLiteral(" (another station)") : QString()));
+        if (plan.Diffs.empty()) {
             Out.Line(QStringLiteral("No differences: the station holds the file's settings."));
         }
-        for (const TFieldDiff& d : diffs) {
+        for (const TFieldDiff& d : plan.Diffs) {
             Out.Line(QStringLiteral("  %1 %2 -> %3")
                          .arg(BlockKey(d.Block) + QLatin1Char('.') + d.Field, -18)
                          .arg(ShowValue(d.Station), ShowValue(d.Wanted)));
         }
     }
-    QStringList toWrite;
-    for (const int id : differing) {
-        toWrite << BlockKey(id);
-    }
-    QJsonObject result{{"station_serial", serial},
+    const QStringList toWrite = BlockKeysOf(plan.Differing);
+    QJsonObject result{{"station_serial", plan.Serial},
                        {"file_serial", fileSerial},
                        {"dry_run", dryRun},
                        {"diff", [&] {
                             QJsonArray a;
-                            for (const TFieldDiff& d : diffs) {
+                            for (const TFieldDiff& d : plan.Diffs) {
                                 a.append(QJsonObject{{"block", BlockKey(d.Block)},
                                                      {"field", d.Field},
                                                      {"station", d.Station},
@@ -257,19 +250,12 @@ int CmdRestore(TSession& S, const TOptions& O, const TOutput& Out) {
         return kExitOk;
     }
     const TRestoreResult restored =
-        RestoreBlocks(S.Device(), *checked, differing, [&S] { S.BeforeCommand(); });
-    const auto keys = [](const std::vector<int>& Blocks) {
-        QStringList names;
-        for (const int id : Blocks) {
-            names << BlockKey(id);
-        }
-        return names;
-    };
-    const QStringList changed = keys(restored.Changed);
+        RestoreBlocks(S.Device(), *checked, plan.Differing, [&S] { S.BeforeCommand(); });
+    const QStringList changed = BlockKeysOf(restored.Changed);
     if (!restored.Ok()) {
         const int written = S.WriteOutcome(restored.FailedBlock, restored.Failure);
         // Every block that went out is named: the one that failed may have been taken.
-        const QStringList unverified = keys(restored.Unverified);
+        const QStringList unverified = BlockKeysOf(restored.Unverified);
         if (!changed.isEmpty()) {
             Out.Error(QStringLiteral("changed, read back and verified: %1")
                           .arg(changed.join(QStringLiteral(", "))));

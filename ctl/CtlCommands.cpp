@@ -529,18 +529,11 @@ int RunJob(TSession& S, const TOutput& Out, int Id, bool Calibrate) {
     if (!ReadJsonBlock(S, Out, Id, current, problems)) {
         return kExitStation;
     }
-    QJsonObject fields = current;
-    fields.remove(QStringLiteral("raw"));
-    // The field the job replaces need not hold a valid value now.
-    const QString replaced = Calibrate ? QStringLiteral("north") : QStringLiteral("type");
-    fields[replaced] = Calibrate ? QJsonValue(0) : QJsonValue(QStringLiteral("none"));
     QStringList errors;
-    auto payload = BlockFromJson(Id, fields, errors);
+    const auto payload = JobBlockFromJson(Id, current, errors);
     if (!payload) {
         return RefuseStationFields(Out, errors);
     }
-    // The request value in place: the current direction as north, or detect the sensor.
-    *payload = WithJobRequest(Id, *payload);
     station::TJobHooks hooks;
     hooks.AfterWrite = [&] {
         if (!Out.Json()) {
@@ -550,6 +543,8 @@ int RunJob(TSession& S, const TOutput& Out, int Id, bool Calibrate) {
     const station::TJobResult job = S.RunJob(Id, *payload, hooks);
     const QString what =
         Calibrate ? QStringLiteral("north calibration") : QStringLiteral("sensor detection");
+    // The field the job replaced, shown as the station holds it after the job.
+    const QString replaced = Calibrate ? QStringLiteral("north") : QStringLiteral("type");
     if (job.Verdict == station::TJobVerdict::Interrupted) {
         // What the station holds now tells nothing of the job: it lost it with its power.
         Out.Error(QStringLiteral("%1: the %2 was interrupted: the station was unplugged during it")

@@ -95,6 +95,21 @@ TCheckResult Found(const platform::TJvHidDevice& Device, const QString& What) {
                                                   QString::fromStdWString(Device.SerialNumber())));
 }
 
+// Why the station Device, at Index in the device list, does not open as the programs open it;
+// nullopt when it opens (or tells no reason).
+struct TOpenFailure {
+    QString Reason; // the device's last error
+    bool InUse = false;
+};
+std::optional<TOpenFailure> OpenFailure(TSession& S, const platform::TJvHidDevice& Device,
+                                        int Index) {
+    if (S.Claim(Index) || Device.LastError().empty()) {
+        return std::nullopt;
+    }
+    const QString reason = QString::fromStdString(Device.LastError());
+    return TOpenFailure{reason, reason.startsWith(QLatin1String(platform::kInUseText))};
+}
+
 #if defined(__linux__)
 
 // The folders udev reads rules from.
@@ -225,15 +240,15 @@ TCheckResult CheckNode(TSession& S, const platform::TJvHidDevice& Device, int In
                     .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))
                     .arg(Owner(st));
     }
-    if (S.Claim(Index) || Device.LastError().empty()) {
+    const std::optional<TOpenFailure> failure = OpenFailure(S, Device, Index);
+    if (!failure) {
         return Ok(QStringLiteral("device node"),
                   QStringLiteral("%1 opens for reading and writing%2").arg(path, about));
     }
-    const QString reason = QString::fromStdString(Device.LastError());
-    TCheckResult node = Problem(QStringLiteral("device node"), reason + about);
-    if (reason.startsWith(QLatin1String(platform::kPermissionDeniedText))) {
+    TCheckResult node = Problem(QStringLiteral("device node"), failure->Reason + about);
+    if (failure->Reason.startsWith(QLatin1String(platform::kPermissionDeniedText))) {
         node.Fix = PermissionFix(path, RuleOk);
-    } else if (reason.startsWith(QLatin1String(platform::kInUseText))) {
+    } else if (failure->InUse) {
         AddHolders(node, Device.DevicePath());
     }
     return node;
@@ -306,19 +321,20 @@ TCheckResult CheckLock(const platform::TJvHidDevice& Device) {
 
 // The "open" check of the station Device, at Index in the device list, once its lock was free.
 TCheckResult CheckOpen(TSession& S, const platform::TJvHidDevice& Device, int Index) {
-    if (S.Claim(Index) || Device.LastError().empty()) {
+    const std::optional<TOpenFailure> failure = OpenFailure(S, Device, Index);
+    if (!failure) {
         return Ok(QStringLiteral("open"),
                   QStringLiteral("the station opens for reading and writing"));
     }
-    const QString reason = QString::fromStdString(Device.LastError());
-    if (reason.startsWith(QLatin1String(platform::kInUseText))) {
+    if (failure->InUse) {
         // Not one of ours: they take the lock, which was free.
         return Problem(QStringLiteral("open"),
-                       reason + QStringLiteral("; a program that is not ours opened it without "
-                                               "sharing it"),
+                       failure->Reason +
+                           QStringLiteral("; a program that is not ours opened it without "
+                                          "sharing it"),
                        {QStringLiteral("close the program that uses the station")});
     }
-    return Problem(QStringLiteral("open"), reason,
+    return Problem(QStringLiteral("open"), failure->Reason,
                    {QStringLiteral("unplug the station and plug it in again")});
 }
 

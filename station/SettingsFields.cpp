@@ -154,6 +154,14 @@ QString BlockKey(int Id) {
     return Id >= 0 && Id <= 3 ? BlockKeys()[Id] : QString();
 }
 
+QStringList BlockKeysOf(const std::vector<int>& Ids) {
+    QStringList keys;
+    for (const int id : Ids) {
+        keys << BlockKey(id);
+    }
+    return keys;
+}
+
 int BlockOfKey(const QString& Key) {
     const QString k = Key.trimmed().toLower();
     const qsizetype at = BlockKeys().indexOf(k);

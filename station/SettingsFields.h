@@ -26,6 +26,8 @@ namespace station {
 // Block keys in block order: "comm", "a", "b", "c".
 const QStringList& BlockKeys();
 QString BlockKey(int Id);
+// The keys of Ids, in their order.
+QStringList BlockKeysOf(const std::vector<int>& Ids);
 // Block number of a key (also "0".."3"); -1 when none.
 int BlockOfKey(const QString& Key);
 // "Communication", "Sensor A" ...

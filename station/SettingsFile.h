@@ -134,7 +134,6 @@ TRestorePlan PlanRestore(const wlink::TDevicePtr& Device, const TCheckedSettings
                          const QString& FileSerial,
                          const std::function<bool(const TRestorePlan&)>& AfterSerial = {});
 
-// Writes the given blocks of the file, each verified, in order; stops at the first that fails.
 // The report of a restore: every block to be written is changed (written and verified),
 // unverified (written, but not verified: the station may hold it), or unchanged.
 struct TRestoreResult {
@@ -149,6 +148,7 @@ struct TRestoreResult {
     // No block was changed or may have been.
     bool NothingChanged() const { return Changed.empty() && Unverified.empty(); }
 };
+// Writes the given blocks of the file, each verified, in order; stops at the first that fails.
 // BeforeBlock runs before each block's write (the command-line tool follows its station there).
 TRestoreResult RestoreBlocks(const wlink::TDevicePtr& Device, const TCheckedSettings& File,
                              const std::vector<int>& Blocks,

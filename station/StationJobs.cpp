@@ -6,6 +6,7 @@
 
 #include "link/Clock.h"
 #include "station/SettingsBlocks.h"
+#include "station/SettingsFields.h"
 
 namespace station {
 
@@ -77,6 +78,20 @@ settings::TBuilt BuildJobBlock(settings::TSensorControls C, const QLocale& Local
     settings::TBuilt b = settings::BuildSensorBlock(C, Locale);
     b.Payload = WithJobRequest(C.Id, std::move(b.Payload));
     return b;
+}
+
+std::optional<std::string> JobBlockFromJson(int Id, QJsonObject Fields, QStringList& Errors) {
+    // As for a page: a valid value stands in for the field the job replaces.
+    if (Id == 3) {
+        Fields[QStringLiteral("north")] = 0;
+    } else {
+        Fields[QStringLiteral("type")] = QStringLiteral("none");
+    }
+    auto payload = BlockFromJson(Id, Fields, Errors);
+    if (payload) {
+        *payload = WithJobRequest(Id, std::move(*payload));
+    }
+    return payload;
 }
 
 bool HoldsJobRequest(int Id, const std::string& Payload) {

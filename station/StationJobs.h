@@ -6,7 +6,10 @@
 // any other HID device by its USB strings. The window and the command-line tool both call these;
 // they differ only in how they wait and in how they show the result.
 
+#include <QJsonObject>
+#include <QStringList>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "station/SettingsBlocks.h"
@@ -30,6 +33,10 @@ std::string WithJobRequest(int Id, std::string Payload);
 // B's for a detection: built as for a write (the same fragments for a bad field), except for the
 // field the job replaces, which is not checked, and with the request value in place.
 settings::TBuilt BuildJobBlock(settings::TSensorControls C, const QLocale& Locale = QLocale());
+// The same block from its fields in JSON form (BlockToJson's, "raw" ignored), as the command-line
+// tool has it: checked as BlockFromJson checks a write, except for the field the job replaces,
+// and with the request value in place. nullopt with one message per bad field in Errors.
+std::optional<std::string> JobBlockFromJson(int Id, QJsonObject Fields, QStringList& Errors);
 // True when Payload, a block Id of 1..3, still holds the job's request value.
 bool HoldsJobRequest(int Id, const std::string& Payload);
 

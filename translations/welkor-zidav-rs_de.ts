@@ -526,7 +526,7 @@
         <translation>die Datei ist JSON, enthält aber keine Einstellungen einer Station</translation>
     </message>
     <message>
-        <location line="+96"/>
+        <location line="+92"/>
         <source>File</source>
         <extracomment>The button of the settings-file menu (60 pixels wide)</extracomment>
         <translation>Datei</translation>

@@ -2,6 +2,8 @@
 // Sensor detection and north calibration through the station layer, and the station test on USB
 // strings.
 
+#include <QJsonObject>
+#include <QStringList>
 #include <chrono>
 
 #include "station/SettingsBlocks.h"
@@ -198,6 +200,69 @@ TEST(JobRequest, TheJobBlockOfAPageSkipsOnlyTheFieldTheJobReplaces) {
                 EXPECT_EQ(b.Payload, c.Payload);
                 EXPECT_TRUE(station::HoldsJobRequest(c.Shown.Id, b.Payload));
             }
+        }
+    }
+}
+
+// The same block from its JSON form, as the command-line tool has it: the field the job
+// replaces may be bad or missing, every other one is checked as for a write.
+TEST(JobRequest, TheJobBlockOfTheToolSkipsOnlyTheFieldTheJobReplaces) {
+    const auto block = [](std::string Head, const char* Name) {
+        std::string n(Name);
+        return Head + n.append(16 - n.size(), '\0');
+    };
+    struct Case {
+        const char* Name;
+        int Id;
+        QJsonObject Fields;
+        std::string Payload; // when Errors is empty
+        QStringList Errors;  // the fields named, one message each
+    };
+    const Case cases[] = {
+        {"detection on A, a type the station cannot take",
+         1,
+         {{"type", "bogus"}, {"speed", 5}, {"name", "Garden"}},
+         block({"\x01\xFE\x01\x01\x01\x05\x01", 7}, "Garden"),
+         {}},
+        {"detection on B, no type at all, raw ignored",
+         2,
+         {{"speed", 255}, {"name", "Yard"}, {"raw", "00"}},
+         block({"\x02\xFE\x01\x01\x01\xFF\x01", 7}, "Yard"),
+         {}},
+        {"calibration on C, the north out of range",
+         3,
+         {{"type", "davis"}, {"north", 361}, {"speed", 0}, {"name", "Roof"}},
+         block({"\x03\x06\x01\xFF\xFF\x00\x01", 7}, "Roof"),
+         {}},
+        {"calibration on C, no north at all",
+         3,
+         {{"type", "davis"}, {"speed", 9}, {"name", ""}},
+         block({"\x03\x06\x01\xFF\xFF\x09\x01", 7}, ""),
+         {}},
+        {"detection on A, a bad speed", 1, {{"speed", 256}, {"name", ""}}, "", {"a.speed"}},
+        {"calibration on C still needs a type",
+         3,
+         {{"north", 12.5}, {"speed", 1}, {"name", ""}},
+         "",
+         {"c.type"}},
+        {"detection on B, an unknown field and a bad name",
+         2,
+         {{"speed", 1}, {"name", QString::fromUtf8("Café")}, {"colour", 1}},
+         "",
+         {"b.colour", "b.name"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList errors;
+        const auto payload = station::JobBlockFromJson(c.Id, c.Fields, errors);
+        ASSERT_EQ(errors.size(), c.Errors.size()) << errors.join(QLatin1Char('\n')).toStdString();
+        for (qsizetype i = 0; i < errors.size(); ++i) {
+            EXPECT_TRUE(errors[i].contains(c.Errors[i])) << errors[i].toStdString();
+        }
+        ASSERT_EQ(payload.has_value(), c.Errors.isEmpty());
+        if (payload) {
+            EXPECT_EQ(*payload, c.Payload);
+            EXPECT_TRUE(station::HoldsJobRequest(c.Id, *payload));
         }
     }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The station session: one exchange at a time in the order given, commands handed in while an
-// exchange waits, the device-change callbacks, and sessions that share nothing.
+// exchange waits, the device-change signals, and sessions that share nothing.
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -231,7 +231,7 @@ TEST_P(DeviceChange, TellsTheListBeforeAndALostChoice) {
     const TChangeCase& c = GetParam();
     TRig rig(Clock);
     std::vector<std::vector<const platform::TJvHidDevice*>> befores;
-    std::vector<std::size_t> sizesSeen; // the list as the callback finds it
+    std::vector<std::size_t> sizesSeen; // the list as the signal finds it
     int gone = 0;
     QObject::connect(&rig.Session, &station::TStationSession::DevicesChanged,
                      [&](const std::vector<const platform::TJvHidDevice*>& Before) {

@@ -195,46 +195,45 @@ TEST_F(SettingsRead, ReadRefusesToStartWhileAReadOrWriteRuns) {
     }
 }
 
-// The context tells each real change of what the window does, as it happens, and nothing else:
-// a Read runs under Reading, a rescan that finds the station again changes nothing, a scan after
-// the station went ends StationReady.
-TEST_F(SettingsRead, TheContextTellsEachRealChangeAtOnce) {
+// The context holds what the window does: a Read runs under Reading and leaves it Idle, a run
+// ends only its own activity, a rescan that finds the station again keeps StationReady, a scan
+// after the station went ends it.
+TEST_F(SettingsRead, TheContextHoldsWhatTheWindowDoes) {
     using ui::pages::TActivity;
     Answer(0, Bytes({0x0A, 0x06, 0x00, 0x01, 0x0A, 0x04}));
-    std::vector<TActivity> activities;
-    std::vector<bool> ready;
     ui::pages::TPageContext& context = Window->Context();
-    QObject::connect(&context, &ui::pages::TPageContext::ActivityChanged, Window.get(),
-                     [&](TActivity Now) {
-                         EXPECT_EQ(context.Activity(), Now); // the state is set before it is told
-                         activities.push_back(Now);
-                     });
-    QObject::connect(&context, &ui::pages::TPageContext::StationReadyChanged, Window.get(),
-                     [&](bool Now) {
-                         EXPECT_EQ(context.StationReady(), Now);
-                         ready.push_back(Now);
-                     });
+    std::vector<TActivity> during;
+    const auto answer = Station->ReplyOverride;
+    Station->ReplyOverride = [&, answer](const wlink::TQueltoFormat97& Request) {
+        during.push_back(context.Activity());
+        return answer(Request);
+    };
 
     Control<QPushButton>(*Window, "btnRead")->click();
-    EXPECT_EQ(activities, (std::vector<TActivity>{TActivity::Reading, TActivity::Idle}));
-    context.SetActivity(TActivity::Idle);
-    context.SetStationReady(true);
+    EXPECT_EQ(Control<QLabel>(*Window, "lbl12")->text(), "OK");
+    ASSERT_FALSE(during.empty());
+    for (const TActivity a : during) {
+        EXPECT_EQ(a, TActivity::Reading);
+    }
+    EXPECT_EQ(context.Activity(), TActivity::Idle);
     {
-        // Ends only its own activity: one set meanwhile stays, untold again.
+        // Ends only its own activity: one set meanwhile stays.
         ui::pages::TActivityRun run(context, TActivity::Writing);
+        EXPECT_EQ(context.Activity(), TActivity::Writing);
         context.SetActivity(TActivity::Detecting);
     }
     EXPECT_EQ(context.Activity(), TActivity::Detecting);
-    context.SetActivity(TActivity::Idle);
-    EXPECT_EQ(activities,
-              (std::vector<TActivity>{TActivity::Reading, TActivity::Idle, TActivity::Writing,
-                                      TActivity::Detecting, TActivity::Idle}));
+    {
+        ui::pages::TActivityRun run(context, TActivity::Calibrating);
+        EXPECT_EQ(context.Activity(), TActivity::Calibrating);
+    }
+    EXPECT_EQ(context.Activity(), TActivity::Idle);
 
+    context.SetStationReady(true);
     Control<QPushButton>(*Window, "btnScan")->click();
-    EXPECT_TRUE(ready.empty());
+    EXPECT_TRUE(context.StationReady());
     BusPtr->Unplug(*Station);
     Control<QPushButton>(*Window, "btnScan")->click();
-    EXPECT_EQ(ready, std::vector<bool>{false});
     EXPECT_FALSE(context.StationReady());
 }
 

@@ -64,20 +64,6 @@ QString MessageText(TMessage Message) {
     return QCoreApplication::translate(kContext, kMessages[static_cast<std::size_t>(Message)]);
 }
 
-void TPageContext::SetActivity(TActivity Now) {
-    if (Now != FActivity) {
-        FActivity = Now;
-        emit ActivityChanged(Now);
-    }
-}
-
-void TPageContext::SetStationReady(bool Now) {
-    if (Now != FStationReady) {
-        FStationReady = Now;
-        emit StationReadyChanged(Now);
-    }
-}
-
 std::optional<TMessage> TPageContext::CannotRun(const station::TTarget& Target) const {
     switch (Session.Check(Target)) {
     case station::TStationSession::TTargetState::Departed:

@@ -4,12 +4,10 @@
 // pages, the window's messages, and what the window is doing on the user's behalf. The window owns
 // one and hands it to each page it builds. GUI thread only.
 
-#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
 
-#include "link/uWelkorCommands.h"
 #include "station/StationSession.h"
 #include "ui/UiText.h"
 
@@ -51,12 +49,9 @@ enum class TActivity {
     Calibrating, // north calibration
 };
 
-// The window's context also tells what it is doing: the activity and whether a station is ready
-// are set through it, and each real change is signalled (at once, before the setter returns), so
-// that a page may follow them itself.
-class TPageContext : public QObject {
-    Q_OBJECT
-
+// The window's context also holds what it is doing: the activity and whether a station is ready
+// are set and read through it.
+class TPageContext {
 public:
     explicit TPageContext(station::TStationSession& TheSession) : Session(TheSession) {}
 
@@ -66,10 +61,10 @@ public:
     void SetStatusLine(QLabel* Label) { FStatusLine = Label; }
 
     TActivity Activity() const { return FActivity; }
-    void SetActivity(TActivity Now);
+    void SetActivity(TActivity Now) { FActivity = Now; }
     // The last scan found and chose a station, and it has not gone since.
     bool StationReady() const { return FStationReady; }
-    void SetStationReady(bool Now);
+    void SetStationReady(bool Now) { FStationReady = Now; }
 
     // The session's current device (the one the user or the last good scan chose in the device
     // grid) as a command asked for now keeps it for its turn.
@@ -86,10 +81,6 @@ public:
     // Runs an event handler: nothing may leave one. An exception's text goes into the session
     // trace after Name.
     void Guarded(const char* Name, const std::function<void()>& Handler) const;
-
-signals:
-    void ActivityChanged(ui::pages::TActivity Activity);
-    void StationReadyChanged(bool Ready);
 
 private:
     QLabel* FStatusLine = nullptr;

@@ -143,11 +143,7 @@ QString NotAFileReason(station::TFileError Kind, const QString& Detail) {
 }
 
 QString BlockNames(const std::vector<int>& Blocks) {
-    QStringList names;
-    for (const int id : Blocks) {
-        names << station::BlockKey(id);
-    }
-    return names.join(QStringLiteral(", "));
+    return station::BlockKeysOf(Blocks).join(QStringLiteral(", "));
 }
 
 // The menu's own dialogs: the file dialog and message boxes over the window of Anchor, in the
@@ -384,36 +380,35 @@ bool TSettingsFileMenu::LoadInto(const TLoadFile& File, const station::TTarget& 
         return done(false,
                     tr(kLoadReadFailed).arg(QStringLiteral("serial: ") + Why(plan.SerialReply)));
     case station::TRestorePlan::BlocksFailed:
-    case station::TRestorePlan::Stopped:
         return done(false,
                     tr(kLoadReadFailed)
                         .arg(plan.Failure.What + QStringLiteral(": ") + Why(plan.Failure.Reply)));
+    case station::TRestorePlan::Stopped:
+        // Not here: the plan is given nothing that stops it after the serial number.
+        return done(false, tr(kNotLoaded));
     case station::TRestorePlan::Ready:
         break;
     }
-    const QString& serial = plan.Serial;
-    const std::vector<station::TFieldDiff>& diffs = plan.Diffs;
-    const std::vector<int>& differing = plan.Differing;
-    if (differing.empty()) {
+    if (plan.Differing.empty()) {
         return done(true, tr(kNoDifference).arg(FileName));
     }
     // Another station's file is loaded only when the user says so for that reason alone.
     if (plan.OtherStation &&
-        !FDialogs->ConfirmLoad(tr(kOtherStation).arg(FileName, File.Serial, serial))) {
+        !FDialogs->ConfirmLoad(tr(kOtherStation).arg(FileName, File.Serial, plan.Serial))) {
         return done(false, tr(kNotLoaded));
     }
     QStringList lines;
-    for (const station::TFieldDiff& d : diffs) {
+    for (const station::TFieldDiff& d : plan.Diffs) {
         lines << QStringLiteral("%1.%2: %3 → %4")
                      .arg(station::BlockKey(d.Block), d.Field, station::ShowValue(d.Station),
                           station::ShowValue(d.Wanted));
     }
-    if (!FDialogs->ConfirmLoad(tr(kConfirm).arg(FileName, serial, lines.join(u'\n')))) {
+    if (!FDialogs->ConfirmLoad(tr(kConfirm).arg(FileName, plan.Serial, lines.join(u'\n')))) {
         return done(false, tr(kNotLoaded));
     }
 
     const station::TRestoreResult result =
-        station::RestoreBlocks(Target.Device, File.Checked, differing);
+        station::RestoreBlocks(Target.Device, File.Checked, plan.Differing);
     writing.End();
     // The page in front shows what the station holds now.
     emit StationWritten();
