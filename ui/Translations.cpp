@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstddef>
 #include <utility>
 
 namespace ui {
@@ -44,18 +45,19 @@ TTranslations::TTranslations(QStringList QtFolders) : FQtFolders(std::move(QtFol
 TTranslations::~TTranslations() = default; // a translator leaves the application as it goes
 
 QString TTranslations::Caption(int Index) const {
-    return Index >= 0 && Index < Count() ? FLanguages[Index].Caption : QString();
+    return Index >= 0 && Index < Count() ? FLanguages[static_cast<std::size_t>(Index)].Caption
+                                         : QString();
 }
 
 bool TTranslations::QtTextsFound() const {
-    return FCurrent == 0 || FLanguages[FCurrent].QtTexts != nullptr;
+    return FCurrent == 0 || FLanguages[static_cast<std::size_t>(FCurrent)].QtTexts != nullptr;
 }
 
 bool TTranslations::Use(int Index) {
     if (Index < 0 || Index >= Count() || Index == FCurrent) {
         return false;
     }
-    TLanguage& last = FLanguages[FCurrent];
+    TLanguage& last = FLanguages[static_cast<std::size_t>(FCurrent)];
     if (last.Own) {
         QCoreApplication::removeTranslator(last.Own.get());
     }
@@ -66,7 +68,7 @@ bool TTranslations::Use(int Index) {
     if (Index == 0) {
         return true; // English: the texts of the source, Qt's own included
     }
-    TLanguage& language = FLanguages[Index];
+    TLanguage& language = FLanguages[static_cast<std::size_t>(Index)];
     if (!language.QtLookedFor) {
         language.QtLookedFor = true;
         for (const QString& folder : FQtFolders) {
