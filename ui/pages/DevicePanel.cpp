@@ -14,6 +14,7 @@
 #include <array>
 
 #include "link/uD7toD10.h"
+#include "link/uWelkorCommands.h"
 #include "platform/DeviceLock.h"
 #include "station/StationIo.h"
 #include "station/StationJobs.h"

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstddef>
+#include <functional>
 
 #include "station/ChannelPoll.h"
 #include "station/MeasuredValues.h"

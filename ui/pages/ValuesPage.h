@@ -11,11 +11,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "link/Clock.h"
-#include "link/uWelkorCommands.h"
 #include "ui/TDrawGrid.h"
 
 class QFrame;
