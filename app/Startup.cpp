@@ -330,10 +330,8 @@ QIcon ProgramIcon() {
     return ui::RenderedIcon(QStringLiteral("welkor-zidav-rs"));
 }
 
-int RunWindows(QApplication& App,
-               std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
-               wlink::TTraceWriter* TraceFile, ui::TStationSource Source, const QString& ReplayFile,
-               bool Quick) {
+int RunWindows(QApplication& App, ui::TControllerFactory Factory, wlink::TTraceWriter* TraceFile,
+               ui::TStationSource Source, const QString& ReplayFile, bool Quick) {
     // The desktop file name ties the windows to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("welkor-zidav-rs"));
     // Main window first (its creation resets the values), then the hidden debug window.

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,8 +53,7 @@ ui::TControllerFactory ReplayControllerFactory(std::shared_ptr<const sim::TRepla
 // TraceFile, when given, gets the session trace as it comes. Source says where the stations come
 // from (the window's title says it), ReplayFile the trace of a replay. Quick: quick exchanges for
 // this run (--quick), whatever the File menu remembers.
-int RunWindows(QApplication& App,
-               std::function<std::unique_ptr<platform::TJvHidDeviceController>()> Factory,
+int RunWindows(QApplication& App, ui::TControllerFactory Factory,
                wlink::TTraceWriter* TraceFile = nullptr,
                ui::TStationSource Source = ui::TStationSource::Devices,
                const QString& ReplayFile = QString(), bool Quick = false);

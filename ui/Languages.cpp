@@ -7,11 +7,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 
-#include "ui/UiText.h"
-#include "ui/pages/PageContext.h"
 #include "ui/uMainWelkorZidavRS.h"
 
 namespace ui {

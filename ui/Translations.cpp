@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstddef>
 #include <utility>
 
 namespace ui {
@@ -28,44 +29,59 @@ QString OwnFile(const QString& Code) {
 } // namespace
 
 TTranslations::TTranslations(QStringList QtFolders) : FQtFolders(std::move(QtFolders)) {
-    FCodes << QStringLiteral("en");
-    FCaptions << QString::fromUtf8(kCaption);
+    FLanguages.push_back(
+        {QStringLiteral("en"), QString::fromUtf8(kCaption), nullptr, nullptr, false});
     for (const QString& code : QString::fromLatin1(kLanguages).split(u',', Qt::SkipEmptyParts)) {
-        QTranslator translator;
-        if (!translator.load(OwnFile(code))) {
+        auto own = std::make_unique<QTranslator>();
+        if (!own->load(OwnFile(code))) {
             continue; // not built in: not offered
         }
-        const QString caption = translator.translate("ui::TTranslations", kCaption);
-        FCodes << code;
-        FCaptions << (caption.isEmpty() ? code.toUpper() : caption);
+        const QString caption = own->translate("ui::TTranslations", kCaption);
+        FLanguages.push_back(
+            {code, caption.isEmpty() ? code.toUpper() : caption, std::move(own), nullptr, false});
     }
 }
 
 TTranslations::~TTranslations() = default; // a translator leaves the application as it goes
 
+QString TTranslations::Caption(int Index) const {
+    return Index >= 0 && Index < Count() ? FLanguages[static_cast<std::size_t>(Index)].Caption
+                                         : QString();
+}
+
+bool TTranslations::QtTextsFound() const {
+    return FCurrent == 0 || FLanguages[static_cast<std::size_t>(FCurrent)].QtTexts != nullptr;
+}
+
 bool TTranslations::Use(int Index) {
     if (Index < 0 || Index >= Count() || Index == FCurrent) {
         return false;
     }
-    FOwn.reset();
-    FQt.reset();
+    TLanguage& last = FLanguages[static_cast<std::size_t>(FCurrent)];
+    if (last.Own) {
+        QCoreApplication::removeTranslator(last.Own.get());
+    }
+    if (last.QtTexts) {
+        QCoreApplication::removeTranslator(last.QtTexts.get());
+    }
     FCurrent = Index;
     if (Index == 0) {
         return true; // English: the texts of the source, Qt's own included
     }
-    const QString code = FCodes[Index];
-    auto own = std::make_unique<QTranslator>();
-    if (own->load(OwnFile(code))) {
-        QCoreApplication::installTranslator(own.get());
-        FOwn = std::move(own);
-    }
-    for (const QString& folder : FQtFolders) {
-        auto qt = std::make_unique<QTranslator>();
-        if (qt->load(QStringLiteral("qtbase_") + code, folder)) {
-            QCoreApplication::installTranslator(qt.get());
-            FQt = std::move(qt);
-            break;
+    TLanguage& language = FLanguages[static_cast<std::size_t>(Index)];
+    if (!language.QtLookedFor) {
+        language.QtLookedFor = true;
+        for (const QString& folder : FQtFolders) {
+            auto qt = std::make_unique<QTranslator>();
+            if (qt->load(QStringLiteral("qtbase_") + language.Code, folder)) {
+                language.QtTexts = std::move(qt);
+                break;
+            }
         }
+    }
+    QCoreApplication::installTranslator(language.Own.get());
+    if (language.QtTexts) {
+        QCoreApplication::installTranslator(language.QtTexts.get());
     }
     return true;
 }

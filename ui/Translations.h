@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QTranslator;
 
@@ -30,10 +31,9 @@ public:
     TTranslations(const TTranslations&) = delete;
     TTranslations& operator=(const TTranslations&) = delete;
 
-    int Count() const { return static_cast<int>(FCodes.size()); }
-    // The language's code ("en", "cs", "de", ...) and its caption in the language list.
-    QString Code(int Index) const { return FCodes.value(Index); }
-    QString Caption(int Index) const { return FCaptions.value(Index); }
+    int Count() const { return static_cast<int>(FLanguages.size()); }
+    // The language's caption in the language list.
+    QString Caption(int Index) const;
     // The language in force (0: English).
     int Current() const { return FCurrent; }
     // Makes language Index the one in force: its translators take the place of the last ones on
@@ -41,15 +41,20 @@ public:
     // changed, when Index is no language or is in force already.
     bool Use(int Index);
     // Qt's own texts of the language in force were found (English: always).
-    bool QtTextsFound() const { return FCurrent == 0 || FQt != nullptr; }
+    bool QtTextsFound() const;
 
 private:
-    QStringList FCodes;
-    QStringList FCaptions;
+    struct TLanguage {
+        QString Code; // "en", "cs", "de", ...
+        QString Caption;
+        std::unique_ptr<QTranslator> Own;     // the program's texts (English: none)
+        std::unique_ptr<QTranslator> QtTexts; // Qt's, once found
+        bool QtLookedFor = false;             // Qt's are looked for on the language's first use
+    };
+
+    std::vector<TLanguage> FLanguages;
     QStringList FQtFolders;
     int FCurrent = 0;
-    std::unique_ptr<QTranslator> FOwn; // the program's texts
-    std::unique_ptr<QTranslator> FQt;  // Qt's
 };
 
 } // namespace ui

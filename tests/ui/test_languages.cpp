@@ -295,8 +295,7 @@ protected:
                 << "message " << i + 1;
         }
         for (std::size_t i = 0; i < std::size(kQuantities); ++i) {
-            EXPECT_EQ(Window->ValuesPage().QuantityName(static_cast<int>(i + 1)),
-                      In(kQuantities[i], Lang))
+            EXPECT_EQ(ui::pages::QuantityName(static_cast<int>(i + 1)), In(kQuantities[i], Lang))
                 << "quantity " << i + 1;
         }
     }

@@ -73,7 +73,7 @@ TEST_F(TrendChart, MinimumMaximumAndLastKeepTheStationsDecimals) {
 }
 
 // Before the first poll no quantity is shown: the caption says that no values are there yet, and
-// the description names the period before it, in both languages.
+// the description names the period before it, in English and in Czech.
 TEST_F(TrendChart, WithoutAQuantityTheDescriptionStartsWithThePeriod) {
     PollEach({});
     ASSERT_EQ(Chart().Place(), -1);

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "link/uD7toD10.h"
+#include "link/uWelkorCommands.h"
 #include "platform/DeviceLock.h"
 #include "station/StationIo.h"
 #include "station/StationJobs.h"
@@ -305,8 +306,7 @@ bool TDevicePanel::BtnScanFunc() {
         // where neither the mouse nor the keyboard can reach them.
         const int rowHeight = SG1->verticalHeader()->defaultSectionSize();
         for (int r = 1; r <= n; ++r) {
-            const bool maker = station::IsMakerString(
-                devices[static_cast<std::size_t>(r - 1)]->GetCore()->VendorName());
+            const bool maker = station::IsMakerString(FRows[static_cast<std::size_t>(r)].Vendor);
             SG1->setRowHidden(r, !maker);
             if (maker) {
                 SG1->setRowHeight(r, rowHeight);

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "link/uWelkorCommands.h"
 #include "ui/TStringGrid.h"
 #include "ui/pages/PageContext.h"
 

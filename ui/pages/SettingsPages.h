@@ -106,8 +106,6 @@ public:
     void Retranslate();
     // Only the Sensor B and C pages take the captions of Sensor A, as they stand.
     void CopySensorATexts();
-    // cbb2 as wide as its longest item needs, and never narrower than designed.
-    void FitWordList();
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override; // the fields' key releases
@@ -164,6 +162,8 @@ private:
     QPushButton* btnWrite; // on the bottom panel
 
     void BuildPages();
+    // cbb2 as wide as its longest item needs, and never narrower than designed.
+    void FitWordList();
     // A Read pressed for Page, in its turn.
     void RunRead(int Page, const station::TTarget& Target);
     // A Write of Payload as block Page, in its turn: read back and shown in its page.

@@ -125,6 +125,7 @@ TTrendPanel::TTrendPanel(QFrame* Panel) : pnl5(Panel) {
     QObject::connect(trendQuantity, &QComboBox::activated, trendQuantity, [this](int Index) {
         const int place = trendQuantity->itemData(Index).toInt();
         ShowTrendOf(place / kSlots, place % kSlots);
+        SayCutQuantity(); // the user moved the list to this item
     });
     QObject::connect(trendPeriod, &QComboBox::currentIndexChanged, trendPeriod,
                      [this](int Index) { trendChart->SetPeriod(Index); });
@@ -182,9 +183,7 @@ void TTrendPanel::RecordPoll(const TValues& Values, std::int64_t TimeMs) {
     if (fault.Kind != TRecordError::None) {
         const QString error = FaultText(fault);
         const QString file = FRecorder->FileName();
-        FRecorder.reset();
-        emit RecordingChanged(false);
-        btnRecord->setText(tr(kRecord));
+        SetRecorder(nullptr);
         //: In the recording's state label (132 pixels wide, red) and a message; %1: why
         ShowRecordProblem(tr("Recording stopped: %1").arg(error), file, error);
         if (FDebug != nullptr) {
@@ -212,7 +211,8 @@ void TTrendPanel::FillTrendQuantities() {
         namesChanged |=
             trendQuantity->itemData(i, Qt::UserRole + 1).toInt() != FHistory.LastTyp(places[i]);
     }
-    if (places != listed || namesChanged) {
+    const bool refilled = places != listed || namesChanged;
+    if (refilled) {
         const QSignalBlocker quiet(trendQuantity);
         trendQuantity->clear();
         for (const int p : places) {
@@ -237,7 +237,8 @@ void TTrendPanel::FillTrendQuantities() {
     }
     if (place >= 0) {
         ShowTrendOf(place / kSlots, place % kSlots);
-    } else {
+    }
+    if (refilled) {
         SayCutQuantity();
     }
 }
@@ -274,11 +275,11 @@ void TTrendPanel::ShowTrendOf(int Channel, int Slot) {
         trendChart->SetSeries(place, typ, title, unit);
     }
     const int index = trendQuantity->findData(place);
-    if (index >= 0) {
+    if (index >= 0 && index != trendQuantity->currentIndex()) {
         const QSignalBlocker quiet(trendQuantity);
         trendQuantity->setCurrentIndex(index);
+        SayCutQuantity();
     }
-    SayCutQuantity();
 }
 
 void TTrendPanel::RecordClick() {
@@ -306,9 +307,7 @@ bool TTrendPanel::StartRecording(const QString& FileName) {
         ShowRecordProblem(tr("Recording not started: %1").arg(error), FileName, error);
         return false;
     }
-    FRecorder = std::move(recorder);
-    emit RecordingChanged(true);
-    btnRecord->setText(tr(kStopRecord));
+    SetRecorder(std::move(recorder));
     ShowRecordState();
     return true;
 }
@@ -330,10 +329,14 @@ void TTrendPanel::ShowRecordProblem(const QString& Message, const QString& FileN
 }
 
 void TTrendPanel::StopRecording() {
-    FRecorder.reset();
-    emit RecordingChanged(false);
-    btnRecord->setText(tr(kRecord));
+    SetRecorder(nullptr);
     ShowRecordState();
+}
+
+void TTrendPanel::SetRecorder(std::unique_ptr<TCsvRecorder> Recorder) {
+    FRecorder = std::move(Recorder);
+    emit RecordingChanged(FRecorder != nullptr);
+    btnRecord->setText(tr(FRecorder ? kStopRecord : kRecord));
 }
 
 void TTrendPanel::ShowRecordState() {
@@ -380,6 +383,7 @@ void TTrendPanel::Retranslate() {
         trendChart->SetSeries(-1, 0, QString(), QString());
         ShowTrendOf(place / kSlots, place % kSlots);
     }
+    SayCutQuantity(); // the texts are new
     if (lblRecord->palette().color(QPalette::WindowText) != Qt::red) {
         ShowRecordState();
     }

@@ -72,8 +72,11 @@ private:
 
     void FillTrendQuantities();
     // The item the quantity list shows, whole in its tooltip and its accessible description
-    // while the closed list cuts it; neither when it is seen whole.
+    // while the closed list cuts it; neither when it is seen whole. Said when the list is filled
+    // anew, shows another item, or speaks another language.
     void SayCutQuantity();
+    // Recording to Recorder's file, or not (nullptr): the window is told, the button says it.
+    void SetRecorder(std::unique_ptr<TCsvRecorder> Recorder);
     void ShowRecordState();
     void RecordPoll(const TValues& Values, std::int64_t TimeMs); // the rows of the poll
     // A recording that did not start or stopped: Message in the state label (red), and with the

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstddef>
+#include <functional>
 
 #include "station/ChannelPoll.h"
 #include "station/MeasuredValues.h"
@@ -188,17 +189,6 @@ void TValuesPage::PageChanged() {
 }
 
 void TValuesPage::BtnMeasureFunc() {
-    struct TPollEnd {
-        TValuesPage* Page;
-        bool Answered = false;  // some channel answered
-        bool AnyValues = false; // some channel's values were taken
-        ~TPollEnd() {
-            Page->DG1->update(); // whatever the outcome
-            Page->DG1->AnnounceChanges();
-            emit Page->PollEnded(Answered, AnyValues);
-        }
-    } pollEnd{this};
-
     FormCreate(); // all nine values back to their reset state
     pb1->setValue(0);
     station::TPollHooks hooks;
@@ -209,16 +199,14 @@ void TValuesPage::BtnMeasureFunc() {
             wlink::ProgramClock().SleepFor(kChannelPause);
         }
     };
-    hooks.AfterChannel = [this, &pollEnd](const station::TChannelPoll& Polled) {
+    hooks.AfterChannel = [this](const station::TChannelPoll& Polled) {
         if (!Polled.Answered()) {
             return;
         }
-        pollEnd.Answered = true;
         pb1->setValue(Polled.Channel);
         if (Polled.Outcome != station::TChannelOutcome::Values) {
             return;
         }
-        pollEnd.AnyValues = true;
         FSession.Trace("Senzor:" +
                        QString::number(static_cast<unsigned char>(Polled.Reply.Payload[0])));
         const auto y = static_cast<std::size_t>(Polled.Channel - 1);
@@ -233,7 +221,10 @@ void TValuesPage::BtnMeasureFunc() {
                            "|   ValueASCII:|" + rec.ValASCII + "|");
         }
     };
-    station::PollChannels(FSession, hooks);
+    const station::TPollResult polled = station::PollChannels(FSession, hooks);
+    DG1->update(); // whatever the outcome
+    DG1->AnnounceChanges();
+    emit PollEnded(polled.Answered(), polled.AnyValues());
 }
 
 void TValuesPage::tmr1Timer() {

@@ -11,11 +11,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "link/Clock.h"
-#include "link/uWelkorCommands.h"
 #include "ui/TDrawGrid.h"
 
 class QFrame;
@@ -92,7 +90,6 @@ public:
     // The reset values shown: the station went.
     void ShowReset();
     const TValues& Values() const { return MeVal; }
-    QString QuantityName(int Typ) const { return ui::pages::QuantityName(Typ); }
 
     // --- The grid ---
     void DG1DrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
