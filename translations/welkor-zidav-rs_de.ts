@@ -148,7 +148,7 @@
 <context>
     <name>ui::TTranslations</name>
     <message>
-        <location filename="../ui/Translations.cpp" line="+22"/>
+        <location filename="../ui/Translations.cpp" line="+23"/>
         <source>EN</source>
         <extracomment>The caption of this language in the language list: its short name in two capitals, as &quot;EN&quot; for English (the list is 41 pixels wide)</extracomment>
         <translation>DE</translation>
@@ -157,7 +157,7 @@
 <context>
     <name>ui::TWelkorZidavRS</name>
     <message>
-        <location filename="../ui/Languages.cpp" line="+42"/>
+        <location filename="../ui/Languages.cpp" line="+39"/>
         <source>Actual &amp;values</source>
         <extracomment>Tab of the live values; the letter after &amp; is its Alt key</extracomment>
         <translation>Aktuelle &amp;Werte</translation>
@@ -196,7 +196,7 @@
 <context>
     <name>ui::pages::TDevicePanel</name>
     <message>
-        <location filename="../ui/pages/DevicePanel.cpp" line="+37"/>
+        <location filename="../ui/pages/DevicePanel.cpp" line="+38"/>
         <source>Vendor Name</source>
         <extracomment>Column title: the maker&apos;s name a USB device gives</extracomment>
         <translation>Hersteller</translation>
@@ -220,7 +220,7 @@
         <translation>USB-Geräte-ID</translation>
     </message>
     <message>
-        <location line="+406"/>
+        <location line="+405"/>
         <source>Re&amp;fresh</source>
         <extracomment>Button: lists the devices again and looks for the station; the letter after &amp; is its Alt key (75 pixels wide, with an icon)</extracomment>
         <translation>Ne&amp;u laden</translation>
@@ -895,13 +895,13 @@
         <translation>die Datei oder ihr Ordner wurde gelöscht</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+107"/>
         <source>Recording stopped: %1</source>
         <extracomment>In the recording&apos;s state label (132 pixels wide, red) and a message; %1: why</extracomment>
         <translation>Aufzeichnung abgebrochen: %1</translation>
     </message>
     <message>
-        <location line="+102"/>
+        <location line="+104"/>
         <source>Record the values to a CSV file</source>
         <extracomment>Title of the file dialog of Record…</extracomment>
         <translation>Werte in eine CSV-Datei aufzeichnen</translation>
@@ -919,7 +919,7 @@
         <translation>Aufzeichnung nicht gestartet: %1</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+40"/>
         <source>Not recording</source>
         <extracomment>The recording&apos;s state label (132 pixels wide)</extracomment>
         <translation>Keine Aufzeichnung</translation>
@@ -958,7 +958,7 @@
 <context>
     <name>ui::pages::TValuesPage</name>
     <message>
-        <location filename="../ui/pages/ValuesPage.cpp" line="+46"/>
+        <location filename="../ui/pages/ValuesPage.cpp" line="+47"/>
         <source>Temperature</source>
         <translation>Temperatur</translation>
     </message>
@@ -994,7 +994,7 @@
         <translation>Windgeschwindigkeit</translation>
     </message>
     <message>
-        <location line="+293"/>
+        <location line="+283"/>
         <source>Measured values</source>
         <extracomment>The grid of the live values has no caption on screen: its name for screen readers</extracomment>
         <translation>Messwerte</translation>
